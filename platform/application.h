@@ -1,0 +1,61 @@
+// The application object: one running copy, the event loop, making windows, the keyboard focus.
+#pragma once
+
+#include "platform/window.h"
+
+#include <QLockFile>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+
+class Application {
+public:
+    explicit Application(const QString& name);
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* Instance() { return instance_; }
+    const QString& Name() const { return name_; }
+
+    enum class StartResult { Started, AlreadyRunning, Failed };
+    // Takes the single-copy lock and has InitMainWindow make the main window.
+    StartResult Start();
+    // Start, then the event loop until the main window is destroyed; the exit code.
+    int Run();
+
+    // Creates and shows a constructed window; it becomes the active window with the focus.
+    // Returns null (and deletes the window) when it cannot be created.
+    Window* MakeWindow(Window* window);
+    Window* MainWindow() const { return main_window_; }
+    // Tests make window creation fail with a filter that returns false for a window.
+    void SetCreationFilter(std::function<bool(Window*)> filter) { creation_filter_ = std::move(filter); }
+
+    // The program window that has the keyboard focus, the target of commands without a control.
+    Window* FocusWindow() const;
+    void SetFocusWindow(Window* window);
+    // Raises a window and gives it the focus, as the platform does for the window a closed one
+    // covered (Qt's offscreen platform, for one, leaves no window active after a close).
+    void Activate(Window* window);
+    void WindowClosed(Window* window);
+
+    void Quit(int exit_code);
+
+    // The lock file that keeps a second copy from running.
+    static QString LockFilePath();
+
+protected:
+    // Makes the main window (and calls SetMainWindow); false when it could not be made.
+    virtual bool InitMainWindow() = 0;
+    void SetMainWindow(Window* window) { main_window_ = window; }
+
+private:
+    static Application* instance_;
+    QString name_;
+    std::unique_ptr<QLockFile> lock_;
+    QPointer<Window> main_window_;
+    QPointer<Window> focus_window_;
+    std::function<bool(Window*)> creation_filter_;
+};

@@ -1,0 +1,229 @@
+// Program windows on Qt: the client Surface, buttons, message dispatch and the paint cycle.
+#include "platform/window.h"
+
+#include "platform/application.h"
+#include "platform/system_font.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QEvent::Type PaintRequest = QEvent::Type(QEvent::registerEventType());
+
+const QRect ClientRect(0, 0, Surface::Width, Surface::Height);
+
+} // namespace
+
+ClientArea::ClientArea(Window* window)
+    : QWidget(window)
+    , window_(window)
+{
+    setFixedSize(Surface::Width, Surface::Height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void ClientArea::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect, window_->ClientSurface().Image(), rect);
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    window_->Dispatch(Message { WM_LBUTTONDOWN, 0, false, std::int16_t(point.x()),
+        std::int16_t(point.y()) });
+}
+
+Window::Window(Window* parent, const QString& caption)
+    : QWidget(parent, Qt::Window)
+    , parent_window_(parent)
+    , client_(new ClientArea(this))
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(client_);
+}
+
+Window::~Window() = default;
+
+void Window::SetMenu(std::unique_ptr<Menu> menu)
+{
+    if (!menu)
+        return;
+    menu_ = std::move(menu);
+    menu_->Bar()->setParent(this);
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(menu_->Bar());
+    menu_->SetCommandHandler([this](std::int16_t id) { SendMessage(Message { WM_COMMAND, id }); });
+}
+
+QPushButton* Window::AddButton(std::int16_t id, const QString& caption, std::int16_t x,
+    std::int16_t y, std::int16_t width, std::int16_t height)
+{
+    auto* button = new QPushButton(caption, client_);
+    button->setGeometry(x, y, width, height);
+    // Push buttons are grey with their caption in the system font, as the old platform drew them.
+    button->setFont(SystemFont());
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, QColor::fromRgb(ToQRgb(ClassBackground)));
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(palette);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    connect(button, &QPushButton::clicked, this,
+        [this, id] { Dispatch(Message { WM_COMMAND, id, true }); });
+    buttons_[id] = button;
+    return button;
+}
+
+QPushButton* Window::Button(std::int16_t id) const
+{
+    auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+void Window::Create()
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (attr_.style & WS_CAPTION)
+        flags |= Qt::WindowTitleHint;
+    if (attr_.style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (attr_.style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    // The client area always has the size that the program's coordinates assume; the frame
+    // around it is the window manager's.
+    move(attr_.x, attr_.y);
+    created_ = true;
+    InvalidateRect(nullptr, true);
+    if (attr_.style & WS_VISIBLE)
+        show();
+}
+
+void Window::InvalidateRect(const QRect* rect, bool erase)
+{
+    const QRect marked = rect ? rect->intersected(ClientRect) : ClientRect;
+    invalid_ += marked;
+    if (erase)
+        erase_ += marked;
+    if (!paint_posted_) {
+        paint_posted_ = true;
+        // Low priority: like the old paint message, it waits until the queue is otherwise empty.
+        QCoreApplication::postEvent(this, new QEvent(PaintRequest), Qt::LowEventPriority);
+    }
+}
+
+void Window::UpdateWindow()
+{
+    if (paint_posted_)
+        RunPaint();
+}
+
+void Window::RunPaint()
+{
+    paint_posted_ = false;
+    const QRegion region = invalid_;
+    const QRegion erase = erase_;
+    invalid_ = QRegion();
+    erase_ = QRegion();
+    if (region.isEmpty() || closing_)
+        return;
+    QImage& image = surface_.Image();
+    if (!erase.isEmpty()) {
+        QPainter painter(&image);
+        for (const QRect& rect : erase)
+            painter.fillRect(rect, QColor::fromRgb(ToQRgb(ClassBackground)));
+    }
+    DeviceContext context(&image);
+    context.SetClipRegion(region);
+    Paint(context);
+    client_->update(region);
+}
+
+DeviceContext* Window::GetDC() { return new DeviceContext(&surface_.Image()); }
+
+void Window::ReleaseDC(DeviceContext* context)
+{
+    delete context;
+    client_->update();
+}
+
+void Window::SendMessage(const Message& message)
+{
+    Window* target = this;
+    if (message.message == WM_COMMAND && !message.from_control) {
+        if (Window* focus = Application::Instance()->FocusWindow())
+            target = focus;
+    }
+    target->Dispatch(message);
+}
+
+void Window::Dispatch(const Message& message)
+{
+    if (!HandleMessage(message))
+        DefaultHandling(message);
+}
+
+void Window::Paint(DeviceContext&) { }
+
+bool Window::HandleMessage(const Message&) { return false; }
+
+void Window::DefaultHandling(const Message& message)
+{
+    if (message.message == WM_DESTROY && Application::Instance()->MainWindow() == this)
+        Application::Instance()->Quit(0);
+}
+
+void Window::CloseRequested() { CloseWindow(); }
+
+void Window::CloseWindow()
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    Dispatch(Message { WM_DESTROY });
+    for (QObject* child : children()) {
+        if (auto* window = dynamic_cast<Window*>(child))
+            window->CloseWindow();
+    }
+    hide();
+    if (parent_window_ && !parent_window_->closing_) {
+        parent_window_->InvalidateRect(nullptr, true);
+        Application::Instance()->Activate(parent_window_);
+    }
+    Application::Instance()->WindowClosed(this);
+    deleteLater();
+}
+
+bool Window::event(QEvent* event)
+{
+    if (event->type() == PaintRequest) {
+        RunPaint();
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate && created_ && !closing_)
+        Application::Instance()->SetFocusWindow(this);
+    return QWidget::event(event);
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    // Only the framework closes a window; a request from the window manager goes to the
+    // window's class, which decides.
+    event->ignore();
+    if (!closing_)
+        CloseRequested();
+}

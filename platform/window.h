@@ -1,0 +1,117 @@
+// Program windows: a fixed-size top-level Qt window with a menu bar, a client area kept in a
+// Surface, push buttons at pixel rectangles, a message dispatch and the old paint cycle.
+#pragma once
+
+#include "platform/device_context.h"
+#include "platform/menu.h"
+#include "platform/message.h"
+#include "platform/surface.h"
+
+#include <QPushButton>
+#include <QRegion>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+class Window;
+
+// The widget that shows a window's Surface. Qt's own paint only copies the Surface to the
+// screen; the program's paint runs from the paint cycle of Window.
+class ClientArea final : public QWidget {
+public:
+    explicit ClientArea(Window* window);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    Window* window_;
+};
+
+struct CreationAttributes {
+    std::uint32_t style = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t width = 640;
+    std::int16_t height = 480;
+};
+
+class Window : public QWidget {
+public:
+    // `parent` owns the window: it stays above it and is destroyed with it.
+    Window(Window* parent, const QString& caption);
+    ~Window() override;
+
+    Window* ParentWindow() const { return parent_window_; }
+    CreationAttributes& Attr() { return attr_; }
+    ClientArea* Client() const { return client_; }
+    Surface& ClientSurface() { return surface_; }
+
+    // Takes a loaded menu as the window's menu bar (nothing happens for null).
+    void SetMenu(std::unique_ptr<Menu> menu);
+    Menu* GetMenu() const { return menu_.get(); }
+
+    // A push button, child of the client area, at client pixels; a click sends WM_COMMAND with
+    // the id to this window as a control notification.
+    QPushButton* AddButton(std::int16_t id, const QString& caption, std::int16_t x, std::int16_t y,
+        std::int16_t width, std::int16_t height);
+    QPushButton* Button(std::int16_t id) const;
+    const std::map<std::int16_t, QPushButton*>& Buttons() const { return buttons_; }
+
+    // Applies the creation attributes and shows the window (called by Application::MakeWindow).
+    void Create();
+    bool IsCreated() const { return created_; }
+
+    // Marks a client rectangle (all of it for null) for the next paint. The paint runs later,
+    // from the event loop, once for everything marked, clipped to it. With `erase` the marked
+    // part is first filled with the class background.
+    void InvalidateRect(const QRect* rect, bool erase);
+    // Runs a pending paint now (the event loop does this by itself).
+    void UpdateWindow();
+    // What the next paint will cover; empty when none is pending.
+    QRegion PendingPaintRegion() const { return invalid_; }
+
+    // A device context for drawing at once, outside paint; hand it back with ReleaseDC.
+    DeviceContext* GetDC();
+    void ReleaseDC(DeviceContext* context);
+
+    // Delivers a message: WM_COMMAND without a control goes to the window that has the keyboard
+    // focus, everything else to this window.
+    void SendMessage(const Message& message);
+    // Runs the message tables of this window and, if no entry takes it, the default handling.
+    void Dispatch(const Message& message);
+    // What the framework does with a message no table takes.
+    void DefaultHandling(const Message& message);
+
+    // Closes the window through the framework: WM_DESTROY to it and to the windows it owns,
+    // then the window goes; its parent is repainted and becomes the active window.
+    void CloseWindow();
+    bool IsClosing() const { return closing_; }
+
+protected:
+    // The paint of the window's class; `context` is clipped to the region being painted.
+    virtual void Paint(DeviceContext& context);
+    // The message tables; returns false when no entry takes the message.
+    virtual bool HandleMessage(const Message& message);
+    // The window manager asks the window to close (title bar, system menu); the default closes it.
+    virtual void CloseRequested();
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void RunPaint();
+
+    Window* parent_window_;
+    CreationAttributes attr_;
+    Surface surface_;
+    ClientArea* client_;
+    std::unique_ptr<Menu> menu_;
+    std::map<std::int16_t, QPushButton*> buttons_;
+    QRegion invalid_;
+    QRegion erase_;
+    bool paint_posted_ = false;
+    bool created_ = false;
+    bool closing_ = false;
+};
