@@ -1,0 +1,203 @@
+// Pixel tests of the three drawing primitives: line, filled box and frame.
+#include "app/drawing.h"
+#include "app/palette.h"
+#include "platform/surface.h"
+
+#include <QString>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string FirstDifference(const QImage& actual, const QImage& expected)
+{
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is "
+                    + QString::number(FromQRgb(actual.pixel(x, y)), 16).toStdString()
+                    + ", expected "
+                    + QString::number(FromQRgb(expected.pixel(x, y)), 16).toStdString();
+    return "";
+}
+
+class DrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override { live_objects_ = LiveGdiObjectCount(); }
+
+    // Every primitive deletes what it created and leaves the context's own objects selected.
+    void TearDown() override
+    {
+        EXPECT_EQ(LiveGdiObjectCount(), live_objects_) << "a primitive left an object alive";
+        const HPEN probe_pen = CreatePen(PS_SOLID, 1, Palette::Black);
+        const HBRUSH probe_brush = CreateSolidBrush(Palette::Black);
+        EXPECT_EQ(dc_.SelectObject(probe_pen), GetStockObject(BLACK_PEN));
+        EXPECT_EQ(dc_.SelectObject(probe_brush), GetStockObject(WHITE_BRUSH));
+        dc_.SelectObject(GetStockObject(BLACK_PEN));
+        dc_.SelectObject(GetStockObject(WHITE_BRUSH));
+        DeleteObject(probe_pen);
+        DeleteObject(probe_brush);
+    }
+
+    Surface surface_;
+    DeviceContext dc_ { &surface_.Image() };
+    std::size_t live_objects_ = 0;
+};
+
+TEST_F(DrawingTest, LinePaintsUpToButNotIncludingItsEndPoint)
+{
+    DrawLine(dc_, 10, 10, 20, 10, PS_SOLID, 1, Palette::Red);
+    for (int x = 8; x <= 22; ++x)
+        EXPECT_EQ(surface_.Pixel(x, 10), x >= 10 && x <= 19 ? Palette::Red : Palette::LightGrey)
+            << "x " << x;
+    EXPECT_EQ(surface_.Pixel(15, 9), Palette::LightGrey);
+    EXPECT_EQ(surface_.Pixel(15, 11), Palette::LightGrey);
+    EXPECT_EQ(dc_.MoveTo(0, 0), QPoint(20, 10)) << "the current position is left at the end";
+}
+
+TEST_F(DrawingTest, WideLineIsCentred)
+{
+    DrawLine(dc_, 100, 50, 100, 60, PS_SOLID, 3, Palette::Blue);
+    for (int x = 97; x <= 103; ++x)
+        EXPECT_EQ(surface_.Pixel(x, 55), x >= 99 && x <= 101 ? Palette::Blue : Palette::LightGrey)
+            << "x " << x;
+    EXPECT_EQ(surface_.Pixel(100, 60), Palette::LightGrey);
+}
+
+TEST_F(DrawingTest, DottedLineCoversWhatLiesBeneathWithLightGreyGaps)
+{
+    DrawLine(dc_, 10, 30, 40, 30, PS_SOLID, 1, Palette::Blue);
+    dc_.SetBkColor(Palette::LightGrey);
+    DrawLine(dc_, 10, 30, 40, 30, PS_DOT, 1, Palette::Magenta);
+    int dots = 0;
+    int gaps = 0;
+    for (int x = 10; x < 40; ++x) {
+        const Colour pixel = surface_.Pixel(x, 30);
+        ASSERT_TRUE(pixel == Palette::Magenta || pixel == Palette::LightGrey) << "x " << x;
+        (pixel == Palette::Magenta ? dots : gaps) += 1;
+    }
+    EXPECT_GT(dots, 0);
+    EXPECT_GT(gaps, 0);
+}
+
+TEST_F(DrawingTest, FilledBoxOutlinesTheClientAreaEdgesAndFillsLightGrey)
+{
+    surface_.Fill(Palette::Yellow);
+    DrawFilledBox(dc_, 1, 1, 637, 439, 1, Palette::Red);
+    for (int y = 0; y < Surface::Height; ++y)
+        for (int x = 0; x < Surface::Width; ++x) {
+            const bool outside = x == 0 || x == 637 || y == 0 || y == 439;
+            const bool outline = x == 1 || x == 636 || y == 1 || y == 438;
+            const Colour expected = outside ? Palette::Yellow
+                : outline                   ? Palette::Red
+                                            : Palette::LightGrey;
+            ASSERT_EQ(surface_.Pixel(x, y), expected) << x << ", " << y;
+        }
+}
+
+TEST_F(DrawingTest, FilledBoxWithWidePenCentresTheOutlineOnItsEdges)
+{
+    surface_.Fill(Palette::Yellow);
+    DrawFilledBox(dc_, 10, 20, 30, 40, 3, Palette::DarkBlue);
+    struct Probe {
+        int x, y;
+        Colour colour;
+    };
+    constexpr Probe probes[] = {
+        { 8, 25, Palette::Yellow },
+        { 9, 25, Palette::DarkBlue },
+        { 11, 25, Palette::DarkBlue },
+        { 12, 25, Palette::LightGrey },
+        { 27, 25, Palette::LightGrey },
+        { 28, 25, Palette::DarkBlue },
+        { 30, 25, Palette::DarkBlue },
+        { 31, 25, Palette::Yellow },
+        { 20, 18, Palette::Yellow },
+        { 20, 19, Palette::DarkBlue },
+        { 20, 22, Palette::LightGrey },
+        { 20, 40, Palette::DarkBlue },
+        { 20, 41, Palette::Yellow },
+        { 9, 19, Palette::DarkBlue },
+        { 30, 40, Palette::DarkBlue },
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(surface_.Pixel(probe.x, probe.y), probe.colour) << probe.x << ", " << probe.y;
+}
+
+// Frames with their corners given in every order must paint the same one-pixel outline.
+TEST_F(DrawingTest, FrameIsTheSameWhicheverWayItsCornersAreGiven)
+{
+    struct Corners {
+        const char* name;
+        std::int16_t x1, y1, x2, y2;
+    };
+    constexpr Corners orders[] = {
+        { "top left first", 50, 60, 150, 120 },
+        { "bottom right first", 150, 120, 50, 60 },
+        { "top right first", 150, 60, 50, 120 },
+        { "bottom left first", 50, 120, 150, 60 },
+    };
+    for (const Corners& corners : orders) {
+        SCOPED_TRACE(corners.name);
+        surface_.Fill(Palette::LightGrey);
+        DrawFrame(dc_, corners.x1, corners.y1, corners.x2, corners.y2, 1, Palette::Red);
+        for (int y = 0; y < Surface::Height; ++y)
+            for (int x = 0; x < Surface::Width; ++x) {
+                const bool inside_box = x >= 50 && x <= 150 && y >= 60 && y <= 120;
+                const bool edge = x == 50 || x == 150 || y == 60 || y == 120;
+                ASSERT_EQ(
+                    surface_.Pixel(x, y), inside_box && edge ? Palette::Red : Palette::LightGrey)
+                    << x << ", " << y;
+            }
+    }
+}
+
+TEST_F(DrawingTest, WideFrameCoversItsEdgesCentred)
+{
+    // Flat line ends leave the outer corner pixels to whichever edge reaches them, so this
+    // checks the bands along each edge, corner squares aside.
+    DrawFrame(dc_, 150, 120, 50, 60, 5, Palette::Red);
+    for (int y = 50; y <= 130; ++y)
+        for (int x = 40; x <= 160; ++x) {
+            const bool near_vertical = std::abs(x - 50) <= 2 || std::abs(x - 150) <= 2;
+            const bool near_horizontal = std::abs(y - 60) <= 2 || std::abs(y - 120) <= 2;
+            const bool within_x = x >= 50 && x <= 150;
+            const bool within_y = y >= 60 && y <= 120;
+            if (near_vertical && near_horizontal)
+                continue;
+            if ((near_vertical && within_y) || (near_horizontal && within_x)) {
+                ASSERT_EQ(surface_.Pixel(x, y), Palette::Red) << x << ", " << y;
+            } else if (!near_vertical && !near_horizontal) {
+                ASSERT_EQ(surface_.Pixel(x, y), Palette::LightGrey) << x << ", " << y;
+            }
+        }
+}
+
+TEST_F(DrawingTest, FrameDrawnAgainInLightGreyIsErased)
+{
+    for (int width = 1; width <= 5; ++width) {
+        for (const bool reversed : { false, true }) {
+            SCOPED_TRACE("width " + std::to_string(width) + (reversed ? ", reversed" : ""));
+            surface_.Fill(Palette::LightGrey);
+            const QImage before = surface_.Image().copy();
+            const std::int16_t x1 = reversed ? 300 : 200;
+            const std::int16_t x2 = reversed ? 200 : 300;
+            DrawFrame(dc_, x1, 100, x2, 180, std::int16_t(width), Palette::Red);
+            ASSERT_EQ(surface_.Pixel(250, 100), Palette::Red);
+            DrawFrame(dc_, x1, 100, x2, 180, std::int16_t(width), Palette::LightGrey);
+            EXPECT_EQ(FirstDifference(surface_.Image(), before), "");
+        }
+    }
+}
+
+TEST_F(DrawingTest, FrameLeavesItsInsideAlone)
+{
+    surface_.Fill(Palette::Cyan);
+    DrawFrame(dc_, 10, 10, 40, 30, 3, Palette::Violet);
+    EXPECT_EQ(surface_.Pixel(12, 12), Palette::Cyan);
+    EXPECT_EQ(surface_.Pixel(25, 20), Palette::Cyan);
+    EXPECT_EQ(surface_.Pixel(11, 20), Palette::Violet);
+}
+
+} // namespace
