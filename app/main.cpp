@@ -1,0 +1,52 @@
+// Program entry: the command line, then the application object and its event loop.
+#include "app/analyzer_app.h"
+#include "app/screenshot_tour.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The offscreen platform warns about window operations it cannot carry out (raising, size
+// hints); on a tour they are expected and only bury what matters.
+void QuietOffscreenMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The tour needs no display; the platform must be chosen before Qt starts.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshots") == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qInstallMessageHandler(QuietOffscreenMessages);
+        }
+    }
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorvane-lottery-analyzer"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvane Lottery Analyzer"));
+    QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Analyzer of the draw history of a lotto game of five numbers out of 36."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption screenshots(QStringLiteral("screenshots"),
+        QStringLiteral("Open every window offscreen and write each one as <folder>/NAME.png."),
+        QStringLiteral("folder"));
+    parser.addOption(screenshots);
+    parser.process(qt);
+
+    AnalyzerApp app;
+    if (parser.isSet(screenshots))
+        return RunScreenshotTour(app, parser.value(screenshots));
+    return app.Run();
+}

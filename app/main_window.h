@@ -1,0 +1,13 @@
+// MainWindow: the picture, the eleven buttons and the main menu; its buttons open the views.
+#pragma once
+
+#include "app/analyzer_window.h"
+
+class MainWindow final : public AnalyzerWindow {
+public:
+    explicit MainWindow(const QString& caption);
+};
+
+// Handler of the main window's buttons 1000..1009: opens the view of the button, only while no
+// view is open.
+void OpenAnalysisWindow(AnalyzerWindow& self, const Message& message);

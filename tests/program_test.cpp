@@ -1,0 +1,109 @@
+// The program as a whole process: one running copy, a crashed copy's lock, the screenshot
+// tour, the command line.
+#include "platform/application.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Program = QStringLiteral(QV_PROGRAM_PATH);
+
+// Waits until a copy started in the background holds the single-copy lock.
+bool WaitForLock(QProcess& copy)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (QFileInfo::exists(Application::LockFilePath()))
+            return true;
+        if (copy.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+struct Finished {
+    int exit_code;
+    QProcess::ExitStatus status;
+    QString output;
+};
+
+Finished RunToEnd(const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(Program, arguments);
+    process.waitForFinished(60000);
+    return { process.exitCode(), process.exitStatus(), QString::fromLocal8Bit(process.readAll()) };
+}
+
+} // namespace
+
+TEST(Program, ASecondCopyEndsAtOnceWithCodeZeroAndShowsNothing)
+{
+    QProcess first;
+    first.start(Program, {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(WaitForLock(first));
+
+    QTemporaryDir folder;
+    const Finished second = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
+    EXPECT_EQ(second.status, QProcess::NormalExit);
+    EXPECT_EQ(second.exit_code, 0);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty())
+        << "the second copy opened windows";
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished();
+}
+
+TEST(Program, ALockLeftByACrashedCopyDoesNotKeepTheNextOneOut)
+{
+    QProcess crashed;
+    crashed.start(Program, {});
+    ASSERT_TRUE(crashed.waitForStarted());
+    ASSERT_TRUE(WaitForLock(crashed));
+    crashed.kill();
+    crashed.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(Application::LockFilePath())) << "the lock outlives the crash";
+
+    QTemporaryDir folder;
+    const Finished next = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
+    EXPECT_EQ(next.exit_code, 0) << qPrintable(next.output);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("main.png"))));
+}
+
+TEST(Program, TheScreenshotTourWritesEveryWindowItReaches)
+{
+    QTemporaryDir folder;
+    const Finished tour = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
+    ASSERT_EQ(tour.exit_code, 0) << qPrintable(tour.output);
+    for (const char* name : { "main", "frequency-analyzer", "regression-analyzer",
+             "conjunction-analyzer", "overdue-chart", "frequency-chart-select-date",
+             "frequency-chart", "patterns", "skipping-habit-table", "trend-graph-select-date",
+             "trend-graph", "entry-select-date", "draw-entry", "random-generator" }) {
+        SCOPED_TRACE(name);
+        const QImage image(folder.filePath(QString::fromLatin1(name) + ".png"));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(638, 440));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Application::LockFilePath()))
+        << "a copy that ended keeps no lock";
+}
+
+TEST(Program, HelpAndVersionAnswerOnTheCommandLine)
+{
+    const Finished version = RunToEnd({ QStringLiteral("--version") });
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_TRUE(version.output.contains(QStringLiteral("quorvane-lottery-analyzer 1.0.0")))
+        << qPrintable(version.output);
+    const Finished help = RunToEnd({ QStringLiteral("--help") });
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_TRUE(help.output.contains(QStringLiteral("--screenshots"))) << qPrintable(help.output);
+}
