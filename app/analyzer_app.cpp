@@ -39,6 +39,12 @@ void AnalyzerApp::SetRandomSource(std::unique_ptr<RandomSource> source)
     random_ = std::move(source);
 }
 
+void AnalyzerApp::SetHistory(DrawHistory history)
+{
+    history_ = std::make_unique<DrawHistory>(std::move(history));
+    history_->BuildRecentDraws();
+}
+
 bool AnalyzerApp::LoadHistory()
 {
     QFile file(QString::fromLatin1(HistoryResource));

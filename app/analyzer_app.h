@@ -21,6 +21,9 @@ public:
 
     SharedState& State() { return state_; }
     DrawHistory& History() { return *history_; }
+    // Puts another history in the store's place (RecentDraws built anew); every view shows it at
+    // its next paint.
+    void SetHistory(DrawHistory history);
     RandomSource& Random() { return *random_; }
     // Tests replace the clock-seeded source with one they control.
     void SetRandomSource(std::unique_ptr<RandomSource> source);
