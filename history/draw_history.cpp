@@ -257,6 +257,36 @@ void DrawHistory::BuildRecentDraws()
     recent_[std::size_t(RecentRows - 1)] = EmptyDraw;
 }
 
+bool DrawHistory::ReplaceDraw(std::int16_t index, const Draw& numbers)
+{
+    const int count = int(archive_.size());
+    if (index < 0 || index >= count)
+        return false;
+    archive_[std::size_t(index)] = numbers;
+    if (index >= count - RingSize)
+        ring_[std::size_t(SlotOfDraw(index + 1) - 1)] = numbers;
+    // Row r of RecentDraws holds draw TotalDraws - 313 + r.
+    const int row = index - (total_draws_ - RecentRows);
+    if (row >= 1 && row < RecentRows)
+        recent_[std::size_t(row - 1)] = numbers;
+    return true;
+}
+
+bool DrawHistory::AppendDraw(const Draw& numbers)
+{
+    if (archive_.size() >= std::size_t(MaxArchiveCount))
+        return false;
+    archive_.push_back(numbers);
+    ring_head_ = std::int16_t(ring_head_ + 1);
+    if (ring_head_ > RingSize) {
+        ring_head_ = 1;
+        ring_wraps_ = std::int16_t(ring_wraps_ + 1);
+    }
+    ring_[std::size_t(ring_head_ - 1)] = numbers;
+    BuildRecentDraws();
+    return true;
+}
+
 const Draw& DrawHistory::ArchiveDraw(std::int16_t i) const
 {
     if (i < 0 || std::size_t(i) >= archive_.size())

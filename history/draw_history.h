@@ -54,6 +54,16 @@ public:
     // empty.
     void BuildRecentDraws();
 
+    // Puts new numbers into stored draw `index` (0 <= index < ArchiveCount()): in the archive,
+    // in its ring slot while it is one of the latest 312, and in its RecentDraws row, so the ring
+    // and RecentDraws keep agreeing with the archive. False, changing nothing, for other indexes.
+    bool ReplaceDraw(std::int16_t index, const Draw& numbers);
+    // Appends a new latest draw: the archive grows by one, the ring head advances to the next
+    // slot (wrapping after slot 312, RingWraps counting the wraps), TotalDraws follows and
+    // RecentDraws is rebuilt, so row 312 is the new draw and row 313 empty again. False,
+    // changing nothing, when the store already holds MaxArchiveCount draws.
+    bool AppendDraw(const Draw& numbers);
+
     const Draw& ArchiveDraw(std::int16_t i) const; // 0 <= i < ArchiveCount()
     const Draw& RecentDraw(std::int16_t r) const; // 1 <= r <= 313
     const Draw& RingSlot(std::int16_t k) const; // 1 <= k <= 312

@@ -344,3 +344,75 @@ TEST(DrawHistoryParser, IgnoresTheBytesNeverRead)
     const auto* error = std::get_if<HistoryError>(&parsed);
     EXPECT_EQ(error, nullptr) << error->message;
 }
+
+namespace {
+
+// Every part of the store that a reader can see, compared with a store made afresh.
+void ExpectSameStore(const DrawHistory& actual, const DrawHistory& expected)
+{
+    ASSERT_EQ(actual.ArchiveCount(), expected.ArchiveCount());
+    EXPECT_EQ(actual.RingHead(), expected.RingHead());
+    EXPECT_EQ(actual.RingWraps(), expected.RingWraps());
+    EXPECT_EQ(actual.TotalDraws(), expected.TotalDraws());
+    for (std::int16_t i = 0; i < actual.ArchiveCount(); ++i)
+        ASSERT_EQ(actual.ArchiveDraw(i), expected.ArchiveDraw(i)) << "archive draw " << i;
+    for (std::int16_t k = 1; k <= RingSize; ++k)
+        ASSERT_EQ(actual.RingSlot(k), expected.RingSlot(k)) << "slot " << k;
+    for (std::int16_t r = 1; r <= RecentRows; ++r)
+        ASSERT_EQ(actual.RecentDraw(r), expected.RecentDraw(r)) << "row " << r;
+}
+
+} // namespace
+
+TEST(DrawHistoryChanges, AppendingADrawAdvancesTheRingAndWrapsAfterSlot312)
+{
+    for (int count : { 312, 622, 623, 624, 705, 706 }) {
+        SCOPED_TRACE("from " + std::to_string(count) + " draws");
+        DrawHistory history = DrawHistory::FromArchive(NumberedArchive(count));
+        history.BuildRecentDraws();
+        ASSERT_TRUE(history.AppendDraw(NumberedDraw(count + 1)));
+        DrawHistory expected = DrawHistory::FromArchive(NumberedArchive(count + 1));
+        expected.BuildRecentDraws();
+        ExpectSameStore(history, expected);
+        EXPECT_EQ(history.RecentDraw(312), NumberedDraw(count + 1));
+        EXPECT_EQ(history.RecentDraw(313), Draw {});
+    }
+    DrawHistory wrapped = DrawHistory::FromArchive(NumberedArchive(624));
+    wrapped.BuildRecentDraws();
+    ASSERT_TRUE(wrapped.AppendDraw(NumberedDraw(625)));
+    EXPECT_EQ(wrapped.RingHead(), 1);
+    EXPECT_EQ(wrapped.RingWraps(), 2);
+}
+
+TEST(DrawHistoryChanges, AFullStoreRefusesANewDrawAndChangesNothing)
+{
+    DrawHistory history = DrawHistory::FromArchive(NumberedArchive(MaxArchiveCount));
+    history.BuildRecentDraws();
+    EXPECT_EQ(history.TotalDraws(), MaxArchiveCount);
+    EXPECT_FALSE(history.AppendDraw(NumberedDraw(1)));
+    DrawHistory expected = DrawHistory::FromArchive(NumberedArchive(MaxArchiveCount));
+    expected.BuildRecentDraws();
+    ExpectSameStore(history, expected);
+}
+
+TEST(DrawHistoryChanges, ACorrectionReachesTheArchiveTheRingAndRecentDraws)
+{
+    const Draw corrected { 1, 2, 3, 4, 36 };
+    struct Case {
+        std::int16_t index;
+        bool stored;
+    };
+    for (const Case c : { Case { 705, true }, Case { 394, true }, Case { 393, true },
+             Case { 0, true }, Case { 706, false }, Case { -1, false } }) {
+        SCOPED_TRACE("draw " + std::to_string(c.index));
+        DrawHistory history = DrawHistory::FromArchive(NumberedArchive(706));
+        history.BuildRecentDraws();
+        EXPECT_EQ(history.ReplaceDraw(c.index, corrected), c.stored);
+        std::vector<Draw> archive = NumberedArchive(706);
+        if (c.stored)
+            archive[std::size_t(c.index)] = corrected;
+        DrawHistory expected = DrawHistory::FromArchive(archive);
+        expected.BuildRecentDraws();
+        ExpectSameStore(history, expected);
+    }
+}
