@@ -45,6 +45,20 @@ void AnalyzerApp::SetHistory(DrawHistory history)
     history_->BuildRecentDraws();
 }
 
+bool AnalyzerApp::StoreEntry(std::int16_t ring_cursor, const Draw& numbers)
+{
+    if (ring_cursor == RecentRows) {
+        if (history_->AppendDraw(numbers))
+            return true;
+        Report(QStringLiteral("the history is full: it holds %1 draws, the most it can hold, so "
+                              "the new draw was not saved")
+                   .arg(history_->TotalDraws()));
+        return false;
+    }
+    const auto index = std::int16_t(history_->TotalDraws() - RecentRows + ring_cursor);
+    return ring_cursor >= 1 && ring_cursor < RecentRows && history_->ReplaceDraw(index, numbers);
+}
+
 bool AnalyzerApp::LoadHistory()
 {
     QFile file(QString::fromLatin1(HistoryResource));

@@ -6,6 +6,8 @@
 #include "platform/application.h"
 
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <memory>
 
 class DrawHistory;
@@ -27,6 +29,11 @@ public:
     RandomSource& Random() { return *random_; }
     // Tests replace the clock-seeded source with one they control.
     void SetRandomSource(std::unique_ptr<RandomSource> source);
+
+    // Stores a complete entry as the numbers of RecentDraws row `ring_cursor`: 1..312 correct a
+    // stored draw, 313 appends the next draw. Returns false, changing nothing, when the store
+    // cannot take it (a full store), after telling the user why.
+    bool StoreEntry(std::int16_t ring_cursor, const std::array<std::uint8_t, 5>& numbers);
 
     // Why the last start failed, for the message the program shows.
     const QString& StartError() const { return start_error_; }
