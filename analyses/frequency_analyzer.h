@@ -1,6 +1,7 @@
 // FrequencyAnalyzerWindow: how often each number was drawn in one span of recent draws, as bars.
 #pragma once
 
+#include "analyses/bar_chart.h"
 #include "app/analyzer_window.h"
 
 // The span buttons and Exit of the frequency and conjunction analyzers.
@@ -13,7 +14,13 @@ inline constexpr ButtonSpec SpanButtons[] = {
     { 1013, "Exit", 527, 395, 105, 40 },
 };
 
+// How many times each number was drawn in the rows SpanStart[span]..312 of RecentDraws.
+CountTable CountSpanDraws(const DrawHistory& history, std::int16_t span);
+
 class FrequencyAnalyzerWindow final : public AnalyzerWindow {
 public:
     FrequencyAnalyzerWindow(AnalyzerWindow* parent, const QString& caption);
+
+protected:
+    void Paint(DeviceContext& dc) override;
 };
