@@ -1,9 +1,16 @@
-// SelectDateWindow: the buttons of the three select-date views.
+// SelectDateWindow: the buttons and the paint of the three select-date views.
 #include "history/select_date_window.h"
+
+#include "history/calendar_page.h"
 
 SelectDateWindow::SelectDateWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
+}
+
+void SelectDateWindow::Paint(DeviceContext& context)
+{
+    PaintSelectDate(*this, context);
 }
 
 void SelectDateWindow::CreateSelectDateButtons(

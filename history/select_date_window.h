@@ -7,6 +7,9 @@ class SelectDateWindow : public AnalyzerWindow {
 protected:
     SelectDateWindow(AnalyzerWindow* parent, const QString& caption);
 
+    // The calendar page (PaintSelectDate), the same in the three views.
+    void Paint(DeviceContext& context) override;
+
     enum class FirstDrawButton { Yes, No };
     // The buttons in their creation order; `open_caption` is the caption of button 1020. The
     // entry's window has no "First Entered Draw" and a wide "Last Entered Draw".

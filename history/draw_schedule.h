@@ -1,0 +1,20 @@
+// DateOfDraw: the calendar date of an archive index, from the fixed schedule of the draws
+// (two draws a week, then every working day, then every day).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class DrawHistory;
+
+struct DrawDate {
+    std::string day_name; // "Sunday" .. "Saturday"
+    std::int16_t day = 0; // 1..31
+    std::int16_t month = 0; // 1..12
+    std::int16_t year = 0;
+};
+
+// The date of archive index `i` (0 is the first draw, Friday November 5, 1993), for every index
+// a 16-bit counter can hold; a negative index is taken as 0. It walks the months through the
+// history's MonthLengths table and leaves the February entry set for the last year it looked at.
+DrawDate DateOfDraw(DrawHistory& history, std::int16_t i);

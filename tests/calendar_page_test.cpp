@@ -1,0 +1,324 @@
+// The calendar page of the select-date views: the month layout and the date texts, and the page
+// as painted and as redrawn after a navigation step.
+#include "app_fixture.h"
+
+#include "app/commands.h"
+#include "app/palette.h"
+#include "history/calendar_page.h"
+#include "history/draw_history.h"
+#include "history/draw_schedule.h"
+#include "platform/surface.h"
+#include "platform/system_font.h"
+
+#include <QFontMetrics>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+
+struct Cell {
+    int row;
+    int column;
+};
+
+struct MonthLayout {
+    int year;
+    int month;
+    int first_weekday;
+    int length;
+    Cell first_day;
+    Cell last_day;
+};
+
+// Every pixel of the cell that `text` takes at (x, y) matches a lone TextOut of it on a blank
+// surface.
+void ExpectTextAt(const Surface& shown, int x, int y, const std::string& text, Colour colour)
+{
+    Surface expected;
+    DeviceContext dc(&expected.Image());
+    dc.SetBkColor(Palette::LightGrey);
+    dc.SetTextColor(colour);
+    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
+    const QFontMetrics metrics(SystemFont(), &expected.Image());
+    const QRect cell(x, y, metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.height());
+    int differing = 0;
+    for (int py = cell.top(); py <= cell.bottom(); ++py) {
+        for (int px = cell.left(); px <= cell.right(); ++px)
+            differing += shown.Pixel(px, py) != expected.Pixel(px, py);
+    }
+    EXPECT_EQ(differing, 0) << "pixels that differ from \"" << text << "\" at " << x << ", " << y;
+}
+
+// A point on the left edge of the frame of a calendar cell.
+QPoint CellFrame(int row, int column)
+{
+    return { 40 * column - 15, 36 * row + 67 };
+}
+
+Colour PixelAt(Window* window, QPoint point)
+{
+    return window->ClientSurface().Pixel(point.x(), point.y());
+}
+
+// A draw whose numbers tell which draw t it is.
+std::vector<Draw> NumberedArchive(int count)
+{
+    std::vector<Draw> archive;
+    for (int t = 1; t <= count; ++t)
+        archive.push_back({ std::uint8_t(t % 256), std::uint8_t(t / 256), 1, 2, 3 });
+    return archive;
+}
+
+struct SelectDateView {
+    const char* name;
+    std::int16_t main_button;
+    std::int16_t instruction_x;
+    const char* instruction;
+};
+
+const SelectDateView SelectDateViews[] = {
+    { "frequency chart", 1004, 330, "Select End-Date for the Chart using Calendar" },
+    { "entry", 1006, 350, "Please use Calendar to Select the Date" },
+    { "trend graph", 1007, 324, "Select Start-Date for the Graph using Calendar" },
+};
+
+class CalendarPageView : public AppTest { };
+
+} // namespace
+
+TEST(CalendarPage, FirstWeekdayMatchesTheCalendarFromMarch1900ToFebruary2400)
+{
+    for (year_month month = 1900y / March; month <= 2400y / February; month += months { 1 }) {
+        const unsigned expected = weekday { sys_days { month / 1 } }.c_encoding() + 1;
+        const std::int16_t first
+            = FirstWeekday(std::int16_t(int(month.year())), std::int16_t(unsigned(month.month())));
+        if (first != int(expected)) {
+            ADD_FAILURE() << int(month.year()) << "-" << unsigned(month.month()) << ": " << first
+                          << " instead of " << expected;
+        }
+    }
+    // Every month a 16-bit draw index reaches lies within that range.
+    DrawHistory history = DrawHistory::FromArchive(NumberedArchive(RingSize));
+    EXPECT_LT(DateOfDraw(history, 32767).year, 2400);
+}
+
+TEST(CalendarPage, FebruaryLengthFollowsTheGregorianRule)
+{
+    const std::pair<int, int> years[]
+        = { { 1900, 28 }, { 1993, 28 }, { 1996, 29 }, { 1997, 28 }, { 2000, 29 }, { 2100, 28 } };
+    for (const auto& [year, length] : years)
+        EXPECT_EQ(FebruaryLength(std::int16_t(year)), length) << year;
+}
+
+TEST(CalendarPage, MonthLayoutsPutEveryDayInItsCell)
+{
+    const MonthLayout layouts[] = {
+        { 1996, 3, 6, 31, { 1, 6 }, { 6, 1 } }, // a month reaching the sixth row
+        { 1996, 2, 5, 29, { 1, 5 }, { 5, 5 } },
+        { 1997, 2, 7, 28, { 1, 7 }, { 5, 6 } },
+        { 1993, 11, 2, 30, { 1, 2 }, { 5, 3 } },
+        { 1997, 5, 5, 31, { 1, 5 }, { 5, 7 } },
+    };
+    for (const MonthLayout& layout : layouts) {
+        SCOPED_TRACE(std::to_string(layout.year) + "-" + std::to_string(layout.month));
+        const std::int16_t first_weekday
+            = FirstWeekday(std::int16_t(layout.year), std::int16_t(layout.month));
+        EXPECT_EQ(first_weekday, layout.first_weekday);
+        const std::string day_row = DayRow(std::int16_t(layout.length));
+        int next_day = 1;
+        for (int r = 1; r <= 6; ++r) {
+            for (int c = 1; c <= 7; ++c) {
+                const std::string cell = CalendarCell(day_row, first_weekday, r, c);
+                if (cell == "  ")
+                    continue;
+                EXPECT_EQ(cell, DayText(std::int16_t(next_day))) << "row " << r << ", column " << c;
+                if (next_day == 1) {
+                    EXPECT_EQ(r, layout.first_day.row);
+                    EXPECT_EQ(c, layout.first_day.column);
+                }
+                if (next_day == layout.length) {
+                    EXPECT_EQ(r, layout.last_day.row);
+                    EXPECT_EQ(c, layout.last_day.column);
+                }
+                ++next_day;
+            }
+        }
+        EXPECT_EQ(next_day - 1, layout.length) << "days shown";
+    }
+}
+
+TEST(CalendarPage, DateTextsAndTheirPadding)
+{
+    const std::string first = DateText("Friday", "November", 5, 1993);
+    EXPECT_EQ(first, "Friday November  5, 1993");
+    EXPECT_EQ(DateLabel(first, 0), "Friday November  5, 1993      (1 Draw)");
+    EXPECT_EQ(DateLabel(DateText("Friday", "May", 2, 1997), 705),
+        "Friday May  2, 1997           (706 Draws)");
+    // The date line: 24 characters grow to 50, 21 to 51; a longer text is left alone.
+    EXPECT_EQ(Centred(first, 50), std::string(13, ' ') + first + std::string(13, ' '));
+    EXPECT_EQ(Centred("Friday March 17, 1995", 50),
+        std::string(15, ' ') + "Friday March 17, 1995" + std::string(15, ' '));
+    EXPECT_EQ(Centred(std::string(60, 'x'), 50), std::string(60, 'x'));
+    EXPECT_EQ(
+        MonthTitle("November", 1993), std::string(8, ' ') + "November  1993" + std::string(8, ' '));
+    EXPECT_EQ(MonthTitle("September", 1996).size(), 31u);
+}
+
+TEST(CalendarPage, LabelOpensItsParenthesisAtCharacter31ForEveryIndex)
+{
+    DrawHistory history = DrawHistory::FromArchive(NumberedArchive(RingSize));
+    std::size_t longest = 0;
+    for (int i = 0; i <= 32766; ++i) {
+        const DrawDate date = DateOfDraw(history, std::int16_t(i));
+        const std::string text
+            = DateText(date.day_name, history.MonthName(date.month), date.day, date.year);
+        longest = std::max(longest, text.size());
+        const std::string label = DateLabel(text, std::int16_t(i));
+        if (label.find('(') != 30)
+            ADD_FAILURE() << "index " << i << ": " << label;
+    }
+    EXPECT_EQ(longest, 28u);
+    const DrawDate longest_date = DateOfDraw(history, 486);
+    EXPECT_EQ(DateText(longest_date.day_name, history.MonthName(longest_date.month),
+                  longest_date.day, longest_date.year),
+        "Wednesday September 25, 1996");
+}
+
+TEST(CalendarPage, TheEntryModesShowTheRowOfRecentDraws)
+{
+    DrawHistory history = DrawHistory::FromArchive(NumberedArchive(400));
+    history.BuildRecentDraws();
+    SharedState state;
+    state.SelectedDraw = 10;
+    state.RingCursor = 5;
+    ASSERT_NE(history.RecentDraw(5), history.ArchiveDraw(10));
+    for (std::int16_t mode :
+        { ModeFrequencyChartDate, ModeTrendGraphDate, ModeFrequencyChart, ModeTrendGraph }) {
+        state.AnalysisMode = mode;
+        EXPECT_EQ(CalendarDraw(state, history), history.ArchiveDraw(10)) << mode;
+    }
+    for (std::int16_t mode : { ModeEntryDate, ModeDrawEntry }) {
+        state.AnalysisMode = mode;
+        EXPECT_EQ(CalendarDraw(state, history), history.RecentDraw(5)) << mode;
+    }
+}
+
+TEST_F(CalendarPageView, PaintDrawsFramesGridHeadingsAndTheSelectedDay)
+{
+    for (const SelectDateView& row : SelectDateViews) {
+        SCOPED_TRACE(row.name);
+        AnalyzerWindow* view = Open(row.main_button);
+        const Surface& surface = view->ClientSurface();
+        const struct {
+            int x;
+            int y;
+            Colour colour;
+        } probes[] = {
+            { 1, 200, Palette::Red }, { 636, 200, Palette::Red }, { 300, 1, Palette::Red },
+            { 300, 438, Palette::Red }, // the outer frame
+            { 5, 200, Palette::Magenta }, { 313, 200, Palette::Magenta },
+            { 632, 200, Palette::Magenta }, { 450, 434, Palette::Magenta }, // the two panels
+            { 20, 30, Palette::Blue }, { 300, 30, Palette::Blue }, // outer grid lines
+            { 60, 70, Palette::Blue }, { 260, 290, Palette::Blue }, // inner ones
+            { 60, 30, Palette::LightGrey }, // the title band has none
+            { 150, 14, Palette::Blue }, { 150, 50, Palette::Blue }, { 150, 302, Palette::Blue },
+            { 345, 176, Palette::Magenta }, { 380, 176, Palette::Magenta }, // number box 1
+            { 565, 176, Palette::Magenta }, { 600, 176, Palette::Magenta }, // number box 5
+            { 390, 176, Palette::LightGrey }, // between the boxes
+        };
+        for (const auto& probe : probes) {
+            EXPECT_EQ(surface.Pixel(probe.x, probe.y), probe.colour)
+                << "at " << probe.x << ", " << probe.y;
+        }
+        ExpectTextAt(surface, 350, 60, "Quorvane Numbers Drawn on:", Palette::DarkBlue);
+        ExpectTextAt(surface, row.instruction_x, 276, row.instruction, Palette::DarkBlue);
+        ExpectTextAt(surface, 27, 60, "Sun", Palette::Yellow);
+        ExpectTextAt(surface, 267, 60, "Sat", Palette::Yellow);
+        // Each view opens on a Friday, the 2nd or the 5th, in the first week row.
+        EXPECT_EQ(PixelAt(view, CellFrame(1, 6)), Palette::Red);
+        EXPECT_EQ(PixelAt(view, CellFrame(1, 5)), Palette::LightGrey);
+        Press(view, Command::ExitToMain);
+    }
+}
+
+TEST_F(CalendarPageView, RepaintUnderItsSecondLevelViewKeepsTheInstruction)
+{
+    for (const SelectDateView& row : SelectDateViews) {
+        SCOPED_TRACE(row.name);
+        AnalyzerWindow* select_date = Open(row.main_button);
+        ASSERT_TRUE(Press(select_date, Command::OpenSecondLevel));
+        ASSERT_GE(State().AnalysisMode, FirstSecondLevelMode);
+        select_date->ClientSurface().Fill(Palette::LightGrey);
+        select_date->InvalidateRect(nullptr, false);
+        select_date->UpdateWindow();
+        ExpectTextAt(select_date->ClientSurface(), row.instruction_x, 276, row.instruction,
+            Palette::DarkBlue);
+        EXPECT_EQ(PixelAt(select_date, CellFrame(1, 6)), Palette::Red);
+        Press(Top(), Command::ExitToSelectDate);
+        Press(select_date, Command::ExitToMain);
+    }
+}
+
+TEST_F(CalendarPageView, NavigationRedrawsTheCalendarAtOnce)
+{
+    AnalyzerWindow* view = Open(1007);
+    ASSERT_EQ(State().SelectedDraw, 0);
+    EXPECT_EQ(State().SelectedDateText, "Friday November  5, 1993");
+    EXPECT_EQ(State().SelectedDateLabel, "Friday November  5, 1993      (1 Draw)");
+    ASSERT_EQ(PixelAt(view, CellFrame(1, 6)), Palette::Red);
+
+    // The step draws through the command's own device context: no paint runs before the probes.
+    const std::size_t live_objects = LiveGdiObjectCount();
+    view->Button(Command::OneDrawAhead)->click();
+    EXPECT_EQ(LiveGdiObjectCount(), live_objects);
+    EXPECT_EQ(State().SelectedDateText, "Tuesday November  9, 1993");
+    EXPECT_EQ(PixelAt(view, CellFrame(2, 3)), Palette::Red);
+    EXPECT_EQ(PixelAt(view, CellFrame(1, 6)), Palette::LightGrey) << "the earlier day's frame";
+    ExpectTextAt(view->ClientSurface(), 320, 96,
+        std::string(13, ' ') + "Tuesday November  9, 1993" + std::string(13, ' '), Palette::Yellow);
+
+    // Into the next month: Tuesday November 30 to Friday December 3, 1993.
+    State().SelectedDraw = 7;
+    SendPrivateCommand(CmCalendar);
+    ASSERT_EQ(PixelAt(view, CellFrame(5, 3)), Palette::Red);
+    ExpectTextAt(view->ClientSurface(), 148, 96, "  3 ", Palette::Black);
+    view->Button(Command::OneDrawAhead)->click();
+    EXPECT_EQ(State().SelectedDateText, "Friday December  3, 1993");
+    EXPECT_EQ(PixelAt(view, CellFrame(1, 6)), Palette::Red);
+    EXPECT_EQ(PixelAt(view, CellFrame(5, 3)), Palette::LightGrey);
+    ExpectTextAt(view->ClientSurface(), 82, 24,
+        std::string(8, ' ') + "December  1993" + std::string(8, ' '), Palette::Black);
+    ExpectTextAt(view->ClientSurface(), 148, 96, "  1 ", Palette::Black);
+    ExpectTextAt(view->ClientSurface(), 28, 276, "     ", Palette::Black); // row 6 is empty
+}
+
+TEST_F(CalendarPageView, ShowsTheNumbersOfTheSelectedDrawInStoredOrder)
+{
+    AnalyzerWindow* view = Open(1004);
+    State().SelectedDraw = 142;
+    SendPrivateCommand(CmCalendar);
+    EXPECT_EQ(State().SelectedDateText, "Friday March 17, 1995");
+    EXPECT_EQ(State().SelectedDateLabel, "Friday March 17, 1995         (143 Draws)");
+    const char* const numbers[] = { " 13 ", "  6 ", " 12 ", " 15 ", " 21 " };
+    for (int j = 1; j <= 5; ++j)
+        ExpectTextAt(view->ClientSurface(), 55 * j + 296, 168, numbers[j - 1], Palette::Blue);
+}
+
+TEST_F(CalendarPageView, EntryViewShowsTheNewDrawEmpty)
+{
+    AnalyzerWindow* view = Open(1006);
+    const char* const latest[] = { " 14 ", " 27 ", " 29 ", " 32 ", " 36 " };
+    for (int j = 1; j <= 5; ++j)
+        ExpectTextAt(view->ClientSurface(), 55 * j + 296, 168, latest[j - 1], Palette::Blue);
+    ASSERT_TRUE(Press(view, Command::OneDrawAhead));
+    ASSERT_EQ(State().RingCursor, 313);
+    EXPECT_EQ(State().SelectedDateText, "Saturday May  3, 1997");
+    EXPECT_EQ(State().SelectedDateLabel, "Saturday May  3, 1997         (707 Draws)");
+    EXPECT_EQ(PixelAt(view, CellFrame(1, 7)), Palette::Red);
+    EXPECT_EQ(PixelAt(view, CellFrame(1, 6)), Palette::LightGrey);
+    for (int j = 1; j <= 5; ++j)
+        ExpectTextAt(view->ClientSurface(), 55 * j + 296, 168, "  0 ", Palette::Blue);
+}
