@@ -1,0 +1,235 @@
+// The skipping habit table: the gaps it counts and the table it draws outside paint.
+#include "app_fixture.h"
+
+#include "analyses/skipping_habit.h"
+#include "app/palette.h"
+#include "history/draw_history.h"
+
+#include <QAction>
+#include <map>
+#include <string_view>
+
+namespace {
+
+constexpr std::int16_t SkippingButton = 1008;
+constexpr std::uint8_t Tested = 36;
+
+// `count` draws of 1..5, with 36 in place of 5 at the given indexes.
+std::vector<Draw> Archive(int count, std::initializer_list<int> appearances)
+{
+    std::vector<Draw> draws(std::size_t(count), Draw { 1, 2, 3, 4, 5 });
+    for (int i : appearances)
+        draws[std::size_t(i)][4] = Tested;
+    return draws;
+}
+
+// The counts as cell -> count, the empty cells left out.
+std::map<int, int> NonZero(const GapCounts& counts)
+{
+    std::map<int, int> cells;
+    for (int g = 0; g < GapCells; ++g)
+        if (counts[std::size_t(g)] != 0)
+            cells[g] = counts[std::size_t(g)];
+    return cells;
+}
+
+bool AnyPixel(const Surface& surface, QRect rect, Colour colour)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (surface.Pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
+// True when writing `text` at (x, y) in `colour` would change no pixel, i.e. the view shows
+// exactly that text there.
+bool ShowsText(const Surface& surface, int x, int y, Colour colour, std::string_view text)
+{
+    QImage copy = surface.Image().copy();
+    DeviceContext dc(&copy);
+    dc.SetBkColor(Palette::LightGrey);
+    dc.SetTextColor(colour);
+    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
+    return copy == surface.Image();
+}
+
+// The part of cell (r, c) that its box blanks, and the text cell of its count.
+QRect CellBox(int r, int c)
+{
+    return QRect(QPoint(40 * c + 147, 30 * r + 73), QPoint(40 * c + 171, 30 * r + 82));
+}
+QRect CellText(int r, int c)
+{
+    return QRect(40 * c + 147, 30 * r + 70, 25, 13);
+}
+
+class SkippingHabitTest : public AppTest {
+protected:
+    AnalyzerWindow* OpenOn(std::vector<Draw> draws)
+    {
+        App().SetHistory(DrawHistory::FromArchive(std::move(draws)));
+        return Open(SkippingButton);
+    }
+
+    // Triggers a menu item without letting any paint run afterwards.
+    static void Trigger(AnalyzerWindow* view, std::int16_t id)
+    {
+        const std::vector<QAction*> items = view->GetMenu()->Items(id);
+        ASSERT_FALSE(items.empty()) << id;
+        items.front()->trigger();
+    }
+};
+
+} // namespace
+
+TEST(SkippingGaps, CountsTheGapsThatCloseInTheWindowAndTheCurrentOne)
+{
+    struct Case {
+        const char* name;
+        int count;
+        std::initializer_list<int> appearances;
+        std::int16_t window;
+        std::map<int, int> expected;
+    };
+    const Case cases[] = {
+        { "never drawn: only the current gap, in the last cell", 706, {}, 312, { { 99, 1 } } },
+        { "never drawn, 14 draws", 706, {}, 14, { { 99, 1 } } },
+        { "drawn in the latest draw: no current gap", 706, { 700, 704, 705 }, 312,
+            { { 99, 1 }, { 3, 1 }, { 0, 1 } } },
+        { "current gap counted beyond the span", 706, { 685 }, 14, { { 20, 1 } } },
+        { "gap closed 13 draws before the latest is counted", 706, { 650, 692 }, 14,
+            { { 41, 1 }, { 13, 1 } } },
+        { "gap closed 14 draws before the latest is not", 706, { 650, 691 }, 14, { { 14, 1 } } },
+        { "first draw, all draws: a gap of 0", 706, { 0 }, 706, { { 0, 1 }, { 99, 1 } } },
+        { "first draw, 312 draws: not counted", 706, { 0 }, 312, { { 99, 1 } } },
+        { "98 and 99", 706, { 500, 599, 699 }, 312, { { 99, 2 }, { 98, 1 }, { 6, 1 } } },
+        { "100 and 97", 706, { 397, 498, 596 }, 706, { { 99, 3 }, { 97, 1 } } },
+        { "a longer archive is walked to its end", 1000, { 100, 990, 999 }, 312,
+            { { 99, 1 }, { 8, 1 } } },
+        { "a longer archive, all draws", 1000, { 100, 990, 999 }, 1000, { { 99, 2 }, { 8, 1 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrawHistory history = DrawHistory::FromArchive(Archive(c.count, c.appearances));
+        EXPECT_EQ(NonZero(CountGaps(history, Tested, c.window)), c.expected);
+    }
+}
+
+TEST(SkippingGaps, NumberInEveryDrawHasOnlyGapsOfZero)
+{
+    const DrawHistory history = DrawHistory::FromArchive(Archive(706, {}));
+    EXPECT_EQ(NonZero(CountGaps(history, 1, 312)), (std::map<int, int> { { 0, 312 } }));
+    EXPECT_EQ(NonZero(CountGaps(history, 1, 706)), (std::map<int, int> { { 0, 706 } }));
+}
+
+TEST(SkippingGaps, WindowOfEachSpanAndAllStoredDraws)
+{
+    for (int count : { 706, 1000 }) {
+        const DrawHistory history = DrawHistory::FromArchive(Archive(count, {}));
+        const std::int16_t expected[] = { 312, 182, 91, 28, 14, std::int16_t(count) };
+        for (std::int16_t span = 1; span <= 6; ++span)
+            EXPECT_EQ(CountingWindow(history, span), expected[span - 1]) << count << " " << span;
+    }
+}
+
+TEST_F(SkippingHabitTest, PaintDrawsTheGridAndTheTable)
+{
+    State().TestedNumber = 1;
+    AnalyzerWindow* view = OpenOn(Archive(706, { 700 }));
+    ASSERT_EQ(State().AnalysisMode, ModeSkippingHabit);
+    ASSERT_EQ(State().DrawSpan, 1);
+    const Surface& surface = view->ClientSurface();
+    struct Probe {
+        const char* what;
+        int x;
+        int y;
+        Colour colour;
+    };
+    const Probe probes[] = {
+        { "frame", 1, 200, Palette::Red },
+        { "frame", 636, 200, Palette::Red },
+        { "heading row top", 300, 32, Palette::Red },
+        { "heading row bottom", 300, 62, Palette::Red },
+        { "table bottom", 300, 363, Palette::Red },
+        { "table left", 98, 200, Palette::Red },
+        { "heading column", 138, 200, Palette::Red },
+        { "table right", 539, 200, Palette::Red },
+        { "grid line after row 0", 300, 93, Palette::Blue },
+        { "grid line after row 8", 300, 333, Palette::Blue },
+        { "grid line after column 0", 179, 100, Palette::Blue },
+        { "grid line after column 8", 499, 250, Palette::Blue },
+        { "inside a cell", 160, 100, Palette::LightGrey },
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(surface.Pixel(probe.x, probe.y), probe.colour) << probe.what;
+    EXPECT_TRUE(AnyPixel(surface, QRect(156, 40, 8, 13), Palette::Black)) << "column heading 0";
+    EXPECT_TRUE(AnyPixel(surface, QRect(111, 340, 20, 13), Palette::Black)) << "row heading 90";
+    EXPECT_FALSE(AnyPixel(surface, QRect(100, 70, 36, 13), Palette::Black)) << "no row heading 0";
+    EXPECT_TRUE(ShowsText(surface, 500, 7, Palette::DarkBlue, "Tested Number:"));
+    EXPECT_TRUE(ShowsText(surface, 610, 7, Palette::Yellow, " 1  "));
+    EXPECT_TRUE(ShowsText(surface, 200, 7, Palette::Blue, "          "));
+    EXPECT_TRUE(
+        ShowsText(surface, 240, 7, Palette::Blue, "          Past  312  Draws                "));
+    // 1 is in every draw: 312 gaps of 0 and nothing else.
+    EXPECT_TRUE(ShowsText(surface, 147, 70, Palette::Purple, "312"));
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            if (r + c > 0) {
+                EXPECT_FALSE(AnyPixel(surface, CellText(r, c), Palette::Purple)) << r << c;
+            }
+        }
+    }
+}
+
+TEST_F(SkippingHabitTest, ChoicesRedrawTheTableAtOnceWithoutARepaint)
+{
+    State().TestedNumber = 1;
+    // 36 in the draws 400, 500 and 690: gaps of 400, 99 and 189, all in the last cell, and the
+    // current gap of 15.
+    AnalyzerWindow* view = OpenOn(Archive(706, { 400, 500, 690 }));
+    const Surface& surface = view->ClientSurface();
+    ASSERT_TRUE(AnyPixel(surface, CellText(0, 0), Palette::Purple));
+
+    Trigger(view, 636);
+    EXPECT_EQ(State().TestedNumber, 36);
+    EXPECT_TRUE(view->PendingPaintRegion().isEmpty());
+    EXPECT_FALSE(AnyPixel(surface, CellBox(0, 0), Palette::Purple)) << "old count not blanked";
+    EXPECT_TRUE(ShowsText(surface, 610, 7, Palette::Yellow, "36  "));
+    EXPECT_TRUE(ShowsText(surface, 507, 340, Palette::Purple, "  3")) << "cell (9, 9)";
+    EXPECT_TRUE(ShowsText(surface, 347, 100, Palette::Purple, "  1")) << "cell (1, 5)";
+
+    // Span 5 (14 draws): only the current gap of 15 is left.
+    Trigger(view, 105);
+    EXPECT_EQ(State().DrawSpan, 5);
+    EXPECT_TRUE(view->PendingPaintRegion().isEmpty());
+    EXPECT_FALSE(AnyPixel(surface, CellBox(9, 9), Palette::Purple));
+    EXPECT_TRUE(AnyPixel(surface, CellText(1, 5), Palette::Purple));
+
+    // Number UP wraps 36 to 1, which has 14 gaps of 0 in the last 14 draws.
+    view->Button(1016)->click();
+    EXPECT_EQ(State().TestedNumber, 1);
+    EXPECT_TRUE(view->PendingPaintRegion().isEmpty());
+    EXPECT_TRUE(ShowsText(surface, 147, 70, Palette::Purple, " 14"));
+    EXPECT_FALSE(AnyPixel(surface, CellBox(1, 5), Palette::Purple));
+
+    view->Button(1015)->click();
+    EXPECT_EQ(State().TestedNumber, 36);
+    EXPECT_TRUE(view->PendingPaintRegion().isEmpty());
+    EXPECT_TRUE(AnyPixel(surface, CellText(1, 5), Palette::Purple));
+}
+
+TEST_F(SkippingHabitTest, AllDrawsHeadingShowsTheStoredCountInFront)
+{
+    AnalyzerWindow* view = OpenOn(Archive(1000, {}));
+    const Surface& surface = view->ClientSurface();
+    const QRect in_front(200, 7, 40, 13);
+    EXPECT_FALSE(AnyPixel(surface, in_front, Palette::Yellow));
+
+    Trigger(view, 106);
+    EXPECT_TRUE(ShowsText(surface, 240, 7, Palette::Blue, "  Draws since November 5, 1993"));
+    EXPECT_TRUE(ShowsText(surface, 200, 7, Palette::Yellow, "1000"));
+
+    Trigger(view, 101);
+    EXPECT_FALSE(AnyPixel(surface, in_front, Palette::Yellow)) << "the blanks cover the count";
+}
