@@ -3,12 +3,16 @@
 #include "app/commands.h"
 
 #include "analyses/frequency_chart.h"
+#include "analyses/patterns.h"
 #include "analyses/random_generator.h"
+#include "analyses/skipping_habit.h"
 #include "analyses/trend_graph.h"
 #include "app/analyzer_app.h"
 #include "app/main_window.h"
 #include "entry/draw_entry.h"
+#include "history/calendar_page.h"
 #include "history/draw_history.h"
+#include "history/select_date_window.h"
 #include "platform/dialog.h"
 
 #include <array>
@@ -301,6 +305,32 @@ void Destroy(AnalyzerWindow& self, const Message& message)
     self.DefaultHandling(message);
 }
 
+// The private commands draw at once into the view they are meant for; should one reach another
+// window, it draws nothing there.
+void CalendarCommand(AnalyzerWindow& self, const Message&)
+{
+    if (dynamic_cast<SelectDateWindow*>(&self))
+        DrawCalendar(self);
+}
+
+void PatternGridCommand(AnalyzerWindow& self, const Message&)
+{
+    if (dynamic_cast<PatternsWindow*>(&self))
+        DrawPatternGrid(self);
+}
+
+void SkippingTableCommand(AnalyzerWindow& self, const Message&)
+{
+    if (dynamic_cast<SkippingHabitWindow*>(&self))
+        DrawSkippingTable(self);
+}
+
+void EntryCheckCommand(AnalyzerWindow& self, const Message&)
+{
+    if (auto* entry = dynamic_cast<DrawEntryWindow*>(&self))
+        UpdateEntry(*entry);
+}
+
 constexpr MessageEntry SharedTable[] = {
     { EntryKind::ControlId, 1000, 1009, OpenAnalysisWindow },
     { EntryKind::ControlId, Command::ExitProgram, Command::ExitProgram, ExitProgram },
@@ -324,6 +354,10 @@ constexpr MessageEntry SharedTable[] = {
     { EntryKind::Command, Command::FrequencyChartDateHelp, Command::FrequencyChartHelp, HelpItem },
     { EntryKind::Command, Command::EntryDateHelp, Command::DrawEntryHelp, HelpItem },
     { EntryKind::Command, Command::TrendGraphDateHelp, Command::TrendGraphHelp, HelpItem },
+    { EntryKind::Command, CmCalendar, CmCalendar, CalendarCommand },
+    { EntryKind::Command, CmPatternGrid, CmPatternGrid, PatternGridCommand },
+    { EntryKind::Command, CmSkippingTable, CmSkippingTable, SkippingTableCommand },
+    { EntryKind::Command, CmEntryCheck, CmEntryCheck, EntryCheckCommand },
     { EntryKind::Destroy, 0, 0, Destroy },
 };
 
