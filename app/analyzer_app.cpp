@@ -1,9 +1,12 @@
-// AnalyzerApp: loads the built-in history and makes the main window.
+// AnalyzerApp: loads the history (the saved file, or the built-in block), stores entries through
+// the history file, and makes the main window.
 #include "app/analyzer_app.h"
 
 #include "analyses/random_generator.h"
 #include "app/main_window.h"
+#include "app/saved_history.h"
 #include "history/draw_history.h"
+#include "history/history_file.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -13,26 +16,24 @@
 namespace {
 
 const char* const HistoryResource = ":/resources/history.bin";
-
-// Messages go to standard error always, and into a message box when a user can see one.
-void Report(const QString& text)
-{
-    std::fprintf(stderr, "quorvane-lottery-analyzer: %s\n", qPrintable(text));
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QMessageBox::critical(nullptr, QStringLiteral("Quorvane Lottery Analyzer"), text);
-}
+const QString ProgramTitle = QStringLiteral("Quorvane Lottery Analyzer");
 
 } // namespace
 
 AnalyzerApp::AnalyzerApp()
     : Application(QStringLiteral("QV"))
     , random_(std::make_unique<ClockSeededRandomSource>())
+    , saved_(std::make_unique<SavedHistory>(
+          SavedHistory::DefaultPath(), SavedHistory::MakeFolder::Yes))
 {
 }
 
 AnalyzerApp::~AnalyzerApp() = default;
 
-AnalyzerApp& AnalyzerApp::Get() { return *static_cast<AnalyzerApp*>(Instance()); }
+AnalyzerApp& AnalyzerApp::Get()
+{
+    return *static_cast<AnalyzerApp*>(Instance());
+}
 
 void AnalyzerApp::SetRandomSource(std::unique_ptr<RandomSource> source)
 {
@@ -45,18 +46,55 @@ void AnalyzerApp::SetHistory(DrawHistory history)
     history_->BuildRecentDraws();
 }
 
+void AnalyzerApp::SetDataFile(const QString& path)
+{
+    saved_ = std::make_unique<SavedHistory>(path, SavedHistory::MakeFolder::No);
+}
+
+// Messages go to standard error always, as one line, and into a message box when a user can see
+// one.
+void AnalyzerApp::Report(const QString& text, Severity severity) const
+{
+    std::fprintf(stderr, "quorvane-lottery-analyzer: %s\n", qPrintable(text));
+    if (severity == Severity::LogOnly || message_boxes_ == MessageBoxes::Off
+        || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    if (severity == Severity::Warning)
+        QMessageBox::warning(nullptr, ProgramTitle, text);
+    else
+        QMessageBox::critical(nullptr, ProgramTitle, text);
+}
+
 bool AnalyzerApp::StoreEntry(std::int16_t ring_cursor, const Draw& numbers)
 {
-    if (ring_cursor == RecentRows) {
-        if (history_->AppendDraw(numbers))
-            return true;
-        Report(QStringLiteral("the history is full: it holds %1 draws, the most it can hold, so "
-                              "the new draw was not saved")
-                   .arg(history_->TotalDraws()));
+    if (ring_cursor < 1 || ring_cursor > RecentRows)
+        return false;
+    if (std::optional<std::string> fault = DrawNumbersFault(numbers)) {
+        Report(QStringLiteral("the entry was not saved: %1").arg(QString::fromStdString(*fault)));
         return false;
     }
-    const auto index = std::int16_t(history_->TotalDraws() - RecentRows + ring_cursor);
-    return ring_cursor >= 1 && ring_cursor < RecentRows && history_->ReplaceDraw(index, numbers);
+    // The change is made on a copy, which takes the store's place only once the file holds it.
+    DrawHistory changed = *history_;
+    if (ring_cursor == RecentRows) {
+        if (!changed.AppendDraw(numbers)) {
+            Report(QStringLiteral("the history is full: it holds %1 draws, the most it can hold, "
+                                  "so the new draw was not saved")
+                       .arg(history_->TotalDraws()));
+            return false;
+        }
+    } else if (!changed.ReplaceDraw(
+                   std::int16_t(history_->TotalDraws() - RecentRows + ring_cursor), numbers)) {
+        return false;
+    }
+    QString reason;
+    if (!saved_->Save(changed, reason)) {
+        Report(reason + QStringLiteral("; the entry was not saved and nothing was changed"));
+        return false;
+    }
+    if (!reason.isEmpty())
+        Report(reason, Severity::LogOnly);
+    *history_ = std::move(changed);
+    return true;
 }
 
 bool AnalyzerApp::LoadHistory()
@@ -67,14 +105,20 @@ bool AnalyzerApp::LoadHistory()
         return false;
     }
     const QByteArray bytes = file.readAll();
-    auto loaded = DrawHistory::FromImage(std::span(
+    auto built_in = DrawHistory::FromImage(std::span(
         reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
-    if (auto* error = std::get_if<HistoryError>(&loaded)) {
+    if (auto* error = std::get_if<HistoryError>(&built_in)) {
         start_error_ = QStringLiteral("the built-in draw history is damaged: %1")
                            .arg(QString::fromStdString(error->message));
         return false;
     }
-    history_ = std::make_unique<DrawHistory>(std::move(std::get<DrawHistory>(loaded)));
+    // Start took the single-copy lock before it came here, so no other copy of the program reads
+    // or writes the history file while this one runs.
+    SavedHistory::Loaded saved = saved_->Load();
+    if (!saved.message.isEmpty())
+        Report(saved.message, Severity::Warning);
+    history_ = std::make_unique<DrawHistory>(
+        saved.history ? std::move(*saved.history) : std::move(std::get<DrawHistory>(built_in)));
     return true;
 }
 
@@ -84,7 +128,7 @@ bool AnalyzerApp::InitMainWindow()
         Report(start_error_);
         return false;
     }
-    auto* main_window = new ::MainWindow(QStringLiteral("Quorvane Lottery Analyzer"));
+    auto* main_window = new ::MainWindow(ProgramTitle);
     SetMainWindow(main_window);
     if (!MakeWindow(main_window)) {
         start_error_ = QStringLiteral("the main window could not be created");

@@ -13,6 +13,7 @@
 class DrawHistory;
 class RandomSource;
 class MainWindow;
+class SavedHistory;
 
 class AnalyzerApp final : public Application {
 public:
@@ -31,9 +32,21 @@ public:
     void SetRandomSource(std::unique_ptr<RandomSource> source);
 
     // Stores a complete entry as the numbers of RecentDraws row `ring_cursor`: 1..312 correct a
-    // stored draw, 313 appends the next draw. Returns false, changing nothing, when the store
-    // cannot take it (a full store), after telling the user why.
+    // stored draw, 313 appends the next draw. The whole history is saved to the history file
+    // first, and the store changes only once the file holds it. Returns false, changing nothing,
+    // when the store cannot take the entry (a full store, numbers that are not five different
+    // ones of 1..36) or the file could not be saved, after telling the user why.
     bool StoreEntry(std::int16_t ring_cursor, const std::array<std::uint8_t, 5>& numbers);
+
+    // The history file to load at start and save to (`--data FILE`); set before Start. Without
+    // it the file is draws.csv in the user's application data folder.
+    void SetDataFile(const QString& path);
+    SavedHistory& Saved() { return *saved_; }
+
+    // Whether messages may wait for the user in a message box; the screenshot tour runs with
+    // nobody there. Messages always go to standard error as well.
+    enum class MessageBoxes { Shown, Off };
+    void SetMessageBoxes(MessageBoxes boxes) { message_boxes_ = boxes; }
 
     // Why the last start failed, for the message the program shows.
     const QString& StartError() const { return start_error_; }
@@ -43,9 +56,13 @@ protected:
 
 private:
     bool LoadHistory();
+    enum class Severity { Error, Warning, LogOnly };
+    void Report(const QString& text, Severity severity = Severity::Error) const;
 
     SharedState state_;
     std::unique_ptr<DrawHistory> history_;
     std::unique_ptr<RandomSource> random_;
+    std::unique_ptr<SavedHistory> saved_;
+    MessageBoxes message_boxes_ = MessageBoxes::Shown;
     QString start_error_;
 };

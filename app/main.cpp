@@ -43,10 +43,20 @@ int main(int argc, char** argv)
         QStringLiteral("Open every window offscreen and write each one as <folder>/NAME.png."),
         QStringLiteral("folder"));
     parser.addOption(screenshots);
+    const QCommandLineOption data(QStringLiteral("data"),
+        QStringLiteral("Load and save the draw history in <file> instead of draws.csv in the "
+                       "user's application data folder."),
+        QStringLiteral("file"));
+    parser.addOption(data);
     parser.process(qt);
 
     AnalyzerApp app;
-    if (parser.isSet(screenshots))
+    if (parser.isSet(data))
+        app.SetDataFile(parser.value(data));
+    if (parser.isSet(screenshots)) {
+        // Nobody is there to close a message box.
+        app.SetMessageBoxes(AnalyzerApp::MessageBoxes::Off);
         return RunScreenshotTour(app, parser.value(screenshots));
+    }
     return app.Run();
 }

@@ -1,0 +1,219 @@
+// The history file format: writing the draws as text lines and reading them back with every line
+// checked.
+#include "history/history_file.h"
+
+#include "history/draw_schedule.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t FieldCount = 2 + std::tuple_size_v<Draw>; // draw, date, n1..n5
+constexpr std::size_t MaxDigits = 5; // enough for 32767 and any number worth naming
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t QuotedLength = 20; // longer field texts are cut in messages
+
+// The schedule reads the month and day tables of a history; this empty one lends them, so that
+// neither writing nor reading touches the caller's store.
+DrawHistory CalendarTables()
+{
+    return DrawHistory::FromArchive({});
+}
+
+std::string DateText(DrawHistory& calendar, int i)
+{
+    const DrawDate date = DateOfDraw(calendar, std::int16_t(i));
+    std::array<char, 16> text {};
+    std::snprintf(
+        text.data(), text.size(), "%04d-%02d-%02d", int(date.year), int(date.month), int(date.day));
+    return text.data();
+}
+
+// A field of the file as it may stand in a message: quoted, cut short, and with anything but
+// printable ASCII shown as '?', so the message stays one readable line.
+std::string Quoted(std::string_view field)
+{
+    std::string text = "\"";
+    for (char c : field.substr(0, QuotedLength))
+        text += (c >= ' ' && c <= '~') ? c : '?';
+    if (field.size() > QuotedLength)
+        text += "...";
+    return text + "\"";
+}
+
+// A field of one to five ASCII digits, or nothing.
+std::optional<int> WholeNumber(std::string_view field)
+{
+    if (field.empty() || field.size() > MaxDigits)
+        return std::nullopt;
+    int value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t comma = line.find(',');
+        fields.push_back(line.substr(0, comma));
+        if (comma == std::string_view::npos)
+            return fields;
+        line.remove_prefix(comma + 1);
+    }
+}
+
+// Hands out the lines of a text one at a time, without their "\n" or "\r\n".
+class LineReader {
+public:
+    explicit LineReader(std::string_view text)
+        : rest_(text)
+    {
+    }
+
+    bool AtEnd() const { return rest_.empty(); }
+
+    std::string_view Next()
+    {
+        const std::size_t end = rest_.find('\n');
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        return line;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+// The draws of one line, or why the line is not draw `t` (counted from 1) at archive index t - 1.
+std::variant<Draw, std::string> ParseDrawLine(std::string_view line, int t, DrawHistory& calendar)
+{
+    const std::string draw_name = "draw " + std::to_string(t);
+    if (line.empty())
+        return "the line is empty where " + draw_name + " should be";
+    if (line.size() > MaxHistoryLineLength)
+        return "the line is longer than " + std::to_string(MaxHistoryLineLength) + " characters";
+    const std::vector<std::string_view> fields = SplitFields(line);
+    if (fields.size() != FieldCount)
+        return "the line has " + std::to_string(fields.size()) + " fields instead of "
+            + std::to_string(FieldCount) + " (draw, date and five numbers)";
+
+    const std::optional<int> draw_column = WholeNumber(fields[0]);
+    if (!draw_column)
+        return "the draw column " + Quoted(fields[0]) + " is not a whole number; it should be "
+            + std::to_string(t);
+    if (*draw_column != t)
+        return "the draw column is " + std::to_string(*draw_column) + " where " + draw_name
+            + " should be";
+
+    const std::string date = DateText(calendar, t - 1);
+    if (fields[1] != date)
+        return "the date is " + Quoted(fields[1]) + ", but " + draw_name + " falls on " + date;
+
+    Draw numbers {};
+    for (std::size_t j = 0; j < numbers.size(); ++j) {
+        const std::string_view field = fields[2 + j];
+        const std::string number_name = "number " + std::to_string(j + 1);
+        const std::optional<int> value = WholeNumber(field);
+        if (!value)
+            return number_name + " " + Quoted(field) + " is not a whole number";
+        if (*value < LowestNumber || *value > HighestNumber)
+            return number_name + " is " + std::to_string(*value) + ", outside "
+                + std::to_string(LowestNumber) + ".." + std::to_string(HighestNumber);
+        numbers[j] = std::uint8_t(*value);
+    }
+    if (std::optional<std::string> fault = DrawNumbersFault(numbers))
+        return *fault;
+    return numbers;
+}
+
+} // namespace
+
+std::optional<std::string> DrawNumbersFault(const Draw& numbers)
+{
+    for (std::size_t j = 0; j < numbers.size(); ++j) {
+        const std::string number_name = "number " + std::to_string(j + 1);
+        if (numbers[j] < LowestNumber || numbers[j] > HighestNumber)
+            return number_name + " is " + std::to_string(numbers[j]) + ", outside "
+                + std::to_string(LowestNumber) + ".." + std::to_string(HighestNumber);
+        const auto earlier = std::find(numbers.begin(), numbers.begin() + j, numbers[j]);
+        if (earlier != numbers.begin() + j)
+            return number_name + " (" + std::to_string(numbers[j]) + ") repeats number "
+                + std::to_string(earlier - numbers.begin() + 1);
+    }
+    return std::nullopt;
+}
+
+std::vector<Draw> ArchiveOf(const DrawHistory& history)
+{
+    std::vector<Draw> archive;
+    archive.reserve(std::size_t(std::max<int>(history.ArchiveCount(), 0)));
+    for (std::int16_t i = 0; i < history.ArchiveCount(); ++i)
+        archive.push_back(history.ArchiveDraw(i));
+    return archive;
+}
+
+std::string DrawDateText(int i)
+{
+    DrawHistory calendar = CalendarTables();
+    return DateText(calendar, i);
+}
+
+std::string FormatHistoryFile(std::span<const Draw> archive)
+{
+    DrawHistory calendar = CalendarTables();
+    std::string text;
+    text.reserve((archive.size() + 1) * 32);
+    text += HistoryFileHeader;
+    text += '\n';
+    for (std::size_t i = 0; i < archive.size(); ++i) {
+        text += std::to_string(i + 1);
+        text += ',';
+        text += DateText(calendar, int(i));
+        for (std::uint8_t number : archive[i]) {
+            text += ',';
+            text += std::to_string(number);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_view text)
+{
+    if (text.starts_with(ByteOrderMark))
+        text.remove_prefix(ByteOrderMark.size());
+    if (text.empty())
+        return HistoryFileFault { 1, "the file is empty" };
+    LineReader lines(text);
+    if (lines.Next() != HistoryFileHeader)
+        return HistoryFileFault { 1,
+            "the first line is not the header \"" + std::string(HistoryFileHeader) + "\"" };
+
+    DrawHistory calendar = CalendarTables();
+    std::vector<Draw> archive;
+    while (!lines.AtEnd()) {
+        const int t = int(archive.size()) + 1;
+        const int line_number = t + 1;
+        if (t > MaxFileDraws)
+            return HistoryFileFault { line_number,
+                "the file holds more than " + std::to_string(MaxFileDraws) + " draws" };
+        auto parsed = ParseDrawLine(lines.Next(), t, calendar);
+        if (auto* fault = std::get_if<std::string>(&parsed))
+            return HistoryFileFault { line_number, std::move(*fault) };
+        archive.push_back(std::get<Draw>(parsed));
+    }
+    if (archive.size() < std::size_t(MinFileDraws))
+        return HistoryFileFault { int(archive.size()) + 2,
+            "the file ends after " + std::to_string(archive.size())
+                + " draws; a history holds at least " + std::to_string(MinFileDraws) };
+    return archive;
+}

@@ -1,0 +1,487 @@
+// The draw entry window: clicks mapped to numbers, the entry's slots and validity, its paint,
+// and saving a correction or a new draw back into the history.
+#include "app_fixture.h"
+
+#include "app/commands.h"
+#include "app/palette.h"
+#include "app/saved_history.h"
+#include "app/text_format.h"
+#include "entry/draw_entry.h"
+#include "history/draw_history.h"
+#include "platform/surface.h"
+
+#include <QFile>
+#include <QTest>
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::int16_t EntryDateButton = 1006;
+constexpr int TextCellHeight = 13;
+
+const std::string ValidText = "    Data is VALID and CAN be Saved   ";
+const std::string InvalidText = "Data is INVALID and CAN'T be Saved";
+// The band of the validity line, wide enough to show what a longer earlier line left behind.
+const QRect ValidityBand(5, 110, 340, 20);
+
+// Whether `block` of the surface shows exactly `text` drawn at (x, y) in `colour` on light
+// grey, and nothing else: the text is drawn into a fresh surface the same way and compared.
+::testing::AssertionResult ShowsText(
+    const Surface& surface, QRect block, int x, int y, std::string_view text, Colour colour)
+{
+    Surface expected;
+    DeviceContext dc(&expected.Image());
+    dc.SetBkColor(Palette::LightGrey);
+    dc.SetTextColor(colour);
+    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
+    for (int py = block.top(); py <= block.bottom(); ++py) {
+        for (int px = block.left(); px <= block.right(); ++px) {
+            if (surface.Pixel(px, py) != expected.Pixel(px, py))
+                return ::testing::AssertionFailure()
+                    << "\"" << text << "\" differs at (" << px << ", " << py << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A text's first `width` pixels, one cell high.
+::testing::AssertionResult ShowsText(
+    const Surface& surface, int x, int y, int width, std::string_view text, Colour colour)
+{
+    return ShowsText(surface, QRect(x, y, width, TextCellHeight), x, y, text, colour);
+}
+
+// A pixel on the left edge of the mark of `number`.
+Colour MarkPixel(const Surface& surface, std::uint8_t number)
+{
+    const EntryRect mark = EntryMark(number);
+    return surface.Pixel(mark.left, (mark.top + mark.bottom) / 2);
+}
+
+class DrawEntryTest : public AppTest {
+protected:
+    // A save writes the history file, which the next start in this process would load: remove
+    // it so that every test starts from the built-in history.
+    void TearDown() override
+    {
+        const QString saved_file = App().Saved().Path();
+        AppTest::TearDown();
+        QFile::remove(saved_file);
+    }
+
+    // Opens the entry window from its select-date view on RingCursor `ring_cursor`, moved there
+    // as a navigation button does: both counters, then the calendar page with the date text.
+    DrawEntryWindow* OpenEntry(std::int16_t ring_cursor)
+    {
+        AnalyzerWindow* select_date = Open(EntryDateButton);
+        State().RingCursor = ring_cursor;
+        State().SelectedDraw
+            = std::int16_t(App().History().TotalDraws() - RecentRows + ring_cursor);
+        SendPrivateCommand(CmCalendar);
+        Press(select_date, Command::OpenSecondLevel);
+        return dynamic_cast<DrawEntryWindow*>(Top());
+    }
+
+    static void ClickAt(DrawEntryWindow* entry, int x, int y)
+    {
+        QTest::mousePress(entry->Client(), Qt::LeftButton, {}, QPoint(x, y));
+        Settle();
+    }
+
+    // A press in the middle of the number's cell.
+    static void ClickNumber(DrawEntryWindow* entry, int number)
+    {
+        ClickAt(entry, 41 * ((number - 1) / 7) + 72, 39 * ((number - 1) % 7) + 158);
+    }
+
+    // The boxes' numbers, the marks of all 36 numbers and the validity line show `numbers`.
+    static void ExpectEntryShown(DrawEntryWindow* entry, const Draw& numbers)
+    {
+        const Surface& surface = entry->ClientSurface();
+        for (std::size_t k = 1; k <= 5; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_TRUE(ShowsText(
+                surface, int(52 * k + 6), 77, 28, EntryBoxText(numbers[k - 1]), Palette::Blue));
+        }
+        for (int n = 1; n <= 36; ++n) {
+            SCOPED_TRACE(n);
+            const bool selected = std::ranges::find(numbers, n) != numbers.end();
+            EXPECT_EQ(
+                MarkPixel(surface, std::uint8_t(n)), selected ? Palette::Red : Palette::LightGrey);
+        }
+        const bool valid = std::ranges::find(numbers, 0) == numbers.end();
+        EXPECT_TRUE(valid ? ShowsText(surface, ValidityBand, 54, 114, ValidText, Palette::Blue)
+                          : ShowsText(surface, ValidityBand, 57, 114, InvalidText, Palette::Red));
+    }
+
+    // The select-date page's five number boxes show `numbers`.
+    static void ExpectSelectDateNumbers(AnalyzerWindow* select_date, const Draw& numbers)
+    {
+        for (std::size_t j = 1; j <= 5; ++j) {
+            SCOPED_TRACE(j);
+            EXPECT_TRUE(ShowsText(select_date->ClientSurface(), int(55 * j + 296), 168, 22,
+                " " + RightAligned(numbers[j - 1], 2) + " ", Palette::Blue));
+        }
+    }
+};
+
+} // namespace
+
+TEST(DrawEntryLogic, PressesMapToNumbersByTheGridPitch)
+{
+    struct Case {
+        const char* name;
+        std::int16_t x;
+        std::int16_t y;
+        bool on_grid;
+        int number; // 0: no number
+    };
+    const Case cases[] = {
+        { "middle of 1", 72, 158, true, 1 },
+        { "first pixel of the press area", 59, 143, true, 1 },
+        { "left of the press area", 58, 150, false, 1 },
+        { "above the press area", 72, 142, false, 1 },
+        { "between the frames of columns 0 and 1", 92, 160, true, 1 },
+        { "last pixel of column 0", 94, 160, true, 1 },
+        { "first pixel of column 1", 95, 160, true, 8 },
+        { "between the frames of rows 0 and 1", 72, 178, true, 1 },
+        { "first pixel of row 1", 72, 179, true, 2 },
+        { "last row", 72, 410, true, 7 },
+        { "below the press area, still in row 6 by the pitch", 72, 411, false, 7 },
+        { "36 at its top left", 259, 143, true, 36 },
+        { "36 at its bottom right", 299, 178, true, 36 },
+        { "sixth column below 36", 259, 179, true, 0 },
+        { "sixth column at the bottom", 280, 400, true, 0 },
+        { "right of the sixth column", 300, 150, true, 0 },
+        { "last pixel of the press area", 303, 150, true, 0 },
+        { "right of the press area", 304, 150, false, 0 },
+        { "no pending press", NoEntryClick, 150, false, 0 },
+        { "the values at opening", 0, 0, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OnEntryGrid(c.x, c.y), c.on_grid);
+        EXPECT_EQ(EntryNumberAt(c.x, c.y), c.number);
+    }
+}
+
+TEST(DrawEntryLogic, ClicksToggleNumbersIntoSortedSlots)
+{
+    struct Step {
+        std::uint8_t number;
+        EntryChange change;
+        Draw after; // sorted
+        bool complete;
+    };
+    struct Case {
+        const char* name;
+        Draw start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        { "deselect, then select into the freed slot", { 3, 10, 20, 25, 30 },
+            {
+                { 20, EntryChange::Deselected, { 0, 3, 10, 25, 30 }, false },
+                { 7, EntryChange::Selected, { 3, 7, 10, 25, 30 }, true },
+            } },
+        { "a sixth number changes nothing", { 3, 7, 10, 25, 30 },
+            {
+                { 1, EntryChange::Unchanged, { 3, 7, 10, 25, 30 }, true },
+                { 36, EntryChange::Unchanged, { 3, 7, 10, 25, 30 }, true },
+            } },
+        { "an empty entry fills up from the back", { 0, 0, 0, 0, 0 },
+            {
+                { 36, EntryChange::Selected, { 0, 0, 0, 0, 36 }, false },
+                { 1, EntryChange::Selected, { 0, 0, 0, 1, 36 }, false },
+                { 17, EntryChange::Selected, { 0, 0, 1, 17, 36 }, false },
+                { 1, EntryChange::Deselected, { 0, 0, 0, 17, 36 }, false },
+            } },
+        { "a stored draw in any order is sorted at the first change", { 13, 6, 12, 15, 21 },
+            {
+                { 6, EntryChange::Deselected, { 0, 12, 13, 15, 21 }, false },
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw numbers = c.start;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(int(step.number));
+            EXPECT_EQ(ToggleEntryNumber(numbers, step.number), step.change);
+            SortEntry(numbers);
+            EXPECT_EQ(numbers, step.after);
+            EXPECT_EQ(EntryComplete(numbers), step.complete);
+        }
+    }
+}
+
+TEST(DrawEntryLogic, SelectionTakesTheFirstEmptySlotBeforeSorting)
+{
+    Draw numbers = { 5, 0, 9, 0, 12 };
+    EXPECT_EQ(ToggleEntryNumber(numbers, 3), EntryChange::Selected);
+    EXPECT_EQ(numbers, (Draw { 5, 3, 9, 0, 12 }));
+    SortEntry(numbers);
+    EXPECT_EQ(numbers, (Draw { 0, 3, 5, 9, 12 }));
+}
+
+TEST(DrawEntryLogic, BoxTextsAndMarks)
+{
+    EXPECT_EQ(EntryBoxText(0), "  0 ");
+    EXPECT_EQ(EntryBoxText(7), "  7 ");
+    EXPECT_EQ(EntryBoxText(36), " 36 ");
+
+    struct Mark {
+        std::uint8_t number;
+        int left;
+        int top;
+    };
+    // Columns run down through seven numbers: 7 is at the bottom of column 0, 8 at the top of
+    // column 1, 36 alone at the top of column 5.
+    const Mark marks[] = { { 1, 60, 146 }, { 7, 60, 380 }, { 8, 101, 146 }, { 36, 265, 146 } };
+    for (const Mark& mark : marks) {
+        SCOPED_TRACE(int(mark.number));
+        const EntryRect rect = EntryMark(mark.number);
+        EXPECT_EQ(rect.left, mark.left);
+        EXPECT_EQ(rect.top, mark.top);
+        EXPECT_EQ(rect.right, mark.left + 26);
+        EXPECT_EQ(rect.bottom, mark.top + 26);
+    }
+}
+
+TEST_F(DrawEntryTest, NewDrawOpensInvalidAndCannotBeSaved)
+{
+    DrawEntryWindow* entry = OpenEntry(RecentRows);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 0, 0, 0 }));
+    EXPECT_FALSE(entry->EntryValid);
+    ExpectEntryShown(entry, Draw {});
+    EXPECT_TRUE(
+        ShowsText(entry->ClientSurface(), 80, 33, 200, "Saturday May  3, 1997", Palette::Yellow));
+
+    Press(entry, Command::SaveEntry);
+    EXPECT_EQ(Top(), entry);
+    EXPECT_EQ(State().AnalysisMode, ModeDrawEntry);
+    EXPECT_EQ(App().History().TotalDraws(), StoredArchiveCount);
+    EXPECT_EQ(App().History().ArchiveCount(), StoredArchiveCount);
+}
+
+TEST_F(DrawEntryTest, StoredDrawOpensValidWithItsNumbersMarked)
+{
+    DrawEntryWindow* entry = OpenEntry(RingSize);
+    ASSERT_NE(entry, nullptr);
+    const Draw latest = App().History().RecentDraw(RingSize);
+    EXPECT_EQ(entry->EntryNumbers, latest);
+    EXPECT_TRUE(entry->EntryValid);
+    ExpectEntryShown(entry, latest);
+    EXPECT_EQ(State().ClickX, NoEntryClick);
+
+    const Surface& surface = entry->ClientSurface();
+    EXPECT_TRUE(ShowsText(surface, 80, 33, 200, "Friday May  2, 1997", Palette::Yellow));
+    EXPECT_TRUE(ShowsText(surface, 41, 7, 200, "Enter New Data for:", Palette::DarkBlue));
+    // The grid: a cell's frame and number, 36 alone in the sixth column.
+    EXPECT_TRUE(ShowsText(surface, 65, 151, 16, " 1", Palette::DarkBlue));
+    EXPECT_TRUE(ShowsText(surface, 270, 151, 16, "36", Palette::DarkBlue));
+    EXPECT_EQ(surface.Pixel(54, 160), Palette::DarkBlue);
+    EXPECT_EQ(surface.Pixel(259, 160), Palette::DarkBlue);
+    EXPECT_EQ(surface.Pixel(259, 200), Palette::LightGrey);
+    EXPECT_EQ(surface.Pixel(54, 410), Palette::DarkBlue);
+    EXPECT_EQ(surface.Pixel(54, 420), Palette::LightGrey);
+    // The number boxes and the instruction box, outlined in red.
+    EXPECT_EQ(surface.Pixel(52, 80), Palette::Red);
+    EXPECT_EQ(surface.Pixel(298, 80), Palette::Red);
+    EXPECT_EQ(surface.Pixel(355, 280), Palette::Red);
+    EXPECT_EQ(surface.Pixel(1, 200), Palette::Red);
+}
+
+TEST_F(DrawEntryTest, ClicksDeselectAndSelectUnderTheirLimit)
+{
+    ASSERT_TRUE(App().History().ReplaceDraw(705, Draw { 3, 10, 20, 25, 30 }));
+    DrawEntryWindow* entry = OpenEntry(RingSize);
+    ASSERT_NE(entry, nullptr);
+
+    struct Step {
+        int number;
+        Draw after;
+    };
+    const Step steps[] = {
+        { 20, { 0, 3, 10, 25, 30 } },
+        { 7, { 3, 7, 10, 25, 30 } },
+        { 1, { 3, 7, 10, 25, 30 } }, // a sixth number
+        { 36, { 3, 7, 10, 25, 30 } },
+        { 3, { 0, 7, 10, 25, 30 } },
+        { 36, { 7, 10, 25, 30, 36 } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.number);
+        ClickNumber(entry, step.number);
+        EXPECT_EQ(entry->EntryNumbers, step.after);
+        EXPECT_EQ(entry->EntryValid, step.after[0] != 0);
+        ExpectEntryShown(entry, step.after);
+    }
+    // Nothing is stored before the save.
+    EXPECT_EQ(App().History().ArchiveDraw(705), (Draw { 3, 10, 20, 25, 30 }));
+}
+
+TEST_F(DrawEntryTest, OnlyPressesOnANumberTakeIt)
+{
+    DrawEntryWindow* entry = OpenEntry(RecentRows);
+    ASSERT_NE(entry, nullptr);
+    struct Press {
+        const char* name;
+        int x;
+        int y;
+        int number; // 0: changes nothing
+    };
+    const Press presses[] = {
+        { "36 at its top left", 259, 143, 36 },
+        { "36 at its bottom right", 299, 178, 36 },
+        { "sixth column below 36", 280, 179, 0 },
+        { "right of the sixth column", 301, 150, 0 },
+        { "left of the press area", 58, 160, 0 },
+        { "right of the press area", 304, 160, 0 },
+        { "above the press area", 72, 142, 0 },
+        { "below the press area", 72, 411, 0 },
+        { "between the frames of columns 0 and 1", 93, 160, 1 },
+        { "between the frames of rows 0 and 1", 72, 177, 1 },
+        { "first pixel of row 1", 72, 179, 2 },
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.name);
+        ClickAt(entry, press.x, press.y);
+        EXPECT_EQ(State().ClickX, press.x);
+        EXPECT_EQ(State().ClickY, press.y);
+        const Draw taken = { 0, 0, 0, 0, std::uint8_t(press.number) };
+        EXPECT_EQ(entry->EntryNumbers, taken);
+        ExpectEntryShown(entry, taken);
+        if (press.number != 0) {
+            ClickAt(entry, press.x, press.y);
+            EXPECT_EQ(entry->EntryNumbers, Draw {});
+        }
+    }
+}
+
+TEST_F(DrawEntryTest, RepaintKeepsTheEntry)
+{
+    DrawEntryWindow* entry = OpenEntry(RingSize);
+    ASSERT_NE(entry, nullptr);
+    const Draw latest = entry->EntryNumbers;
+    ClickNumber(entry, latest[2]);
+    const Draw edited = entry->EntryNumbers;
+    ASSERT_NE(edited, latest);
+    const QImage before = entry->ClientSurface().Image().copy();
+    const std::size_t live_objects = LiveGdiObjectCount();
+
+    // The last press stays in ClickX, ClickY; the repaint must not take its number again.
+    entry->InvalidateRect(nullptr, false);
+    Settle();
+    EXPECT_EQ(entry->EntryNumbers, edited);
+    EXPECT_FALSE(entry->EntryValid);
+    EXPECT_EQ(State().ClickX, NoEntryClick);
+    EXPECT_TRUE(entry->ClientSurface().Image() == before);
+    EXPECT_EQ(LiveGdiObjectCount(), live_objects);
+}
+
+TEST_F(DrawEntryTest, ExitWithoutSavingDropsTheEntry)
+{
+    DrawEntryWindow* entry = OpenEntry(RingSize);
+    ASSERT_NE(entry, nullptr);
+    const Draw latest = entry->EntryNumbers;
+    AnalyzerWindow* select_date = entry->Parent();
+    ClickNumber(entry, latest[0]);
+    Press(entry, Command::ExitToSelectDate);
+    EXPECT_EQ(Top(), select_date);
+    EXPECT_EQ(State().AnalysisMode, ModeEntryDate);
+    EXPECT_EQ(App().History().RecentDraw(RingSize), latest);
+
+    Press(select_date, Command::OpenSecondLevel);
+    auto* reopened = dynamic_cast<DrawEntryWindow*>(Top());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->EntryNumbers, latest);
+    EXPECT_TRUE(reopened->EntryValid);
+}
+
+TEST_F(DrawEntryTest, SavedCorrectionReplacesTheStoredDraw)
+{
+    struct Case {
+        std::int16_t ring_cursor;
+        std::int16_t archive_index;
+    };
+    const Case cases[] = { { RingSize, 705 }, { 1, 394 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ring_cursor);
+        DrawEntryWindow* entry = OpenEntry(c.ring_cursor);
+        ASSERT_NE(entry, nullptr);
+        AnalyzerWindow* select_date = entry->Parent();
+        const Draw stored = entry->EntryNumbers;
+        ASSERT_EQ(App().History().ArchiveDraw(c.archive_index), stored);
+        // Swap the draw's first number for the smallest number it lacks.
+        int replacement = 1;
+        while (std::ranges::find(stored, replacement) != stored.end())
+            ++replacement;
+        ClickNumber(entry, stored[0]);
+        ClickNumber(entry, replacement);
+        ASSERT_TRUE(entry->EntryValid);
+        const Draw corrected = entry->EntryNumbers;
+
+        Press(entry, Command::SaveEntry);
+        EXPECT_EQ(Top(), select_date);
+        EXPECT_EQ(State().AnalysisMode, ModeEntryDate);
+        EXPECT_TRUE(ItemEnabled(select_date, Command::EntryDateHelp));
+        EXPECT_EQ(App().History().ArchiveDraw(c.archive_index), corrected);
+        EXPECT_EQ(App().History().RecentDraw(c.ring_cursor), corrected);
+        EXPECT_EQ(App().History().TotalDraws(), StoredArchiveCount);
+        EXPECT_EQ(State().RingCursor, c.ring_cursor);
+        EXPECT_EQ(State().SelectedDraw, c.archive_index);
+        ExpectSelectDateNumbers(select_date, corrected);
+        Press(select_date, Command::ExitToMain);
+    }
+}
+
+TEST_F(DrawEntryTest, SavedNewDrawBecomesTheLatest)
+{
+    DrawEntryWindow* entry = OpenEntry(RecentRows);
+    ASSERT_NE(entry, nullptr);
+    AnalyzerWindow* select_date = entry->Parent();
+    const Draw previous_latest = App().History().RecentDraw(RingSize);
+    for (int number : { 36, 1, 17, 8, 22 })
+        ClickNumber(entry, number);
+    const Draw entered = { 1, 8, 17, 22, 36 };
+    ASSERT_EQ(entry->EntryNumbers, entered);
+
+    Press(entry, Command::SaveEntry);
+    EXPECT_EQ(Top(), select_date);
+    EXPECT_EQ(State().AnalysisMode, ModeEntryDate);
+    const DrawHistory& history = App().History();
+    EXPECT_EQ(history.TotalDraws(), StoredArchiveCount + 1);
+    EXPECT_EQ(history.ArchiveCount(), StoredArchiveCount + 1);
+    EXPECT_EQ(history.ArchiveDraw(StoredArchiveCount), entered);
+    EXPECT_EQ(history.RecentDraw(RingSize), entered);
+    EXPECT_EQ(history.RecentDraw(RingSize - 1), previous_latest);
+    EXPECT_EQ(history.RecentDraw(RecentRows), Draw {});
+    // The select-date view stands on the saved draw.
+    EXPECT_EQ(State().RingCursor, RingSize);
+    EXPECT_EQ(State().SelectedDraw, StoredArchiveCount);
+    EXPECT_EQ(State().SelectedDateText, "Saturday May  3, 1997");
+    ExpectSelectDateNumbers(select_date, entered);
+}
+
+TEST_F(DrawEntryTest, RefusedSaveKeepsTheWindowOpen)
+{
+    // A store that already holds the most draws it can count takes no new draw.
+    App().SetHistory(
+        DrawHistory::FromArchive(std::vector<Draw>(MaxArchiveCount, Draw { 1, 2, 3, 4, 5 })));
+    DrawEntryWindow* entry = OpenEntry(RecentRows);
+    ASSERT_NE(entry, nullptr);
+    for (int number : { 6, 7, 8, 9, 10 })
+        ClickNumber(entry, number);
+    ASSERT_TRUE(entry->EntryValid);
+
+    Press(entry, Command::SaveEntry);
+    EXPECT_EQ(Top(), entry);
+    EXPECT_EQ(State().AnalysisMode, ModeDrawEntry);
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 6, 7, 8, 9, 10 }));
+    EXPECT_EQ(State().RingCursor, RecentRows);
+    EXPECT_EQ(App().History().TotalDraws(), MaxArchiveCount);
+}
