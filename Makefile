@@ -1,13 +1,21 @@
-# Set-up, build and test for the Quorvane Lottery Analyzer.
+# Set-up, build, test and install for the Quorvane Lottery Analyzer.
 # `make run` and `make test` install whatever Debian packages are missing first.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev googletest \
-            fonts-dejavu-core
+            fonts-dejavu-core desktop-file-utils
 BINARY := $(BUILD_DIR)/quorvane-lottery-analyzer
 
-.PHONY: all deps configure build run test screenshots format clean
+# Where `make install` puts the program and `make uninstall` takes it away again; DESTDIR, when
+# set, is put in front for staged installs.
+PREFIX ?= /usr/local
+# What the install rules of CMakeLists.txt put under the prefix.
+INSTALLED_FILES := bin/quorvane-lottery-analyzer \
+                   share/applications/quorvane-lottery-analyzer.desktop \
+                   share/icons/hicolor/32x32/apps/quorvane-lottery-analyzer.png
+
+.PHONY: all deps configure build run test screenshots install uninstall format clean
 
 all: build
 
@@ -46,6 +54,24 @@ screenshots: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# A configured tree is only brought up to date, so that `sudo make install` after `make` does
+# not configure it again as root.
+install:
+	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then \
+	  cmake --build $(BUILD_DIR) -j $(JOBS); \
+	else \
+	  $(MAKE) build; \
+	fi
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+uninstall:
+	@for file in $(INSTALLED_FILES); do \
+	  if [ -e "$(DESTDIR)$(PREFIX)/$$file" ]; then \
+	    echo "-- Removing: $(DESTDIR)$(PREFIX)/$$file"; \
+	    rm -f "$(DESTDIR)$(PREFIX)/$$file"; \
+	  fi; \
+	done
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -2,6 +2,7 @@
 // Lines and rectangles are rasterised here pixel by pixel; only glyphs go through QPainter.
 #include "platform/device_context.h"
 
+#include "platform/surface.h"
 #include "platform/system_font.h"
 
 #include <QFontMetrics>
@@ -153,35 +154,55 @@ struct DeviceContext::State {
 
 namespace {
 
-// Writes pixels of one 32-bit image; every write goes through a rectangle already clipped to
-// the image, so nothing here checks bounds.
+// Writes pixels of one 32-bit image and, when there is one, the same pixels as ratio x ratio
+// blocks of a device image exactly ratio times as large. Every write goes through a rectangle
+// already clipped to the image, so nothing here checks bounds.
 class PixelWriter {
 public:
-    explicit PixelWriter(QImage& image)
+    PixelWriter(QImage& image, QImage* device, int ratio)
         : bits_(image.bits())
         , stride_(image.bytesPerLine())
+        , device_bits_(device ? device->bits() : nullptr)
+        , device_stride_(device ? device->bytesPerLine() : 0)
+        , ratio_(ratio)
     {
     }
     void Put(int x, int y, QRgb rgb)
     {
         reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_)[x] = rgb;
+        if (device_bits_)
+            FillDeviceBlocks(x, x, y, rgb);
     }
     void FillRow(int left, int right, int y, QRgb rgb)
     {
         QRgb* row = reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_);
         std::fill(row + left, row + right + 1, rgb);
+        if (device_bits_)
+            FillDeviceBlocks(left, right, y, rgb);
     }
 
 private:
+    // The blocks of logical pixels left..right of row y.
+    void FillDeviceBlocks(int left, int right, int y, QRgb rgb)
+    {
+        for (int sub_row = 0; sub_row < ratio_; ++sub_row) {
+            QRgb* row = reinterpret_cast<QRgb*>(
+                device_bits_ + (std::ptrdiff_t(y) * ratio_ + sub_row) * device_stride_);
+            std::fill(row + left * ratio_, row + (right + 1) * ratio_, rgb);
+        }
+    }
+
     uchar* bits_;
     qsizetype stride_;
+    uchar* device_bits_;
+    qsizetype device_stride_;
+    int ratio_;
 };
 
-void FillClipped(QImage& image, const QRegion& clip, const QRect& rect, Colour colour)
+void FillClipped(PixelWriter& writer, const QRegion& clip, const QRect& rect, Colour colour)
 {
     if (rect.isEmpty())
         return;
-    PixelWriter writer(image);
     const QRgb rgb = ToQRgb(colour);
     for (const QRect& clip_rect : clip) {
         const QRect part = rect & clip_rect;
@@ -322,6 +343,13 @@ DeviceContext::~DeviceContext()
     AddSelection(state_->bitmap, -1);
 }
 
+DeviceContext::DeviceContext(Surface& surface)
+    : DeviceContext(&surface.Image())
+{
+    device_target_ = surface.DeviceImage();
+    device_ratio_ = surface.DeviceRatio();
+}
+
 std::unique_ptr<DeviceContext> DeviceContext::CreateCompatibleDC() const
 {
     auto context = std::make_unique<DeviceContext>(nullptr);
@@ -406,7 +434,7 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
     const QRgb ink = ToQRgb(pen.colour);
     const QRgb gap = ToQRgb(state_->background_colour);
 
-    PixelWriter writer(*target_);
+    PixelWriter writer(*target_, device_target_, device_ratio_);
     const LineRaster line(from, to, pen.width);
     for (const QRect& clip_rect : state_->clip) {
         line.Rasterise(clip_rect, [&](int step, int px, int py) {
@@ -434,10 +462,11 @@ void DeviceContext::Rectangle(
     if (r < l || b < t)
         return;
 
+    PixelWriter writer(*target_, device_target_, device_ratio_);
     const PenBand band = BandOf(state_->pen->width);
     const QRect inside(
         QPoint(l + band.high + 1, t + band.high + 1), QPoint(r + band.low - 1, b + band.low - 1));
-    FillClipped(*target_, state_->clip, inside, state_->brush->colour);
+    FillClipped(writer, state_->clip, inside, state_->brush->colour);
 
     const Colour ink = state_->pen->colour;
     const int outer_left = l + band.low;
@@ -449,10 +478,13 @@ void DeviceContext::Rectangle(
         QRect(QPoint(r + band.low, t), QPoint(outer_right, b)),
     };
     for (const QRect& edge : bands)
-        FillClipped(*target_, state_->clip, edge, ink);
+        FillClipped(writer, state_->clip, edge, ink);
 }
 
-// All text goes through here: the opaque cell first, then the glyphs as one-bit shapes.
+// All text goes through here: the opaque cell first, then the glyphs as one-bit shapes. A device
+// image gets the cell as blocks and the glyphs drawn again into it: its pixel ratio makes the
+// painter rasterise the outlines at the ratio's size on the logical layout, so the text keeps its
+// cell and position and is as sharp as the screen allows.
 void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view text, int count)
 {
     if (!target_ || count <= 0 || state_->clip.isEmpty())
@@ -466,21 +498,28 @@ void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view tex
     const QFontMetrics metrics(font, target_);
 
     if (state_->background_mode == OPAQUE) {
+        PixelWriter writer(*target_, device_target_, device_ratio_);
         const QRect cell(x, y, metrics.horizontalAdvance(characters), metrics.height());
-        FillClipped(*target_, state_->clip, cell, state_->background_colour);
+        FillClipped(writer, state_->clip, cell, state_->background_colour);
     }
 
-    QPainter painter(target_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setClipRegion(state_->clip);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(ToQRgb(state_->text_colour)));
-    painter.drawText(QPoint(x, y + metrics.ascent()), characters);
+    const auto draw_glyphs = [&](QImage& image) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setClipRegion(state_->clip);
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgb(ToQRgb(state_->text_colour)));
+        painter.drawText(QPoint(x, y + metrics.ascent()), characters);
+    };
+    draw_glyphs(*target_);
+    if (device_target_)
+        draw_glyphs(*device_target_);
 }
 
 // Copies width by height pixels from the source's (source_x, source_y) to (x, y), unscaled.
-// Pixels outside the source image or outside this context's clip are left as they were.
+// Pixels outside the source image or outside this context's clip are left as they were. The
+// source is read at its logical pixels, so a device image gets the copy as blocks.
 bool DeviceContext::BitBlt(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
     const DeviceContext& source, std::int16_t source_x, std::int16_t source_y,
     RasterOperation operation)
@@ -499,7 +538,7 @@ bool DeviceContext::BitBlt(std::int16_t x, std::int16_t y, std::int16_t width, s
     // A copy within one image must not read pixels it has already overwritten.
     const QImage copy = source.target_ == target_ ? from.copy() : QImage();
     const QImage& pixels = copy.isNull() ? from : copy;
-    PixelWriter writer(*target_);
+    PixelWriter writer(*target_, device_target_, device_ratio_);
     for (const QRect& clip_rect : state_->clip) {
         const QRect part = area & clip_rect;
         for (int row = part.top(); row <= part.bottom(); ++row) {

@@ -67,6 +67,7 @@ using HPEN = Pen*;
 using HBRUSH = Brush*;
 using HBITMAP = Bitmap*;
 class DeviceContext;
+class Surface;
 
 struct BITMAP {
     std::int16_t bmWidth = 0;
@@ -95,11 +96,16 @@ public:
     // Draws into `target`, which must outlive the context; the clip region starts as the
     // whole image. A target in another format than QImage::Format_RGB32 is converted to it.
     explicit DeviceContext(QImage* target);
+    // Draws into a surface, which must outlive the context: its logical image and, on a
+    // high-density screen, its device image, where every logical pixel is a ratio x ratio block
+    // and text is rasterised at the ratio's size. The clip region is in logical pixels for both.
+    explicit DeviceContext(Surface& surface);
     ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
 
-    // A memory context with no target until a bitmap is selected into it.
+    // A memory context with no target until a bitmap is selected into it (and never a device
+    // image: bitmaps are logical pictures).
     std::unique_ptr<DeviceContext> CreateCompatibleDC() const;
 
     // Limits drawing to `region` (in the target's pixels), intersected with the image.
@@ -142,6 +148,9 @@ private:
     struct State;
     std::unique_ptr<State> state_;
     QImage* target_;
+    // The surface's device image and its ratio; null when drawing into the target alone.
+    QImage* device_target_ = nullptr;
+    int device_ratio_ = 1;
 };
 
 // Deletes a memory context made by CreateCompatibleDC.

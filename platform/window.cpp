@@ -4,8 +4,10 @@
 #include "platform/application.h"
 #include "platform/system_font.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +18,32 @@ namespace {
 const QEvent::Type PaintRequest = QEvent::Type(QEvent::registerEventType());
 
 const QRect ClientRect(0, 0, Surface::Width, Surface::Height);
+
+// Enter or Return with no modifier but the keypad's.
+bool IsEnterKey(const QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A push button that Enter and Return press as well as Space. Qt leaves Enter to a dialog's
+// default button, and the program's buttons are never default buttons, so the button takes it
+// itself. A held key presses once, as Space does.
+class PushButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!IsEnterKey(event)) {
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        if (!event->isAutoRepeat())
+            click();
+    }
+};
 
 } // namespace
 
@@ -30,9 +58,20 @@ ClientArea::ClientArea(Window* window)
 
 void ClientArea::paintEvent(QPaintEvent* event)
 {
+    window_->MatchDeviceRatio();
+    const Surface& surface = window_->ClientSurface();
+    const QImage* device = surface.DeviceImage();
+    const int ratio = surface.DeviceRatio();
     QPainter painter(this);
-    for (const QRect& rect : event->region())
-        painter.drawImage(rect, window_->ClientSurface().Image(), rect);
+    for (const QRect& rect : event->region()) {
+        // The device image maps one to one onto the screen's pixels; only a fractional rest of
+        // the screen's ratio is left for Qt to scale.
+        if (device)
+            painter.drawImage(
+                QRectF(rect), *device, QRectF(QRect(rect.topLeft() * ratio, rect.size() * ratio)));
+        else
+            painter.drawImage(rect, surface.Image(), rect);
+    }
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event)
@@ -40,8 +79,8 @@ void ClientArea::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint point = event->position().toPoint();
-    window_->Dispatch(Message { WM_LBUTTONDOWN, 0, false, std::int16_t(point.x()),
-        std::int16_t(point.y()) });
+    window_->Dispatch(
+        Message { WM_LBUTTONDOWN, 0, false, std::int16_t(point.x()), std::int16_t(point.y()) });
 }
 
 Window::Window(Window* parent, const QString& caption)
@@ -72,7 +111,7 @@ void Window::SetMenu(std::unique_ptr<Menu> menu)
 QPushButton* Window::AddButton(std::int16_t id, const QString& caption, std::int16_t x,
     std::int16_t y, std::int16_t width, std::int16_t height)
 {
-    auto* button = new QPushButton(caption, client_);
+    auto* button = new PushButton(caption, client_);
     button->setGeometry(x, y, width, height);
     // Push buttons are grey with their caption in the system font, as the old platform drew them.
     button->setFont(SystemFont());
@@ -82,8 +121,9 @@ QPushButton* Window::AddButton(std::int16_t id, const QString& caption, std::int
     button->setPalette(palette);
     button->setAutoDefault(false);
     button->setDefault(false);
-    connect(button, &QPushButton::clicked, this,
-        [this, id] { Dispatch(Message { WM_COMMAND, id, true }); });
+    connect(button, &QPushButton::clicked, this, [this, id] {
+        Dispatch(Message { WM_COMMAND, id, true });
+    });
     buttons_[id] = button;
     return button;
 }
@@ -107,6 +147,7 @@ void Window::Create()
     // The client area always has the size that the program's coordinates assume; the frame
     // around it is the window manager's.
     move(attr_.x, attr_.y);
+    MatchDeviceRatio();
     created_ = true;
     InvalidateRect(nullptr, true);
     if (attr_.style & WS_VISIBLE)
@@ -141,19 +182,18 @@ void Window::RunPaint()
     erase_ = QRegion();
     if (region.isEmpty() || closing_)
         return;
-    QImage& image = surface_.Image();
-    if (!erase.isEmpty()) {
-        QPainter painter(&image);
-        for (const QRect& rect : erase)
-            painter.fillRect(rect, QColor::fromRgb(ToQRgb(ClassBackground)));
-    }
-    DeviceContext context(&image);
+    for (const QRect& rect : erase)
+        surface_.FillRect(rect, ClassBackground);
+    DeviceContext context(surface_);
     context.SetClipRegion(region);
     Paint(context);
     client_->update(region);
 }
 
-DeviceContext* Window::GetDC() { return new DeviceContext(&surface_.Image()); }
+DeviceContext* Window::GetDC()
+{
+    return new DeviceContext(surface_);
+}
 
 void Window::ReleaseDC(DeviceContext* context)
 {
@@ -177,9 +217,14 @@ void Window::Dispatch(const Message& message)
         DefaultHandling(message);
 }
 
-void Window::Paint(DeviceContext&) { }
+void Window::Paint(DeviceContext&)
+{
+}
 
-bool Window::HandleMessage(const Message&) { return false; }
+bool Window::HandleMessage(const Message&)
+{
+    return false;
+}
 
 void Window::DefaultHandling(const Message& message)
 {
@@ -187,7 +232,10 @@ void Window::DefaultHandling(const Message& message)
         Application::Instance()->Quit(0);
 }
 
-void Window::CloseRequested() { CloseWindow(); }
+void Window::CloseRequested()
+{
+    CloseWindow();
+}
 
 void Window::CloseWindow()
 {
@@ -217,6 +265,31 @@ bool Window::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && created_ && !closing_)
         Application::Instance()->SetFocusWindow(this);
     return QWidget::event(event);
+}
+
+void Window::MatchDeviceRatio()
+{
+    const int ratio = DeviceRatioFor(devicePixelRatioF());
+    if (ratio == surface_.DeviceRatio())
+        return;
+    surface_.SetDeviceRatio(ratio);
+    if (created_)
+        InvalidateRect(nullptr, false);
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    const bool f10 = event->key() == Qt::Key_F10
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (f10 && menu_) {
+        for (QAction* action : menu_->Bar()->actions()) {
+            if (action->menu() && action->isVisible() && action->isEnabled()) {
+                menu_->Bar()->setActiveAction(action);
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Window::closeEvent(QCloseEvent* event)

@@ -16,7 +16,8 @@
 class Window;
 
 // The widget that shows a window's Surface. Qt's own paint only copies the Surface to the
-// screen; the program's paint runs from the paint cycle of Window.
+// screen, its device image on a high-density screen; the program's paint runs from the paint
+// cycle of Window.
 class ClientArea final : public QWidget {
 public:
     explicit ClientArea(Window* window);
@@ -53,7 +54,9 @@ public:
     Menu* GetMenu() const { return menu_.get(); }
 
     // A push button, child of the client area, at client pixels; a click sends WM_COMMAND with
-    // the id to this window as a control notification.
+    // the id to this window as a control notification. Tab and Shift+Tab move the focus between
+    // a window's buttons in creation order; Space, Enter and Return press the focused one, with
+    // the same message as a click.
     QPushButton* AddButton(std::int16_t id, const QString& caption, std::int16_t x, std::int16_t y,
         std::int16_t width, std::int16_t height);
     QPushButton* Button(std::int16_t id) const;
@@ -99,9 +102,15 @@ protected:
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // F10 opens the first popup of the menu bar (Alt is the menu bar's own).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class ClientArea;
     void RunPaint();
+    // Gives the surface a device image for the screen's device pixel ratio; when that changes
+    // (the window moved to another screen), the whole client area is painted again.
+    void MatchDeviceRatio();
 
     Window* parent_window_;
     CreationAttributes attr_;

@@ -1,0 +1,187 @@
+// Installing into a prefix: the program, its desktop entry and the icon QV in the hicolor theme,
+// and `make uninstall` taking them away again.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+constexpr char InstalledProgram[] = "bin/quorvane-lottery-analyzer";
+constexpr char InstalledEntry[] = "share/applications/quorvane-lottery-analyzer.desktop";
+constexpr char InstalledIcon[] = "share/icons/hicolor/32x32/apps/quorvane-lottery-analyzer.png";
+constexpr int ToolTimeoutMs = 60000;
+
+struct ToolRun {
+    bool finished = false;
+    int exit_code = -1;
+    QString output;
+};
+
+// Runs a tool to its end with standard output and error together. DESTDIR and the make flags of
+// a make that runs the tests are kept from it, so that it works on the given prefix alone.
+ToolRun RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "DESTDIR", "MAKEFLAGS", "MFLAGS", "MAKELEVEL" })
+        environment.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    ToolRun run;
+    run.finished = process.waitForFinished(ToolTimeoutMs);
+    run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromLocal8Bit(process.readAll());
+    return run;
+}
+
+// The regular files under `root`, as paths relative to it, sorted.
+QStringList FilesUnder(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+// The keys of the desktop entry's [Desktop Entry] group.
+std::map<QString, QString> DesktopEntryKeys(const QString& path)
+{
+    std::map<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool in_main_group = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            in_main_group = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (in_main_group && !line.startsWith(QLatin1Char('#')) && equals > 0)
+            keys[line.left(equals).trimmed()] = line.mid(equals + 1).trimmed();
+    }
+    return keys;
+}
+
+// Installs the build tree that made the program into a prefix of its own.
+class Install : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(prefix_.isValid());
+        const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+        ASSERT_FALSE(cmake.isEmpty()) << "cmake not found";
+        const QString build_tree = QFileInfo(QStringLiteral(QV_PROGRAM_PATH)).absolutePath();
+        const ToolRun run = RunTool(cmake,
+            { QStringLiteral("--install"), build_tree, QStringLiteral("--prefix"), Prefix() });
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    }
+
+    QString Prefix() const { return prefix_.path(); }
+    QString Path(const char* relative) const
+    {
+        return prefix_.filePath(QString::fromLatin1(relative));
+    }
+
+private:
+    QTemporaryDir prefix_;
+};
+
+} // namespace
+
+TEST_F(Install, PutsTheProgramItsDesktopEntryAndItsIconUnderThePrefix)
+{
+    EXPECT_EQ(FilesUnder(Prefix()),
+        QStringList({ QString::fromLatin1(InstalledProgram), QString::fromLatin1(InstalledEntry),
+            QString::fromLatin1(InstalledIcon) }));
+
+    // The installed program is the one built, and it runs from there.
+    const QFileInfo program(Path(InstalledProgram));
+    EXPECT_TRUE(program.isExecutable());
+    const ToolRun version = RunTool(program.filePath(), { QStringLiteral("--version") });
+    ASSERT_TRUE(version.finished);
+    EXPECT_EQ(version.exit_code, 0) << version.output.toStdString();
+    EXPECT_TRUE(version.output.contains(QStringLiteral(QV_VERSION)))
+        << version.output.toStdString();
+
+    // The icon is QV itself, 32 by 32.
+    QFile icon(Path(InstalledIcon));
+    QFile source(QStringLiteral(QV_SOURCE_DIR "/resources/qv.png"));
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(icon.readAll(), source.readAll());
+    EXPECT_EQ(QImage(Path(InstalledIcon)).size(), QSize(32, 32));
+
+    // The entry starts the installed program by name and shows the installed icon.
+    std::map<QString, QString> keys = DesktopEntryKeys(Path(InstalledEntry));
+    const struct {
+        const char* key;
+        QString value;
+    } expected[] = {
+        { "Type", QStringLiteral("Application") },
+        { "Name", QStringLiteral("Quorvane Lottery Analyzer") },
+        { "Exec", program.fileName() },
+        { "Icon", QFileInfo(Path(InstalledIcon)).completeBaseName() },
+        { "Terminal", QStringLiteral("false") },
+    };
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(keys[QString::fromLatin1(row.key)], row.value);
+    }
+    const QStringList categories = keys[QStringLiteral("Categories")].split(QLatin1Char(';'));
+    EXPECT_TRUE(categories.contains(QStringLiteral("Utility"))
+        || categories.contains(QStringLiteral("Education")))
+        << keys[QStringLiteral("Categories")].toStdString();
+}
+
+TEST_F(Install, DesktopEntryPassesDesktopFileValidate)
+{
+    const QString validate
+        = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validate.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate not found: install the Debian package "
+                        "desktop-file-utils (make deps does) to validate the desktop entry";
+    const ToolRun run = RunTool(validate, { Path(InstalledEntry) });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_EQ(run.output.trimmed(), QString()) << "no warnings or hints either";
+}
+
+TEST_F(Install, MakeUninstallRemovesWhatWasInstalledAndNothingElse)
+{
+    const QString make = QStandardPaths::findExecutable(QStringLiteral("make"));
+    if (make.isEmpty())
+        GTEST_SKIP() << "make not found: the uninstall target cannot be run";
+    // Files of other programs in the same folders stay.
+    const QStringList others = { QStringLiteral("bin/other-program"),
+        QStringLiteral("share/applications/other-program.desktop"),
+        QStringLiteral("share/icons/hicolor/32x32/apps/other-program.png") };
+    for (const QString& other : others) {
+        QFile file(Prefix() + QLatin1Char('/') + other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    const QStringList arguments = { QStringLiteral("-C"), QStringLiteral(QV_SOURCE_DIR),
+        QStringLiteral("uninstall"), QStringLiteral("PREFIX=") + Prefix() };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round == 1 ? "uninstall" : "uninstall again, with nothing left to remove");
+        const ToolRun run = RunTool(make, arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
+        QStringList expected = others;
+        expected.sort();
+        EXPECT_EQ(FilesUnder(Prefix()), expected);
+    }
+}

@@ -1,0 +1,298 @@
+// Keyboard use: Tab between a window's buttons, Space and Enter press them with the message of a
+// click, F10 and Alt open the menus, Escape closes a help dialog.
+#include "app_fixture.h"
+
+#include "app/commands.h"
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <vector>
+
+namespace {
+
+// A plain platform window with three buttons that records the messages it is sent.
+class RecordingWindow final : public Window {
+public:
+    RecordingWindow()
+        : Window(nullptr, QStringLiteral("Keys"))
+    {
+        for (std::int16_t id : ButtonIds)
+            AddButton(id, QStringLiteral("Button %1").arg(id), 10, std::int16_t(id * 40), 150, 35);
+        SetMenu(LoadMenu(QStringLiteral("menum")));
+        Attr().style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
+    }
+
+    static constexpr std::int16_t ButtonIds[] = { 1, 2, 3 };
+    std::vector<Message> commands;
+
+protected:
+    bool HandleMessage(const Message& message) override
+    {
+        if (message.message == WM_COMMAND)
+            commands.push_back(message);
+        return true;
+    }
+};
+
+class RecordingApp final : public Application {
+public:
+    RecordingApp()
+        : Application(QStringLiteral("keys"))
+    {
+    }
+    RecordingWindow* Recorder() const { return static_cast<RecordingWindow*>(MainWindow()); }
+
+protected:
+    bool InitMainWindow() override
+    {
+        SetMainWindow(MakeWindow(new RecordingWindow));
+        return MainWindow() != nullptr;
+    }
+};
+
+class KeyboardWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(app_.Start(), Application::StartResult::Started);
+        Settle();
+    }
+
+    RecordingWindow& Recorder() { return *app_.Recorder(); }
+    QPushButton* Button(std::int16_t id) { return Recorder().Button(id); }
+
+    static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus";
+        QTest::keyClick(focus, Qt::Key(key), modifiers);
+        Settle();
+    }
+
+private:
+    RecordingApp app_;
+};
+
+bool SameMessage(const Message& a, const Message& b)
+{
+    return a.message == b.message && a.id == b.id && a.from_control == b.from_control && a.x == b.x
+        && a.y == b.y;
+}
+
+// The popup of the menu bar that is open, or null.
+QMenu* OpenPopup()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// A key pressed in the open popup, which holds the keyboard while it is open.
+void PopupKey(int key)
+{
+    QMenu* popup = OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key(key));
+    Settle();
+}
+
+// Watches for the next modal dialog and presses Escape on it. A dialog that Escape leaves open
+// is ended by force after a while, so that a fault fails the test instead of hanging it.
+class EscapeOnNextDialog {
+public:
+    explicit EscapeOnNextDialog(QWidget* owner)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, owner] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) {
+                if (deadline_.hasExpired())
+                    timer_.stop();
+                return;
+            }
+            if (!escaped_) {
+                escaped_ = true;
+                caption = modal->windowTitle();
+                owner_was_disabled = !owner->isEnabled();
+                QTest::keyClick(modal, Qt::Key_Escape);
+                deadline_.setRemainingTime(WaitMs);
+            } else if (deadline_.hasExpired()) {
+                escape_failed = true;
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->done(0);
+            }
+        });
+        deadline_.setRemainingTime(WaitMs);
+        timer_.start(PollMs);
+    }
+
+    QString caption;
+    bool owner_was_disabled = false;
+    bool escape_failed = false;
+
+private:
+    static constexpr int PollMs = 10;
+    static constexpr int WaitMs = 3000;
+    QTimer timer_;
+    QDeadlineTimer deadline_;
+    bool escaped_ = false;
+};
+
+} // namespace
+
+TEST_F(KeyboardWindow, TabAndShiftTabMoveBetweenTheButtonsInCreationOrderAndWrapAround)
+{
+    EXPECT_EQ(QApplication::focusWidget(), Recorder().Client()) << "the window starts focused";
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::int16_t focused;
+    } steps[] = {
+        { Qt::Key_Tab, Qt::NoModifier, 1 },
+        { Qt::Key_Tab, Qt::NoModifier, 2 },
+        { Qt::Key_Tab, Qt::NoModifier, 3 },
+        { Qt::Key_Tab, Qt::NoModifier, 1 },
+        { Qt::Key_Tab, Qt::ShiftModifier, 3 },
+        { Qt::Key_Backtab, Qt::ShiftModifier, 2 },
+    };
+    for (const auto& step : steps) {
+        Key(step.key, step.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), Button(step.focused))
+            << "after step to " << step.focused;
+    }
+    EXPECT_TRUE(Recorder().commands.empty()) << "moving the focus sends nothing";
+}
+
+TEST_F(KeyboardWindow, SpaceEnterAndReturnPressTheFocusedButtonWithTheMessageOfAClick)
+{
+    Button(2)->click();
+    Settle();
+    ASSERT_EQ(Recorder().commands.size(), 1u);
+    const Message clicked = Recorder().commands.front();
+    EXPECT_TRUE(clicked.from_control);
+
+    const struct {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {
+        { "Space", Qt::Key_Space, Qt::NoModifier },
+        { "Return", Qt::Key_Return, Qt::NoModifier },
+        { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier },
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        Recorder().commands.clear();
+        Button(2)->setFocus(Qt::TabFocusReason);
+        Key(press.key, press.modifiers);
+        ASSERT_EQ(Recorder().commands.size(), 1u);
+        EXPECT_TRUE(SameMessage(Recorder().commands.front(), clicked));
+    }
+
+    // Keys that are no press: held Enter repeating, Enter with Ctrl, Enter on the client area.
+    Recorder().commands.clear();
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(Button(2), &repeat);
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    Recorder().Client()->setFocus(Qt::OtherFocusReason);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(Recorder().commands.empty());
+}
+
+TEST_F(KeyboardWindow, F10OrAltOpensTheMenusAndEscapeGivesTheFocusBack)
+{
+    QMenuBar* bar = Recorder().GetMenu()->Bar();
+    const struct {
+        const char* name;
+        void (*open)();
+    } openers[] = {
+        { "F10", [] { Key(Qt::Key_F10); } },
+        // Alt pressed and released alone enters the menu bar on its first title; Down opens it.
+        { "Alt, Down",
+            [] {
+                Key(Qt::Key_Alt, Qt::AltModifier);
+                Key(Qt::Key_Down);
+            } },
+    };
+    for (QWidget* start :
+        { static_cast<QWidget*>(Recorder().Client()), static_cast<QWidget*>(Button(3)) }) {
+        for (const auto& opener : openers) {
+            SCOPED_TRACE(opener.name);
+            SCOPED_TRACE(start->metaObject()->className());
+            start->setFocus(Qt::OtherFocusReason);
+            opener.open();
+            ASSERT_NE(OpenPopup(), nullptr);
+            EXPECT_EQ(OpenPopup()->title(), QStringLiteral("About"));
+            // Right goes on to "Help" at the other end of the bar.
+            PopupKey(Qt::Key_Right);
+            ASSERT_NE(OpenPopup(), nullptr);
+            EXPECT_EQ(OpenPopup()->title(), QStringLiteral("Help"));
+            PopupKey(Qt::Key_Escape);
+            EXPECT_EQ(OpenPopup(), nullptr);
+            Key(Qt::Key_Escape);
+            EXPECT_EQ(bar->activeAction(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), start);
+        }
+    }
+    EXPECT_TRUE(Recorder().commands.empty()) << "opening a menu chooses nothing";
+}
+
+// The whole road by keyboard alone in the real program: a view opened and used with its buttons,
+// a help dialog chosen from the menu and closed with Escape, and the way back.
+TEST_F(AppTest, KeyboardAloneOpensAViewPressesItsButtonsAndClosesAHelpDialog)
+{
+    const auto key = [](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key(code), modifiers);
+        Settle();
+    };
+
+    // "Regression Analyses" is the second button of the main window.
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Main()->Button(1001));
+    key(Qt::Key_Return);
+    AnalyzerWindow* view = Top();
+    ASSERT_NE(view, Main());
+    EXPECT_EQ(State().AnalysisMode, 2);
+
+    // "Number DOWN", then "Number UP", pressed with Space twice.
+    State().TestedNumber = 1;
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view->Button(Command::NumberUp));
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    EXPECT_EQ(State().TestedNumber, 3);
+
+    // F10, Right to "Help", Down to its one item, Return: the dialog runs until Escape.
+    key(Qt::Key_F10);
+    ASSERT_NE(OpenPopup(), nullptr);
+    EXPECT_EQ(OpenPopup()->title(), QStringLiteral("Number to Test"));
+    PopupKey(Qt::Key_Right);
+    ASSERT_NE(OpenPopup(), nullptr);
+    ASSERT_EQ(OpenPopup()->title(), QStringLiteral("Help"));
+    PopupKey(Qt::Key_Down);
+    EscapeOnNextDialog watcher(view);
+    PopupKey(Qt::Key_Return);
+    EXPECT_EQ(watcher.caption, QStringLiteral("Regression Analyses Help"));
+    EXPECT_TRUE(watcher.owner_was_disabled);
+    EXPECT_FALSE(watcher.escape_failed) << "Escape left the dialog open";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_EQ(Top(), view);
+
+    // Back to the last button, "Exit", and out with Enter.
+    Top()->Button(Command::NumberUp)->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view->Button(Command::ExitToMain));
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(State().AnalysisMode, 0);
+    EXPECT_EQ(Top(), Main());
+    EXPECT_EQ(State().TestedNumber, 3);
+}
