@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("quorvane-lottery-analyzer"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvane Lottery Analyzer"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+    // Lets the desktop match the windows with the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane-lottery-analyzer"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
