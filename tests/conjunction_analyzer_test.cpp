@@ -1,0 +1,458 @@
+// The conjunction analyzer: its counts, the number picked by a press, and its chart painted for
+// a small history whose counts are known and for the stored one.
+#include "app_fixture.h"
+
+#include "analyses/conjunction_analyzer.h"
+#include "app/commands.h"
+#include "app/palette.h"
+#include "app/text_format.h"
+#include "history/draw_history.h"
+
+#include <QTest>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::int16_t ConjunctionButton = 1002;
+constexpr std::int16_t FirstSpanButton = 717;
+constexpr int NoBar = -1;
+
+// 312 draws, row r of RecentDraws being draw r - 1:
+// - rows 222..256: 35 draws of 36 with four of 1..35 each, every one of 1..35 in exactly four
+//   of them (draw i holds 4i..4i + 3 mod 35, plus 1);
+// - row 300: 35 with 31..34;
+// - every other row: 1..5.
+// So 36 is drawn 35 times in the 91-draw span with all others equally often, and never in the
+// 28- and 14-draw spans, where 35 is drawn once.
+std::vector<Draw> ConjunctionFixture()
+{
+    std::vector<Draw> draws(RingSize, Draw { 1, 2, 3, 4, 5 });
+    for (int i = 0; i < 35; ++i) {
+        Draw& draw = draws[std::size_t(221 + i)];
+        draw[0] = 36;
+        for (int j = 0; j < 4; ++j)
+            draw[std::size_t(j + 1)] = std::uint8_t((4 * i + j) % 35 + 1);
+    }
+    draws[299] = Draw { 35, 31, 32, 33, 34 };
+    return draws;
+}
+
+bool AnyPixel(const Surface& surface, QRect rect, Colour colour)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (surface.Pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
+// True when writing `text` at (x, y) in `colour` would change no pixel, i.e. the view shows
+// exactly that text there.
+bool ShowsText(const Surface& surface, int x, int y, Colour colour, std::string_view text)
+{
+    QImage copy = surface.Image().copy();
+    DeviceContext dc(&copy);
+    dc.SetBkColor(Palette::LightGrey);
+    dc.SetTextColor(colour);
+    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
+    return copy == surface.Image();
+}
+
+TEST(ConjunctionPickTest, PickAreaAndColumns)
+{
+    struct Case {
+        std::int16_t x;
+        std::int16_t y;
+        std::optional<std::int16_t> number;
+    };
+    const Case cases[] = {
+        { 52, 31, 1 },
+        { 67, 200, 1 },
+        { 68, 200, 2 },
+        { 236, 100, 12 },
+        { 611, 392, 35 },
+        { 612, 392, 36 },
+        { 627, 200, 36 },
+        { 51, 200, std::nullopt },
+        { 628, 200, std::nullopt },
+        { 300, 30, std::nullopt },
+        { 300, 393, std::nullopt },
+        { -5, -5, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+        EXPECT_EQ(InPickArea(c.x, c.y), c.number.has_value());
+        if (c.number) {
+            EXPECT_EQ(PickedNumber(c.x), *c.number);
+        }
+    }
+}
+
+TEST(ConjunctionCountTest, CountsTheDrawsThatHoldTheTestedNumber)
+{
+    DrawHistory history = DrawHistory::FromArchive(ConjunctionFixture());
+    history.BuildRecentDraws();
+    struct Case {
+        const char* name;
+        std::int16_t tested;
+        std::int16_t span;
+        std::int16_t drawn;
+        std::vector<std::pair<int, int>> number_counts; // every number not listed counts 0
+    };
+    std::vector<std::pair<int, int>> all_four;
+    for (int n = 1; n <= 35; ++n)
+        all_four.push_back({ n, 4 });
+    const Case cases[] = {
+        { "36 with every other number four times", 36, 3, 35, all_four },
+        { "36 over all 312 draws", 36, 1, 35, all_four },
+        { "36 not drawn", 36, 5, 0, {} },
+        { "35 drawn once", 35, 4, 1, { { 31, 1 }, { 32, 1 }, { 33, 1 }, { 34, 1 } } },
+        // Four draws of 36 hold 35: {32..36}, {33, 34, 35, 1, 36}, {34, 35, 1, 2, 36} and
+        // {35, 1, 2, 3, 36}, and row 300 holds 31..35.
+        { "35 in both groups", 35, 3, 5,
+            { { 36, 4 }, { 34, 4 }, { 33, 3 }, { 32, 2 }, { 31, 1 }, { 1, 3 }, { 2, 2 },
+                { 3, 1 } } },
+        { "1 beside row 300", 1, 4, 27, { { 2, 27 }, { 3, 27 }, { 4, 27 }, { 5, 27 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConjunctionCounts counts = CountConjunctions(history, c.span, c.tested);
+        EXPECT_EQ(counts.drawn, c.drawn);
+        CountTable expected {};
+        for (auto [number, count] : c.number_counts)
+            expected[std::size_t(number)] = std::int16_t(count);
+        EXPECT_EQ(counts.counts, expected);
+        // Each draw of the tested number holds four others.
+        int total = 0;
+        for (std::int16_t count : counts.counts)
+            total += count;
+        EXPECT_EQ(total, 4 * c.drawn);
+    }
+}
+
+class ConjunctionAnalyzerTest : public AppTest {
+protected:
+    ConjunctionAnalyzerWindow* OpenOn(std::int16_t tested, std::int16_t span)
+    {
+        State().TestedNumber = tested;
+        auto* view = static_cast<ConjunctionAnalyzerWindow*>(Open(ConjunctionButton));
+        EXPECT_EQ(State().AnalysisMode, ModeConjunctionAnalyzer);
+        if (span != 1) {
+            EXPECT_TRUE(Press(view, std::int16_t(FirstSpanButton + span - 1)));
+        }
+        EXPECT_EQ(State().DrawSpan, span);
+        return view;
+    }
+
+    static void PressAt(AnalyzerWindow* view, int x, int y)
+    {
+        QTest::mousePress(view->Client(), Qt::LeftButton, {}, QPoint(x, y));
+    }
+
+    // Every bar's height in pixels as the chart shows it, NoBar for the tested number; a bar
+    // above the base has a dotted line from x 44 at its top, a stub has none.
+    static void ExpectBars(const Surface& surface, const std::array<int, 37>& heights)
+    {
+        for (std::int16_t n = 1; n <= 36; ++n) {
+            SCOPED_TRACE("number " + std::to_string(n));
+            const int x = 16 * n + 44;
+            const int height = heights[std::size_t(n)];
+            if (height == NoBar) {
+                for (int y = 24; y <= 355; ++y)
+                    ASSERT_NE(surface.Pixel(x, y), Palette::DarkBlue) << "a bar at y " << y;
+                continue;
+            }
+            ASSERT_LE(height, 317);
+            EXPECT_EQ(surface.Pixel(x, 355), Palette::DarkBlue);
+            const int y = 355 - height;
+            if (height == 0) {
+                EXPECT_EQ(surface.Pixel(x, 354), Palette::LightGrey) << "a stub";
+                continue;
+            }
+            EXPECT_EQ(surface.Pixel(x, y + 1), Palette::DarkBlue) << "the bar's top row";
+            EXPECT_NE(surface.Pixel(x, y), Palette::DarkBlue) << "above the bar";
+            EXPECT_EQ(surface.Pixel(44, y), Palette::Magenta) << "the dotted line's first dot";
+            EXPECT_EQ(surface.Pixel(43, y), Palette::LightGrey) << "the dotted line starts at 44";
+        }
+        // A stub's dotted line would cross the horizontal axis.
+        for (int x = 42; x <= 60; ++x)
+            EXPECT_EQ(surface.Pixel(x, 356), Palette::DarkGreen) << x;
+    }
+
+    // Labels and ticks of the count axis: the labelled values by height, nothing else.
+    static void ExpectTicks(const Surface& surface, const std::vector<std::pair<int, int>>& ticks)
+    {
+        std::vector<int> tick_rows;
+        for (int y = 5; y <= 354; ++y)
+            if (surface.Pixel(37, y) == Palette::Purple)
+                tick_rows.push_back(y);
+        std::vector<int> expected_rows;
+        for (auto [height, value] : ticks) {
+            SCOPED_TRACE("value " + std::to_string(value));
+            expected_rows.push_back(355 - height);
+            EXPECT_EQ(surface.Pixel(36, 355 - height), Palette::Purple);
+            EXPECT_EQ(surface.Pixel(39, 355 - height), Palette::Purple) << "over the axis";
+            EXPECT_EQ(surface.Pixel(35, 355 - height), Palette::LightGrey);
+            EXPECT_TRUE(
+                ShowsText(surface, 8, 347 - height, Palette::Purple, RightAligned(value, 3)));
+        }
+        std::sort(expected_rows.begin(), expected_rows.end());
+        EXPECT_EQ(tick_rows, expected_rows);
+    }
+
+    // The number, the drawn count and their words across the top.
+    static void ExpectTopLine(const Surface& surface, int tested, int drawn)
+    {
+        EXPECT_TRUE(ShowsText(surface, 420, 5, Palette::Purple, "Number:"));
+        EXPECT_TRUE(ShowsText(surface, 480, 5, Palette::Yellow, RightAligned(tested, 2)));
+        EXPECT_TRUE(ShowsText(surface, 510, 5, Palette::Purple, "Drawn:"));
+        EXPECT_TRUE(ShowsText(surface, 558, 5, Palette::Yellow, RightAligned(drawn, 3)));
+        // The blank after "Time" proves the word ends there.
+        EXPECT_TRUE(ShowsText(surface, 590, 5, Palette::Purple, drawn == 1 ? "Time " : "Times"));
+    }
+
+    // The tested number's label in yellow, every other in dark red.
+    static void ExpectLabels(const Surface& surface, int tested)
+    {
+        for (int n = 1; n <= 36; ++n) {
+            SCOPED_TRACE("label " + std::to_string(n));
+            const QRect cells(16 * n + 40, 363, 8, 26);
+            EXPECT_EQ(AnyPixel(surface, cells, Palette::Yellow), n == tested);
+            EXPECT_EQ(AnyPixel(surface, cells, Palette::DarkRed), n != tested);
+        }
+    }
+};
+
+TEST_F(ConjunctionAnalyzerTest, NumberNotDrawnInTheSpanGivesOnlyStubs)
+{
+    App().SetHistory(DrawHistory::FromArchive(ConjunctionFixture()));
+    ConjunctionAnalyzerWindow* view = OpenOn(36, 5);
+    const Surface& surface = view->ClientSurface();
+    ExpectTopLine(surface, 36, 0);
+    ExpectLabels(surface, 36);
+    std::array<int, 37> heights {};
+    heights[36] = NoBar;
+    ExpectBars(surface, heights);
+    // High stays 1 and Low is 0: one labelled tick for 1 at 317 pixels.
+    ExpectTicks(surface, { { 317, 1 } });
+    EXPECT_TRUE(ShowsText(surface, 8, 348, Palette::Purple, "  0")) << "the baseline value";
+    EXPECT_TRUE(ShowsText(surface, 210, 5, Palette::DarkRed, "Past 2 Weeks - 14 Draws"));
+}
+
+TEST_F(ConjunctionAnalyzerTest, NumberDrawnOnceRaisesItsFourCompanions)
+{
+    App().SetHistory(DrawHistory::FromArchive(ConjunctionFixture()));
+    ConjunctionAnalyzerWindow* view = OpenOn(35, 4);
+    const Surface& surface = view->ClientSurface();
+    ExpectTopLine(surface, 35, 1);
+    ExpectLabels(surface, 35);
+    std::array<int, 37> heights {};
+    heights[35] = NoBar;
+    for (int n = 31; n <= 34; ++n)
+        heights[std::size_t(n)] = 317;
+    ExpectBars(surface, heights);
+    ExpectTicks(surface, { { 317, 1 } });
+    EXPECT_TRUE(ShowsText(surface, 210, 5, Palette::DarkRed, "Past 4 Weeks - 28 Draws"));
+}
+
+TEST_F(ConjunctionAnalyzerTest, EqualCountsStandOnABaselineOfTheirCount)
+{
+    // 36 drawn 35 times in the 91 draws, every other number four times with it: the chart
+    // scales them as a spread of one count, so all 35 bars are stubs on the baseline 4 and
+    // the one tick, for 5, stands at 317 pixels.
+    App().SetHistory(DrawHistory::FromArchive(ConjunctionFixture()));
+    ConjunctionAnalyzerWindow* view = OpenOn(36, 3);
+    const Surface& surface = view->ClientSurface();
+    ExpectTopLine(surface, 36, 35);
+    std::array<int, 37> heights {};
+    heights[36] = NoBar;
+    ExpectBars(surface, heights);
+    ExpectTicks(surface, { { 317, 5 } });
+    EXPECT_TRUE(ShowsText(surface, 8, 348, Palette::Purple, "  4"));
+}
+
+TEST_F(ConjunctionAnalyzerTest, TicksStopBelow340AndUnlabelledValuesGetNone)
+{
+    // Rows 1..298 draw 1..5; rows 299..309 draw 36 with 6..9 and rows 310..312 36 with 10..13.
+    std::vector<Draw> draws(RingSize, Draw { 1, 2, 3, 4, 5 });
+    for (int row = 299; row <= 312; ++row)
+        draws[std::size_t(row - 1)]
+            = row <= 309 ? Draw { 36, 6, 7, 8, 9 } : Draw { 36, 10, 11, 12, 13 };
+    App().SetHistory(DrawHistory::FromArchive(draws));
+    struct Case {
+        const char* name;
+        std::int16_t tested;
+        std::int16_t span;
+        int drawn;
+        std::vector<std::pair<int, int>> bar_heights; // every other shown bar is a stub
+        int tick_pitch; // ticks for every value Low + k whose height is below 340
+        int label_every;
+    };
+    const Case cases[] = {
+        // High 11 and Low 0 give 28 pixels a count; the value 12 at 336 pixels is the last.
+        { "spread 11", 36, 5, 14,
+            { { 6, 308 }, { 7, 308 }, { 8, 308 }, { 9, 308 }, { 10, 84 }, { 11, 84 }, { 12, 84 },
+                { 13, 84 } },
+            28, 1 },
+        // High 298 and Low 0 give 1 pixel a count; only multiples of 17 get ticks.
+        { "spread 298", 1, 1, 298, { { 2, 298 }, { 3, 298 }, { 4, 298 }, { 5, 298 } }, 1, 17 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConjunctionAnalyzerWindow* view = OpenOn(c.tested, c.span);
+        const Surface& surface = view->ClientSurface();
+        ExpectTopLine(surface, c.tested, c.drawn);
+        std::array<int, 37> heights {};
+        heights[std::size_t(c.tested)] = NoBar;
+        for (auto [number, height] : c.bar_heights)
+            heights[std::size_t(number)] = height;
+        ExpectBars(surface, heights);
+        std::vector<std::pair<int, int>> ticks;
+        for (int value = 1; value * c.tick_pitch < 340; ++value)
+            if (value % c.label_every == 0)
+                ticks.push_back({ value * c.tick_pitch, value });
+        ExpectTicks(surface, ticks);
+        ASSERT_TRUE(Press(view, 1013));
+    }
+}
+
+TEST_F(ConjunctionAnalyzerTest, EverySpanOfTheStoredHistory)
+{
+    struct Heading {
+        int x;
+        const char* text;
+    };
+    const Heading headings[] = {
+        { 250, "Past  312  Draws" },
+        { 210, "Past 6 Months - 182 Draws" },
+        { 210, "Past 3 Months - 91 Draws" },
+        { 210, "Past 4 Weeks - 28 Draws" },
+        { 210, "Past 2 Weeks - 14 Draws" },
+    };
+    ConjunctionAnalyzerWindow* view = OpenOn(12, 1);
+    for (std::int16_t span = 1; span <= 5; ++span) {
+        SCOPED_TRACE("span " + std::to_string(span));
+        ASSERT_TRUE(Press(view, std::int16_t(FirstSpanButton + span - 1)));
+        const Surface& surface = view->ClientSurface();
+        const ConjunctionCounts counts = CountConjunctions(view->History(), span, 12);
+        const CountRange range = FindCountRange(counts.counts, 12);
+        ASSERT_GT(range.high, range.low);
+        const std::int16_t count_scale = CountScale(range, 317);
+        std::array<int, 37> heights {};
+        for (int n = 1; n <= 36; ++n)
+            heights[std::size_t(n)] = (counts.counts[std::size_t(n)] - range.low) * count_scale;
+        heights[12] = NoBar;
+        ExpectBars(surface, heights);
+        ExpectLabels(surface, 12);
+        ExpectTopLine(surface, 12, counts.drawn);
+        const Heading& heading = headings[span - 1];
+        EXPECT_TRUE(ShowsText(surface, heading.x, 5, Palette::DarkRed, heading.text));
+        EXPECT_TRUE(ShowsText(surface, 8, 348, Palette::Purple, RightAligned(range.low, 3)));
+
+        // Labelled ticks only, below 340 pixels.
+        const std::int16_t label_every = LabelEvery(count_scale);
+        std::vector<std::pair<int, int>> ticks;
+        for (int k = 1; k * count_scale < 340; ++k)
+            if ((range.low + k) % label_every == 0)
+                ticks.push_back({ k * count_scale, range.low + k });
+        ExpectTicks(surface, ticks);
+    }
+}
+
+TEST_F(ConjunctionAnalyzerTest, PressInTheAreaPicksAndOutsideChangesNothing)
+{
+    struct Case {
+        int x;
+        int y;
+        std::optional<std::int16_t> number;
+    };
+    const Case cases[] = {
+        { 52, 31, 1 },
+        { 627, 392, 36 },
+        { 236, 200, 12 },
+        { 51, 200, std::nullopt },
+        { 628, 200, std::nullopt },
+        { 300, 30, std::nullopt },
+        { 300, 393, std::nullopt },
+    };
+    ConjunctionAnalyzerWindow* view = OpenOn(7, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "press at (" << c.x << ", " << c.y << ")");
+        State().TestedNumber = 7;
+        view->PickX = ConjunctionAnalyzerWindow::NoPick;
+        RefreshChart(*view);
+        Settle();
+        const QImage before = view->ClientSurface().Image().copy();
+
+        PressAt(view, c.x, c.y);
+        if (c.number) {
+            EXPECT_EQ(view->PickX, c.x);
+            EXPECT_FALSE(view->PendingPaintRegion().isEmpty());
+            Settle();
+            EXPECT_EQ(State().TestedNumber, *c.number);
+            ExpectLabels(view->ClientSurface(), *c.number);
+        } else {
+            EXPECT_EQ(view->PickX, ConjunctionAnalyzerWindow::NoPick);
+            EXPECT_TRUE(view->PendingPaintRegion().isEmpty()) << "a press outside repaints";
+            Settle();
+            EXPECT_EQ(State().TestedNumber, 7);
+            EXPECT_EQ(view->ClientSurface().Image(), before);
+        }
+    }
+}
+
+TEST_F(ConjunctionAnalyzerTest, PickStaysPendingUntilAPressOutsideClearsIt)
+{
+    ConjunctionAnalyzerWindow* view = OpenOn(3, 1);
+    PressAt(view, 330, 250); // the column of 18
+    Settle();
+    ASSERT_EQ(State().TestedNumber, 18);
+    const QImage picked = view->ClientSurface().Image().copy();
+
+    // Put another number in place behind the view's back: the pending pick maps to 18 again at
+    // every paint, whichever span it is.
+    State().TestedNumber = 5;
+    ASSERT_TRUE(Press(view, 720));
+    EXPECT_EQ(State().TestedNumber, 18);
+    EXPECT_EQ(view->PickX, 330);
+    ExpectLabels(view->ClientSurface(), 18);
+    ASSERT_TRUE(Press(view, 717));
+    EXPECT_EQ(view->ClientSurface().Image(), picked);
+
+    // A press on the column already chosen paints the same chart.
+    PressAt(view, 338, 100);
+    Settle();
+    EXPECT_EQ(view->ClientSurface().Image(), picked);
+
+    // A press outside clears the pick but keeps the number; later paints keep what is set.
+    PressAt(view, 20, 200);
+    EXPECT_EQ(view->PickX, ConjunctionAnalyzerWindow::NoPick);
+    EXPECT_EQ(State().TestedNumber, 18);
+    State().TestedNumber = 5;
+    ASSERT_TRUE(Press(view, 719));
+    EXPECT_EQ(State().TestedNumber, 5);
+    ExpectLabels(view->ClientSurface(), 5);
+}
+
+TEST_F(ConjunctionAnalyzerTest, ChosenNumberOutlivesTheViewButThePickDoesNot)
+{
+    ConjunctionAnalyzerWindow* view = OpenOn(1, 1);
+    PressAt(view, 600, 200); // the column of 35
+    Settle();
+    ASSERT_EQ(State().TestedNumber, 35);
+    ASSERT_TRUE(Press(view, 1013));
+    EXPECT_EQ(State().AnalysisMode, ModeMain);
+    EXPECT_EQ(State().TestedNumber, 35);
+
+    State().TestedNumber = 9;
+    auto* again = static_cast<ConjunctionAnalyzerWindow*>(Open(ConjunctionButton));
+    EXPECT_EQ(again->PickX, ConjunctionAnalyzerWindow::NoPick);
+    EXPECT_EQ(State().TestedNumber, 9);
+    EXPECT_EQ(State().DrawSpan, 1);
+    ExpectLabels(again->ClientSurface(), 9);
+}
+
+} // namespace
