@@ -1,5 +1,6 @@
 // The shared bar chart: count range, scale, label step and ticks, and the pixels of its bars,
 // ticks and number labels.
+#include "pixel_probes.h"
 #include "analyses/bar_chart.h"
 #include "platform/surface.h"
 
@@ -193,28 +194,18 @@ TEST_F(BarChartPaintTest, LongAndShortTicksWithTheirLabels)
     EXPECT_EQ(At(38, 335), Palette::LightGrey);
 }
 
-// Whether a rectangle holds any pixel of a colour.
-bool Holds(const Surface& surface, QRect rect, Colour colour)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (surface.Pixel(x, y) == colour)
-                return true;
-    return false;
-}
-
 TEST_F(BarChartPaintTest, NumberLabelsStackTheirDigitsAndHighlightOne)
 {
     DrawChartBox(dc_);
     DrawNumberLabels(dc_, Palette::DarkRed, 12, Palette::Yellow);
     // 5 has a blank upper cell and its digit in the lower cell at x 120.
-    EXPECT_FALSE(Holds(surface_, QRect(120, 363, 8, 13), Palette::DarkRed));
-    EXPECT_TRUE(Holds(surface_, QRect(120, 376, 8, 13), Palette::DarkRed));
+    EXPECT_FALSE(AnyPixel(surface_, QRect(120, 363, 8, 13), Palette::DarkRed));
+    EXPECT_TRUE(AnyPixel(surface_, QRect(120, 376, 8, 13), Palette::DarkRed));
     // 12 at x 232: both digits in yellow.
-    EXPECT_TRUE(Holds(surface_, QRect(232, 363, 8, 13), Palette::Yellow));
-    EXPECT_TRUE(Holds(surface_, QRect(232, 376, 8, 13), Palette::Yellow));
-    EXPECT_FALSE(Holds(surface_, QRect(232, 363, 8, 26), Palette::DarkRed));
-    EXPECT_TRUE(Holds(surface_, QRect(616, 363, 8, 13), Palette::DarkRed)) << "the 3 of 36";
+    EXPECT_TRUE(AnyPixel(surface_, QRect(232, 363, 8, 13), Palette::Yellow));
+    EXPECT_TRUE(AnyPixel(surface_, QRect(232, 376, 8, 13), Palette::Yellow));
+    EXPECT_FALSE(AnyPixel(surface_, QRect(232, 363, 8, 26), Palette::DarkRed));
+    EXPECT_TRUE(AnyPixel(surface_, QRect(616, 363, 8, 13), Palette::DarkRed)) << "the 3 of 36";
 }
 
 } // namespace

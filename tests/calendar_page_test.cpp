@@ -1,5 +1,6 @@
 // The calendar page of the select-date views: the month layout and the date texts, and the page
 // as painted and as redrawn after a navigation step.
+#include "pixel_probes.h"
 #include "app_fixture.h"
 
 #include "app/commands.h"
@@ -32,25 +33,6 @@ struct MonthLayout {
     Cell first_day;
     Cell last_day;
 };
-
-// Every pixel of the cell that `text` takes at (x, y) matches a lone TextOut of it on a blank
-// surface.
-void ExpectTextAt(const Surface& shown, int x, int y, const std::string& text, Colour colour)
-{
-    Surface expected;
-    DeviceContext dc(&expected.Image());
-    dc.SetBkColor(Palette::LightGrey);
-    dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    const QFontMetrics metrics(SystemFont(), &expected.Image());
-    const QRect cell(x, y, metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.height());
-    int differing = 0;
-    for (int py = cell.top(); py <= cell.bottom(); ++py) {
-        for (int px = cell.left(); px <= cell.right(); ++px)
-            differing += shown.Pixel(px, py) != expected.Pixel(px, py);
-    }
-    EXPECT_EQ(differing, 0) << "pixels that differ from \"" << text << "\" at " << x << ", " << y;
-}
 
 // A point on the left edge of the frame of a calendar cell.
 QPoint CellFrame(int row, int column)

@@ -1,5 +1,6 @@
 // The conjunction analyzer: its counts, the number picked by a press, and its chart painted for
 // a small history whose counts are known and for the stored one.
+#include "pixel_probes.h"
 #include "app_fixture.h"
 
 #include "analyses/conjunction_analyzer.h"
@@ -38,27 +39,6 @@ std::vector<Draw> ConjunctionFixture()
     }
     draws[299] = Draw { 35, 31, 32, 33, 34 };
     return draws;
-}
-
-bool AnyPixel(const Surface& surface, QRect rect, Colour colour)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (surface.Pixel(x, y) == colour)
-                return true;
-    return false;
-}
-
-// True when writing `text` at (x, y) in `colour` would change no pixel, i.e. the view shows
-// exactly that text there.
-bool ShowsText(const Surface& surface, int x, int y, Colour colour, std::string_view text)
-{
-    QImage copy = surface.Image().copy();
-    DeviceContext dc(&copy);
-    dc.SetBkColor(Palette::LightGrey);
-    dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    return copy == surface.Image();
 }
 
 TEST(ConjunctionPickTest, PickAreaAndColumns)

@@ -1,5 +1,6 @@
 // The frequency analyzer: span counts, and its chart painted for the stored history and for a
 // small history whose counts are known.
+#include "pixel_probes.h"
 #include "app_fixture.h"
 
 #include "analyses/frequency_analyzer.h"
@@ -30,16 +31,6 @@ DrawHistory KnownCountsHistory()
     for (int i = 0; i < 14; ++i)
         draws.push_back({ 1, 2, 3, 4, 5 });
     return DrawHistory::FromArchive(std::move(draws));
-}
-
-// Whether a rectangle holds any pixel of a colour.
-bool Holds(const Surface& surface, QRect rect, Colour colour)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (surface.Pixel(x, y) == colour)
-                return true;
-    return false;
 }
 
 TEST(FrequencyCountTest, CountsTheRowsOfTheSpan)
@@ -141,11 +132,11 @@ TEST_F(FrequencyAnalyzerTest, FourteenDrawSpanOfAKnownHistory)
         SCOPED_TRACE("value " + std::to_string(value));
         const int y = 355 - 23 * value;
         EXPECT_EQ(surface.Pixel(35, y), Palette::Purple) << "a long tick";
-        EXPECT_TRUE(Holds(surface, QRect(8, 347 - 23 * value, 26, 13), Palette::DarkBlue))
+        EXPECT_TRUE(AnyPixel(surface, QRect(8, 347 - 23 * value, 26, 13), Palette::DarkBlue))
             << "its label";
     }
     EXPECT_EQ(surface.Pixel(37, 10), Palette::LightGrey) << "the height 345 has no tick";
-    EXPECT_TRUE(Holds(surface, QRect(8, 350, 26, 13), Palette::DarkBlue)) << "the baseline 0";
+    EXPECT_TRUE(AnyPixel(surface, QRect(8, 350, 26, 13), Palette::DarkBlue)) << "the baseline 0";
 
     // The axes, the frame and the heading of the span.
     EXPECT_EQ(surface.Pixel(40, 5), Palette::DarkGreen);
@@ -155,7 +146,7 @@ TEST_F(FrequencyAnalyzerTest, FourteenDrawSpanOfAKnownHistory)
     EXPECT_EQ(surface.Pixel(630, 357), Palette::LightGrey);
     EXPECT_EQ(surface.Pixel(1, 1), Palette::Red);
     EXPECT_EQ(surface.Pixel(637, 200), Palette::Red);
-    EXPECT_TRUE(Holds(surface, QRect(450, 5, 10, 13), Palette::DarkRed));
+    EXPECT_TRUE(AnyPixel(surface, QRect(450, 5, 10, 13), Palette::DarkRed));
 }
 
 TEST_F(FrequencyAnalyzerTest, TwentyEightDrawSpanRaisesBothGroups)
@@ -182,8 +173,8 @@ TEST_F(FrequencyAnalyzerTest, WholeSpanOfAKnownHistoryCountsFromLow)
     for (int value = 40; value <= 54; ++value)
         EXPECT_EQ(surface.Pixel(35, 355 - 22 * (value - 39)), Palette::Purple) << value;
     // The heading of span 1 starts at x 500.
-    EXPECT_FALSE(Holds(surface, QRect(450, 5, 50, 13), Palette::DarkRed));
-    EXPECT_TRUE(Holds(surface, QRect(500, 5, 10, 13), Palette::DarkRed));
+    EXPECT_FALSE(AnyPixel(surface, QRect(450, 5, 50, 13), Palette::DarkRed));
+    EXPECT_TRUE(AnyPixel(surface, QRect(500, 5, 10, 13), Palette::DarkRed));
 }
 
 TEST_F(FrequencyAnalyzerTest, EverySpanOfTheStoredHistory)

@@ -1,5 +1,6 @@
 // The frequency chart: counts of the archive up to the picked draw, its fractional scale, and the
 // chart painted for the first draw, the latest draw and a history whose counts are all equal.
+#include "pixel_probes.h"
 #include "app_fixture.h"
 
 #include "analyses/frequency_chart.h"
@@ -30,24 +31,6 @@ std::vector<Draw> CyclingDraws(int count)
         draws.push_back(draw);
     }
     return draws;
-}
-
-// Every pixel of the cell that `text` takes at (x, y) matches a lone TextOut of it.
-void ExpectTextAt(const Surface& shown, int x, int y, const std::string& text, Colour colour)
-{
-    Surface expected;
-    DeviceContext dc(&expected.Image());
-    dc.SetBkColor(Palette::LightGrey);
-    dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    const QFontMetrics metrics(SystemFont(), &expected.Image());
-    const QRect cell(x, y, metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.height());
-    int differing = 0;
-    for (int py = cell.top(); py <= cell.bottom(); ++py) {
-        for (int px = cell.left(); px <= cell.right(); ++px)
-            differing += shown.Pixel(px, py) != expected.Pixel(px, py);
-    }
-    EXPECT_EQ(differing, 0) << "pixels that differ from \"" << text << "\" at " << x << ", " << y;
 }
 
 // The rows of column x between y 5 and 354 (the count axis's height) painted in `colour`.

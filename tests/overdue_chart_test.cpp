@@ -1,5 +1,6 @@
 // The 'OVERDUE' chart: the ratings over the five weighted segments, their shift, scale and bars,
 // and the chart painted for a small history and for the stored one.
+#include "pixel_probes.h"
 #include "app_fixture.h"
 
 #include "analyses/overdue_chart.h"
@@ -70,16 +71,6 @@ DrawHistory Built(std::vector<Draw> draws)
 double Sum(const OverdueRating& ratings)
 {
     return std::accumulate(ratings.begin() + 1, ratings.end(), 0.0);
-}
-
-bool ShowsText(const Surface& surface, int x, int y, Colour colour, std::string_view text)
-{
-    QImage copy = surface.Image().copy();
-    DeviceContext dc(&copy);
-    dc.SetBkColor(Palette::LightGrey);
-    dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    return copy == surface.Image();
 }
 
 TEST(OverdueRatingTest, EachSegmentWeighsItsCountsOverItsDivisor)

@@ -1,4 +1,5 @@
 // The patterns view: its grid of the last 312 draws, the number chosen by a press, its repaint.
+#include "pixel_probes.h"
 #include "app_fixture.h"
 
 #include "analyses/patterns.h"
@@ -31,28 +32,6 @@ std::vector<Draw> GridFixture()
 bool Holds(const Draw& draw, int number)
 {
     return std::ranges::find(draw, number) != draw.end();
-}
-
-// True when some pixel of the rectangle has the colour.
-bool AnyPixel(const Surface& surface, QRect rect, Colour colour)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (surface.Pixel(x, y) == colour)
-                return true;
-    return false;
-}
-
-// True when writing `text` at (x, y) in `colour` would change no pixel, i.e. the view shows
-// exactly that text there.
-bool ShowsText(const Surface& surface, int x, int y, Colour colour, std::string_view text)
-{
-    QImage copy = surface.Image().copy();
-    DeviceContext dc(&copy);
-    dc.SetBkColor(Palette::LightGrey);
-    dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    return copy == surface.Image();
 }
 
 const QRect NumberTextCell(563, 10, 24, 13);

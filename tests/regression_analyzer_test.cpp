@@ -1,5 +1,6 @@
 // The regression analyzer: the least-squares fit of a span, the texts of its row, its regression
 // line, and the chart painted for a small history.
+#include "pixel_probes.h"
 #include "app_fixture.h"
 
 #include "analyses/regression_analyzer.h"
@@ -279,16 +280,6 @@ TEST_F(RegressionAnalyzerTest, NumberNeverDrawnHasFlatLinesAndNoDrawings)
         ASSERT_NE(surface.Pixel(x, 120), Palette::Purple) << "no drawing, x " << x;
 }
 
-// Whether a rectangle holds any pixel of a colour.
-bool Holds(const Surface& surface, QRect rect, Colour colour)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (surface.Pixel(x, y) == colour)
-                return true;
-    return false;
-}
-
 TEST_F(RegressionAnalyzerTest, FrameTimeAxisAndTexts)
 {
     const Surface& surface = OpenOn(7)->ClientSurface();
@@ -308,14 +299,14 @@ TEST_F(RegressionAnalyzerTest, FrameTimeAxisAndTexts)
     for (auto [y, colour] : rows) {
         SCOPED_TRACE("row " + std::to_string(y));
         for (int x : { 10, 130, 205, 280, 310, 370, 470, 510, 570 })
-            EXPECT_TRUE(Holds(surface, QRect(x, y, 30, 13), colour)) << "text at x " << x;
+            EXPECT_TRUE(AnyPixel(surface, QRect(x, y, 30, 13), colour)) << "text at x " << x;
     }
-    EXPECT_TRUE(Holds(surface, QRect(610, 3, 20, 13), Palette::Yellow));
-    EXPECT_TRUE(Holds(surface, QRect(230, 375, 100, 13), Palette::DarkRed));
+    EXPECT_TRUE(AnyPixel(surface, QRect(610, 3, 20, 13), Palette::Yellow));
+    EXPECT_TRUE(AnyPixel(surface, QRect(230, 375, 100, 13), Palette::DarkRed));
     for (int x : { 10, 500 })
-        EXPECT_TRUE(Holds(surface, QRect(x, 3, 20, 13), Palette::DarkBlue)) << x;
+        EXPECT_TRUE(AnyPixel(surface, QRect(x, 3, 20, 13), Palette::DarkBlue)) << x;
     for (int x : { 7, 570 })
-        EXPECT_TRUE(Holds(surface, QRect(x, 375, 20, 13), Palette::DarkBlue)) << x;
+        EXPECT_TRUE(AnyPixel(surface, QRect(x, 375, 20, 13), Palette::DarkBlue)) << x;
 }
 
 TEST_F(RegressionAnalyzerTest, NumberCommandsRepaintForTheNewNumber)

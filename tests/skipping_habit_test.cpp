@@ -1,4 +1,5 @@
 // The skipping habit table: the gaps it counts and the table it draws outside paint.
+#include "pixel_probes.h"
 #include "app_fixture.h"
 
 #include "analyses/skipping_habit.h"
@@ -31,27 +32,6 @@ std::map<int, int> NonZero(const GapCounts& counts)
         if (counts[std::size_t(g)] != 0)
             cells[g] = counts[std::size_t(g)];
     return cells;
-}
-
-bool AnyPixel(const Surface& surface, QRect rect, Colour colour)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (surface.Pixel(x, y) == colour)
-                return true;
-    return false;
-}
-
-// True when writing `text` at (x, y) in `colour` would change no pixel, i.e. the view shows
-// exactly that text there.
-bool ShowsText(const Surface& surface, int x, int y, Colour colour, std::string_view text)
-{
-    QImage copy = surface.Image().copy();
-    DeviceContext dc(&copy);
-    dc.SetBkColor(Palette::LightGrey);
-    dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    return copy == surface.Image();
 }
 
 // The part of cell (r, c) that its box blanks, and the text cell of its count.

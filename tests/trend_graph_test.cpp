@@ -1,5 +1,6 @@
 // The trend graph: its span and end date, the points of the trend line, and the graph painted
 // from the first draw, the last draw and a span of exactly 600, with the tested number changed.
+#include "pixel_probes.h"
 #include "app_fixture.h"
 
 #include "analyses/trend_graph.h"
@@ -30,24 +31,6 @@ std::vector<Draw> DrawsWithHitsAt(int count, const std::set<int>& hits)
     for (int i = 0; i < count; ++i)
         draws.push_back(hits.count(i) ? Hit : Miss);
     return draws;
-}
-
-// Every pixel of the cell that `text` takes at (x, y) matches a lone TextOut of it.
-void ExpectTextAt(const Surface& shown, int x, int y, const std::string& text, Colour colour)
-{
-    Surface expected;
-    DeviceContext dc(&expected.Image());
-    dc.SetBkColor(Palette::LightGrey);
-    dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    const QFontMetrics metrics(SystemFont(), &expected.Image());
-    const QRect cell(x, y, metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.height());
-    int differing = 0;
-    for (int py = cell.top(); py <= cell.bottom(); ++py) {
-        for (int px = cell.left(); px <= cell.right(); ++px)
-            differing += shown.Pixel(px, py) != expected.Pixel(px, py);
-    }
-    EXPECT_EQ(differing, 0) << "pixels that differ from \"" << text << "\" at " << x << ", " << y;
 }
 
 int CountIn(const Surface& surface, QRect rect, Colour colour)
