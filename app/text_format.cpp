@@ -18,6 +18,16 @@ std::string FixedPoint(double value, int decimals)
     if (!std::isfinite(value))
         return value != value ? "nan" : (value < 0 ? "-inf" : "inf");
     const bool negative = value < 0;
+    // A value rounds on a true half only if its exact expansion ends at the digit after the
+    // last one kept, which needs it to be a whole multiple of 2^-(decimals + 1). Any other value
+    // is rounded correctly by printf itself, whose result is exact.
+    const double scaled = std::ldexp(std::fabs(value), decimals + 1);
+    if (scaled != std::floor(scaled)) {
+        char text[400];
+        const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        if (length > 0 && std::size_t(length) < sizeof text)
+            return std::string(text, std::size_t(length));
+    }
     // Every double below 2^53 in size has an exact decimal expansion of at most 1074 digits
     // after the point; 1100 digits leave nothing to chance, so the rounding below sees the
     // exact value and a true half is a true half.

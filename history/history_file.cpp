@@ -22,13 +22,27 @@ DrawHistory CalendarTables()
     return DrawHistory::FromArchive({});
 }
 
-std::string DateText(DrawHistory& calendar, int i)
+// YYYY-MM-DD, written digit by digit: this runs once for every line of a file.
+std::array<char, 10> DateChars(DrawHistory& calendar, int i)
 {
     const DrawDate date = DateOfDraw(calendar, std::int16_t(i));
-    std::array<char, 16> text {};
-    std::snprintf(
-        text.data(), text.size(), "%04d-%02d-%02d", int(date.year), int(date.month), int(date.day));
-    return text.data();
+    std::array<char, 10> text {};
+    const auto digits = [&](std::size_t at, int value, int count) {
+        for (int k = count - 1; k >= 0; --k, value /= 10)
+            text[at + std::size_t(k)] = char('0' + value % 10);
+    };
+    digits(0, date.year, 4);
+    text[4] = '-';
+    digits(5, date.month, 2);
+    text[7] = '-';
+    digits(8, date.day, 2);
+    return text;
+}
+
+std::string DateText(DrawHistory& calendar, int i)
+{
+    const std::array<char, 10> text = DateChars(calendar, i);
+    return std::string(text.data(), text.size());
 }
 
 // A field of the file as it may stand in a message: quoted, cut short, and with anything but
@@ -96,9 +110,9 @@ private:
 // The draws of one line, or why the line is not draw `t` (counted from 1) at archive index t - 1.
 std::variant<Draw, std::string> ParseDrawLine(std::string_view line, int t, DrawHistory& calendar)
 {
-    const std::string draw_name = "draw " + std::to_string(t);
+    const auto draw_name = [t] { return "draw " + std::to_string(t); };
     if (line.empty())
-        return "the line is empty where " + draw_name + " should be";
+        return "the line is empty where " + draw_name() + " should be";
     if (line.size() > MaxHistoryLineLength)
         return "the line is longer than " + std::to_string(MaxHistoryLineLength) + " characters";
     const std::vector<std::string_view> fields = SplitFields(line);
@@ -111,22 +125,23 @@ std::variant<Draw, std::string> ParseDrawLine(std::string_view line, int t, Draw
         return "the draw column " + Quoted(fields[0]) + " is not a whole number; it should be "
             + std::to_string(t);
     if (*draw_column != t)
-        return "the draw column is " + std::to_string(*draw_column) + " where " + draw_name
+        return "the draw column is " + std::to_string(*draw_column) + " where " + draw_name()
             + " should be";
 
-    const std::string date = DateText(calendar, t - 1);
-    if (fields[1] != date)
-        return "the date is " + Quoted(fields[1]) + ", but " + draw_name + " falls on " + date;
+    const std::array<char, 10> date = DateChars(calendar, t - 1);
+    if (fields[1] != std::string_view(date.data(), date.size()))
+        return "the date is " + Quoted(fields[1]) + ", but " + draw_name() + " falls on "
+            + std::string(date.data(), date.size());
 
     Draw numbers {};
     for (std::size_t j = 0; j < numbers.size(); ++j) {
         const std::string_view field = fields[2 + j];
-        const std::string number_name = "number " + std::to_string(j + 1);
+        const auto number_name = [j] { return "number " + std::to_string(j + 1); };
         const std::optional<int> value = WholeNumber(field);
         if (!value)
-            return number_name + " " + Quoted(field) + " is not a whole number";
+            return number_name() + " " + Quoted(field) + " is not a whole number";
         if (*value < LowestNumber || *value > HighestNumber)
-            return number_name + " is " + std::to_string(*value) + ", outside "
+            return number_name() + " is " + std::to_string(*value) + ", outside "
                 + std::to_string(LowestNumber) + ".." + std::to_string(HighestNumber);
         numbers[j] = std::uint8_t(*value);
     }
@@ -139,6 +154,15 @@ std::variant<Draw, std::string> ParseDrawLine(std::string_view line, int t, Draw
 
 std::optional<std::string> DrawNumbersFault(const Draw& numbers)
 {
+    // The usual case first, without building any text.
+    bool fine = true;
+    for (std::size_t j = 0; j < numbers.size() && fine; ++j) {
+        fine = numbers[j] >= LowestNumber && numbers[j] <= HighestNumber
+            && std::find(numbers.begin(), numbers.begin() + std::ptrdiff_t(j), numbers[j])
+                == numbers.begin() + std::ptrdiff_t(j);
+    }
+    if (fine)
+        return std::nullopt;
     for (std::size_t j = 0; j < numbers.size(); ++j) {
         const std::string number_name = "number " + std::to_string(j + 1);
         if (numbers[j] < LowestNumber || numbers[j] > HighestNumber)

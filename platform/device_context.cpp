@@ -8,7 +8,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
+#include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -29,36 +32,146 @@ Brush StockLightGreyBrush(ClassBackground);
 // detaches the caller's bitmap, and drawing into it does nothing.
 Bitmap StockDefaultBitmap { QImage() };
 
-bool IsStock(const GdiObject* object)
+
+// Pens and brushes live in blocks that are reused after DeleteObject instead of being freed, so a
+// pointer to a deleted one still points into a block and is recognised as dead by its flag: a
+// check costs a range test and a flag, with no allocation and no hashing on the paths every
+// drawing primitive takes. Bitmaps are few and keep a map.
+template <typename T> class ObjectPool {
+public:
+    template <typename... Args> T* Create(Args&&... args)
+    {
+        if (!free_) {
+            chunks_.push_back(std::make_unique<Block[]>(ChunkBlocks));
+            Block* chunk = chunks_.back().get();
+            for (std::size_t k = 0; k < ChunkBlocks; ++k) {
+                chunk[k].next_free = free_;
+                free_ = &chunk[k];
+            }
+        }
+        Block* block = free_;
+        free_ = block->next_free;
+        block->live = true;
+        block->selections = 0;
+        ++live_;
+        return new (block->storage) T(std::forward<Args>(args)...);
+    }
+
+    // The block of a live object of this pool, or null.
+    struct Block;
+    Block* Find(const GdiObject* object) const
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(object);
+        for (const auto& chunk : chunks_) {
+            const auto first = reinterpret_cast<std::uintptr_t>(chunk.get());
+            const std::uintptr_t end = first + ChunkBlocks * sizeof(Block);
+            if (address < first || address >= end)
+                continue;
+            if ((address - first) % sizeof(Block) != 0)
+                return nullptr;
+            Block* block = reinterpret_cast<Block*>(address);
+            return block->live ? block : nullptr;
+        }
+        return nullptr;
+    }
+
+    void Destroy(Block* block)
+    {
+        reinterpret_cast<T*>(block->storage)->~T();
+        block->live = false;
+        block->next_free = free_;
+        free_ = block;
+        --live_;
+    }
+
+    std::size_t Live() const { return live_; }
+
+    struct Block {
+        alignas(T) unsigned char storage[sizeof(T)]; // first, so the object's address is the block's
+        bool live = false;
+        int selections = 0;
+        Block* next_free = nullptr;
+    };
+
+private:
+    static constexpr std::size_t ChunkBlocks = 64;
+    std::vector<std::unique_ptr<Block[]>> chunks_;
+    Block* free_ = nullptr;
+    std::size_t live_ = 0;
+};
+
+ObjectPool<Pen>& Pens()
 {
-    return object == &StockBlackPen || object == &StockWhiteBrush || object == &StockLightGreyBrush
-        || object == &StockDefaultBitmap;
+    static ObjectPool<Pen> pool;
+    return pool;
 }
 
-// Every object made by a Create or Load call that is not yet deleted, with the number of
-// contexts that hold it selected. An object is deleted only when no context holds it, and
-// calls with a pointer that is neither here nor stock are refused rather than followed.
-std::unordered_map<const GdiObject*, int>& LiveObjects()
+ObjectPool<Brush>& Brushes()
 {
-    static std::unordered_map<const GdiObject*, int> objects;
-    return objects;
+    static ObjectPool<Brush> pool;
+    return pool;
+}
+
+// Every bitmap made by a Load or Create call and not yet deleted, with the number of contexts
+// that hold it selected.
+std::unordered_map<const GdiObject*, int>& Bitmaps()
+{
+    static std::unordered_map<const GdiObject*, int> bitmaps;
+    return bitmaps;
+}
+
+enum class ObjectKind { None, Pen, Brush, Bitmap };
+
+// What a pointer is, if it is a stock object or a live created one; calls with anything else are
+// refused rather than followed. `selections` points at its count of selecting contexts (null for
+// stock objects).
+ObjectKind KindOf(const GdiObject* object, int** selections = nullptr)
+{
+    if (selections)
+        *selections = nullptr;
+    if (!object)
+        return ObjectKind::None;
+    if (object == &StockBlackPen)
+        return ObjectKind::Pen;
+    if (object == &StockWhiteBrush || object == &StockLightGreyBrush)
+        return ObjectKind::Brush;
+    if (object == &StockDefaultBitmap)
+        return ObjectKind::Bitmap;
+    if (auto* block = Pens().Find(object)) {
+        if (selections)
+            *selections = &block->selections;
+        return ObjectKind::Pen;
+    }
+    if (auto* block = Brushes().Find(object)) {
+        if (selections)
+            *selections = &block->selections;
+        return ObjectKind::Brush;
+    }
+    if (const auto found = Bitmaps().find(object); found != Bitmaps().end()) {
+        if (selections)
+            *selections = &found->second;
+        return ObjectKind::Bitmap;
+    }
+    return ObjectKind::None;
 }
 
 bool IsLive(const GdiObject* object)
 {
-    return object && (IsStock(object) || LiveObjects().contains(object));
+    return KindOf(object) != ObjectKind::None;
 }
 
-template <typename T> T* Register(T* object)
+HBITMAP RegisterBitmap(Bitmap* bitmap)
 {
-    LiveObjects().emplace(object, 0);
-    return object;
+    Bitmaps().emplace(bitmap, 0);
+    return bitmap;
 }
 
 void AddSelection(const GdiObject* object, int delta)
 {
-    if (const auto found = LiveObjects().find(object); found != LiveObjects().end())
-        found->second += delta;
+    int* selections = nullptr;
+    KindOf(object, &selections);
+    if (selections)
+        *selections += delta;
 }
 
 // Division rounding toward minus and plus infinity; the divisor is positive.
@@ -75,12 +188,12 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
 
 HPEN CreatePen(PenStyle style, std::int16_t width, Colour colour)
 {
-    return Register(new Pen(style, width, colour));
+    return Pens().Create(style, width, colour);
 }
 
 HBRUSH CreateSolidBrush(Colour colour)
 {
-    return Register(new Brush(colour));
+    return Brushes().Create(colour);
 }
 
 HBITMAP LoadBitmap(const QString& name)
@@ -88,7 +201,7 @@ HBITMAP LoadBitmap(const QString& name)
     const QImage image(QStringLiteral(":/resources/") + name.toLower() + QStringLiteral(".png"));
     if (image.isNull())
         return nullptr;
-    return Register(new Bitmap(image.convertToFormat(QImage::Format_RGB32)));
+    return RegisterBitmap(new Bitmap(image.convertToFormat(QImage::Format_RGB32)));
 }
 
 HBITMAP CreateCompatibleBitmap(const DeviceContext&, std::int16_t width, std::int16_t height)
@@ -97,12 +210,12 @@ HBITMAP CreateCompatibleBitmap(const DeviceContext&, std::int16_t width, std::in
         return nullptr;
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(ToQRgb(BlackColour));
-    return Register(new Bitmap(std::move(image)));
+    return RegisterBitmap(new Bitmap(std::move(image)));
 }
 
 std::size_t LiveGdiObjectCount()
 {
-    return LiveObjects().size();
+    return Pens().Live() + Brushes().Live() + Bitmaps().size();
 }
 
 HGDIOBJ GetStockObject(StockObject object)
@@ -120,10 +233,22 @@ HGDIOBJ GetStockObject(StockObject object)
 
 bool DeleteObject(HGDIOBJ object)
 {
-    const auto found = LiveObjects().find(object);
-    if (found == LiveObjects().end() || found->second > 0)
+    if (auto* block = Pens().Find(object)) {
+        if (block->selections > 0)
+            return false;
+        Pens().Destroy(block);
+        return true;
+    }
+    if (auto* block = Brushes().Find(object)) {
+        if (block->selections > 0)
+            return false;
+        Brushes().Destroy(block);
+        return true;
+    }
+    const auto found = Bitmaps().find(object);
+    if (found == Bitmaps().end() || found->second > 0)
         return false;
-    LiveObjects().erase(found);
+    Bitmaps().erase(found);
     delete object;
     return true;
 }
@@ -150,6 +275,13 @@ struct DeviceContext::State {
     BackgroundMode background_mode = OPAQUE;
     QPoint position { 0, 0 };
     QRegion clip;
+    // The rectangles of the clip region, kept apart so the drawing loops do not ask the region.
+    std::vector<QRect> clip_rects;
+    void SetClip(const QRegion& region)
+    {
+        clip = region;
+        clip_rects.assign(region.begin(), region.end());
+    }
 };
 
 namespace {
@@ -181,6 +313,60 @@ public:
             FillDeviceBlocks(left, right, y, rgb);
     }
 
+    // Fills columns left..right of rows top..bottom.
+    void FillRect(int left, int top, int right, int bottom, QRgb rgb)
+    {
+        const int count = right - left + 1;
+        uchar* line = bits_ + std::ptrdiff_t(top) * stride_ + std::ptrdiff_t(left) * 4;
+        if (count == 1) {
+            // A column, as vertical one-pixel lines and the rows of wide horizontal ones give.
+            for (int y = top; y <= bottom; ++y, line += stride_)
+                *reinterpret_cast<QRgb*>(line) = rgb;
+        } else {
+            for (int y = top; y <= bottom; ++y, line += stride_)
+                std::fill_n(reinterpret_cast<QRgb*>(line), count, rgb);
+        }
+        if (device_bits_) {
+            for (int y = top; y <= bottom; ++y)
+                FillDeviceBlocks(left, right, y, rgb);
+        }
+    }
+    // Paints a dotted run along row y (step 1) or column x (step stride): pixel k of the run is
+    // ink or gap by its step number first + k.
+    void PutPattern(int x, int y, int count, bool along_row, int direction, std::int64_t first,
+        QRgb ink, QRgb gap, bool paint_gaps, int dot_length)
+    {
+        const std::ptrdiff_t step = (along_row ? 1 : stride_ / 4) * direction;
+        QRgb* pixel = reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_) + x;
+        int phase = int(first % dot_length);
+        bool on = (first / dot_length) % 2 == 0;
+        for (int k = 0; k < count; ++k, pixel += step) {
+            if (on)
+                *pixel = ink;
+            else if (paint_gaps)
+                *pixel = gap;
+            if (device_bits_ && (on || paint_gaps)) {
+                const int px = along_row ? x + k * direction : x;
+                const int py = along_row ? y : y + k * direction;
+                FillDeviceBlocks(px, px, py, on ? ink : gap);
+            }
+            if (++phase == dot_length) {
+                phase = 0;
+                on = !on;
+            }
+        }
+    }
+    // Copies source[0 .. right-left] to left..right of row y.
+    void CopyRow(int left, int right, int y, const QRgb* source)
+    {
+        QRgb* row = reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_);
+        std::copy(source, source + (right - left + 1), row + left);
+        if (device_bits_) {
+            for (int x = left; x <= right; ++x)
+                FillDeviceBlocks(x, x, y, source[x - left]);
+        }
+    }
+
 private:
     // The blocks of logical pixels left..right of row y.
     void FillDeviceBlocks(int left, int right, int y, QRgb rgb)
@@ -199,15 +385,15 @@ private:
     int ratio_;
 };
 
-void FillClipped(PixelWriter& writer, const QRegion& clip, const QRect& rect, Colour colour)
+void FillClipped(PixelWriter& writer, const std::vector<QRect>& clip, const QRect& rect, Colour colour)
 {
     if (rect.isEmpty())
         return;
     const QRgb rgb = ToQRgb(colour);
     for (const QRect& clip_rect : clip) {
         const QRect part = rect & clip_rect;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            writer.FillRow(part.left(), part.right(), y, rgb);
+        if (!part.isEmpty())
+            writer.FillRect(part.left(), part.top(), part.right(), part.bottom(), rgb);
     }
 }
 
@@ -248,9 +434,12 @@ public:
         band_ = BandOf(pen_width);
     }
 
-    // Calls paint(step, x, y) for every pixel of the line inside `rect`, in step order. The
-    // step range is cut to the rectangle first, so a line far outside costs nothing.
-    template <typename Paint> void Rasterise(const QRect& rect, Paint&& paint) const
+    bool XMajor() const { return x_major_; }
+
+    // Calls run(step, major, across_low, across_high) for every step of the line inside `rect`,
+    // in step order: the pixels across the line at that step. The step range is cut to the
+    // rectangle first, so a line far outside costs nothing.
+    template <typename Run> void Rasterise(const QRect& rect, Run&& run) const
     {
         if (major_delta_ == 0 || rect.isEmpty())
             return;
@@ -292,17 +481,27 @@ public:
             last = std::min(last, FloorDiv(2 * major * (k_high + 1) - major - 1, two_m));
         }
 
+        if (first > last)
+            return;
+        // MinorOffset(i) = (2 i m + M) div 2M, stepped without a division: the remainder grows by
+        // 2m per step, and since m <= M the offset grows by at most one.
+        const std::int64_t two_major = 2 * std::int64_t(major_delta_);
+        const std::int64_t two_minor = 2 * std::int64_t(minor_delta_);
+        const std::int64_t numerator = first * two_minor + major_delta_;
+        int offset = int(numerator / two_major);
+        std::int64_t remainder = numerator - offset * two_major;
         for (std::int64_t step = first; step <= last; ++step) {
             const int i = int(step);
             const int major = major_start_ + major_step_ * i;
-            const int minor = minor_start_ + minor_step_ * MinorOffset(i);
+            const int minor = minor_start_ + minor_step_ * offset;
             const int run_low = std::max(minor + band_.low, minor_low);
             const int run_high = std::min(minor + band_.high, minor_high);
-            for (int across = run_low; across <= run_high; ++across) {
-                if (x_major_)
-                    paint(i, major, across);
-                else
-                    paint(i, across, major);
+            if (run_low <= run_high)
+                run(i, major, run_low, run_high);
+            remainder += two_minor;
+            if (remainder >= two_major) {
+                remainder -= two_major;
+                ++offset;
             }
         }
     }
@@ -333,7 +532,7 @@ DeviceContext::DeviceContext(QImage* target)
     if (target_ && !target_->isNull() && target_->format() != QImage::Format_RGB32)
         *target_ = target_->convertToFormat(QImage::Format_RGB32);
     if (target_)
-        state_->clip = QRegion(target_->rect());
+        state_->SetClip(QRegion(target_->rect()));
 }
 
 DeviceContext::~DeviceContext()
@@ -359,7 +558,7 @@ std::unique_ptr<DeviceContext> DeviceContext::CreateCompatibleDC() const
 
 void DeviceContext::SetClipRegion(const QRegion& region)
 {
-    state_->clip = target_ ? region.intersected(target_->rect()) : QRegion();
+    state_->SetClip(target_ ? region.intersected(target_->rect()) : QRegion());
 }
 
 QRegion DeviceContext::ClipRegion() const
@@ -384,31 +583,33 @@ BackgroundMode DeviceContext::SetBkMode(BackgroundMode mode)
 
 HGDIOBJ DeviceContext::SelectObject(HGDIOBJ object)
 {
-    if (!IsLive(object))
-        return nullptr;
+    int* selections = nullptr;
+    const ObjectKind kind = KindOf(object, &selections);
     HGDIOBJ previous = nullptr;
-    if (auto* pen = dynamic_cast<Pen*>(object)) {
-        previous = std::exchange(state_->pen, pen);
-    } else if (auto* brush = dynamic_cast<Brush*>(object)) {
-        previous = std::exchange(state_->brush, brush);
-    } else if (auto* bitmap = dynamic_cast<Bitmap*>(object)) {
+    if (kind == ObjectKind::Pen) {
+        previous = std::exchange(state_->pen, static_cast<Pen*>(object));
+    } else if (kind == ObjectKind::Brush) {
+        previous = std::exchange(state_->brush, static_cast<Brush*>(object));
+    } else if (kind == ObjectKind::Bitmap) {
+        auto* bitmap = static_cast<Bitmap*>(object);
         // Only a memory context holds a bitmap.
         if (!state_->memory)
             return nullptr;
         previous = std::exchange(state_->bitmap, bitmap);
         if (bitmap == &StockDefaultBitmap || bitmap->image.isNull()) {
             target_ = nullptr;
-            state_->clip = QRegion();
+            state_->SetClip(QRegion());
         } else {
             target_ = &bitmap->image;
             if (target_->format() != QImage::Format_RGB32)
                 *target_ = target_->convertToFormat(QImage::Format_RGB32);
-            state_->clip = QRegion(target_->rect());
+            state_->SetClip(QRegion(target_->rect()));
         }
     } else {
         return nullptr;
     }
-    AddSelection(object, +1);
+    if (selections)
+        ++*selections;
     AddSelection(previous, -1);
     return previous;
 }
@@ -435,13 +636,67 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
     const QRgb gap = ToQRgb(state_->background_colour);
 
     PixelWriter writer(*target_, device_target_, device_ratio_);
+    // A solid line along an axis is a rectangle: the steps from the start point up to the end
+    // point, the pen's band across them.
+    if (!dotted && (from.x() == to.x()) != (from.y() == to.y())) {
+        const PenBand band = BandOf(pen.width);
+        const bool horizontal = from.y() == to.y();
+        const int start = horizontal ? from.x() : from.y();
+        const int end = horizontal ? to.x() : to.y();
+        const int low = start < end ? start : end + 1;
+        const int high = start < end ? end - 1 : start;
+        const int across = horizontal ? from.y() : from.x();
+        const QRect rect = horizontal
+            ? QRect(QPoint(low, across + band.low), QPoint(high, across + band.high))
+            : QRect(QPoint(across + band.low, low), QPoint(across + band.high, high));
+        FillClipped(writer, state_->clip_rects, rect, pen.colour);
+        return;
+    }
+    // A dotted line along an axis is one pixel wide: its steps are walked along the row or the
+    // column directly.
+    if (dotted && (from.x() == to.x()) != (from.y() == to.y())) {
+        const bool horizontal = from.y() == to.y();
+        const int start = horizontal ? from.x() : from.y();
+        const int end = horizontal ? to.x() : to.y();
+        const int direction = end > start ? 1 : -1;
+        const int across = horizontal ? from.y() : from.x();
+        const int steps = std::abs(end - start);
+        for (const QRect& clip_rect : state_->clip_rects) {
+            const int across_low = horizontal ? clip_rect.top() : clip_rect.left();
+            const int across_high = horizontal ? clip_rect.bottom() : clip_rect.right();
+            if (across < across_low || across > across_high)
+                continue;
+            const int along_low = horizontal ? clip_rect.left() : clip_rect.top();
+            const int along_high = horizontal ? clip_rect.right() : clip_rect.bottom();
+            // Steps i with start + direction * i inside along_low..along_high.
+            int first = direction > 0 ? along_low - start : start - along_high;
+            int last = direction > 0 ? along_high - start : start - along_low;
+            first = std::max(first, 0);
+            last = std::min(last, steps - 1);
+            if (first > last)
+                continue;
+            const int along = start + direction * first;
+            writer.PutPattern(horizontal ? along : across, horizontal ? across : along,
+                last - first + 1, horizontal, direction, first, ink, gap, paint_gaps, DotLength);
+        }
+        return;
+    }
     const LineRaster line(from, to, pen.width);
-    for (const QRect& clip_rect : state_->clip) {
-        line.Rasterise(clip_rect, [&](int step, int px, int py) {
-            if (!dotted || (step / DotLength) % 2 == 0)
-                writer.Put(px, py, ink);
-            else if (paint_gaps)
-                writer.Put(px, py, gap);
+    const bool x_major = line.XMajor();
+    for (const QRect& clip_rect : state_->clip_rects) {
+        line.Rasterise(clip_rect, [&](int step, int major, int low, int high) {
+            QRgb rgb = ink;
+            if (dotted && (step / DotLength) % 2 != 0) {
+                if (!paint_gaps)
+                    return;
+                rgb = gap;
+            }
+            if (x_major) {
+                for (int y = low; y <= high; ++y)
+                    writer.Put(major, y, rgb);
+            } else {
+                writer.FillRow(low, high, major, rgb);
+            }
         });
     }
 }
@@ -466,7 +721,7 @@ void DeviceContext::Rectangle(
     const PenBand band = BandOf(state_->pen->width);
     const QRect inside(
         QPoint(l + band.high + 1, t + band.high + 1), QPoint(r + band.low - 1, b + band.low - 1));
-    FillClipped(writer, state_->clip, inside, state_->brush->colour);
+    FillClipped(writer, state_->clip_rects, inside, state_->brush->colour);
 
     const Colour ink = state_->pen->colour;
     const int outer_left = l + band.low;
@@ -478,8 +733,184 @@ void DeviceContext::Rectangle(
         QRect(QPoint(r + band.low, t), QPoint(outer_right, b)),
     };
     for (const QRect& edge : bands)
-        FillClipped(writer, state_->clip, edge, ink);
+        FillClipped(writer, state_->clip_rects, edge, ink);
 }
+
+namespace {
+
+// The system font's characters, each as the painter draws it alone: its advance and its ink as
+// runs of pixels relative to the top-left corner of its cell. Texts of these characters are
+// drawn by placing the characters one after another, which gives the painter's pixels because
+// the font has no kerning here, no antialiasing and whole-pixel advances; the characters that
+// take part in a ligature or have no glyph of their own are left to the painter.
+struct GlyphRun {
+    std::int16_t dy;
+    std::int16_t dx_low;
+    std::int16_t dx_high;
+};
+
+struct Glyph {
+    bool cached = false;
+    int advance = 0;
+    std::vector<GlyphRun> runs;
+};
+
+class GlyphCache {
+public:
+    static GlyphCache& Get()
+    {
+        static GlyphCache cache;
+        return cache;
+    }
+
+    int Ascent() const { return ascent_; }
+    int Height() const { return height_; }
+
+    // Null for a character the painter has to draw itself.
+    const Glyph* Find(unsigned char c)
+    {
+        if (c < 0x21 && c != ' ')
+            return nullptr;
+        if (c >= 0x7F && c < 0xA0)
+            return nullptr;
+        Glyph& glyph = glyphs_[c];
+        if (!glyph.cached)
+            Render(c, glyph);
+        return &glyph;
+    }
+
+    // Whether two neighbours are drawn by the painter as the two glyphs side by side (no
+    // ligature, no substitution); found once per pair by drawing it both ways.
+    bool Composes(unsigned char a, unsigned char b)
+    {
+        std::uint8_t& known = pairs_[a * 256 + b];
+        if (known == 0)
+            known = CheckPair(a, b) ? 1 : 2;
+        return known == 1;
+    }
+
+private:
+    static constexpr int Margin = 16;
+
+    GlyphCache()
+        : glyphs_(256)
+        , pairs_(256 * 256, 0)
+    {
+        QImage probe(8, 8, QImage::Format_RGB32);
+        const QFontMetrics metrics(SystemFont(), &probe);
+        ascent_ = metrics.ascent();
+        height_ = metrics.height();
+    }
+
+    // Draws `text` black on white the way TextOut's painter does, the pen at (Margin, Margin).
+    QImage Draw(const QString& text, int width) const
+    {
+        QImage image(width + 2 * Margin, height_ + 2 * Margin, QImage::Format_RGB32);
+        image.fill(0xFFFFFFFF);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(SystemFont());
+        painter.setPen(QColor(Qt::black));
+        painter.drawText(QPoint(Margin, Margin + ascent_), text);
+        return image;
+    }
+
+    void Render(unsigned char c, Glyph& glyph)
+    {
+        const QString text = QString(QChar(c));
+        QImage probe(8, 8, QImage::Format_RGB32);
+        glyph.advance = QFontMetrics(SystemFont(), &probe).horizontalAdvance(text);
+        const QImage image = Draw(text, glyph.advance);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width();) {
+                if ((row[x] & 0xFFFFFF) == 0xFFFFFF) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < image.width() && (row[x] & 0xFFFFFF) != 0xFFFFFF)
+                    ++x;
+                glyph.runs.push_back({ std::int16_t(y - Margin), std::int16_t(start - Margin),
+                    std::int16_t(x - 1 - Margin) });
+            }
+        }
+        glyph.cached = true;
+    }
+
+    bool CheckPair(unsigned char a, unsigned char b)
+    {
+        const Glyph* first = Find(a);
+        const Glyph* second = Find(b);
+        if (!first || !second)
+            return false;
+        const int width = first->advance + second->advance;
+        QString text;
+        text += QChar(a);
+        text += QChar(b);
+        QImage probe(8, 8, QImage::Format_RGB32);
+        if (QFontMetrics(SystemFont(), &probe).horizontalAdvance(text) != width)
+            return false;
+        const QImage drawn = Draw(text, width);
+        QImage composed(drawn.size(), QImage::Format_RGB32);
+        composed.fill(0xFFFFFFFF);
+        int pen = Margin;
+        for (const Glyph* glyph : { first, second }) {
+            for (const GlyphRun& run : glyph->runs) {
+                auto* row = reinterpret_cast<QRgb*>(composed.scanLine(Margin + run.dy));
+                std::fill(row + pen + run.dx_low, row + pen + run.dx_high + 1, 0xFF000000);
+            }
+            pen += glyph->advance;
+        }
+        return drawn == composed;
+    }
+
+    std::vector<Glyph> glyphs_;
+    std::vector<std::uint8_t> pairs_; // 0 not yet known, 1 composes, 2 does not
+    int ascent_ = 0;
+    int height_ = 0;
+};
+
+// Draws the text from the glyph cache if every character and every pair of neighbours allows
+// it, into the logical target only; false, drawing nothing, otherwise.
+bool DrawCachedText(PixelWriter& writer, const std::vector<QRect>& clip, int x, int y, std::string_view text,
+    Colour background, bool opaque, Colour ink)
+{
+    GlyphCache& cache = GlyphCache::Get();
+    const Glyph* glyphs[256];
+    int width = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        glyphs[k] = cache.Find(c);
+        if (!glyphs[k])
+            return false;
+        if (k > 0 && !cache.Composes(static_cast<unsigned char>(text[k - 1]), c))
+            return false;
+        width += glyphs[k]->advance;
+    }
+    if (opaque)
+        FillClipped(writer, clip, QRect(x, y, width, cache.Height()), background);
+    const QRgb rgb = ToQRgb(ink);
+    for (const QRect& clip_rect : clip) {
+        int pen = x;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            for (const GlyphRun& run : glyphs[k]->runs) {
+                const int row = y + run.dy;
+                if (row < clip_rect.top() || row > clip_rect.bottom())
+                    continue;
+                const int left = std::max(pen + run.dx_low, clip_rect.left());
+                const int right = std::min(pen + run.dx_high, clip_rect.right());
+                if (left <= right)
+                    writer.FillRow(left, right, row, rgb);
+            }
+            pen += glyphs[k]->advance;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 // All text goes through here: the opaque cell first, then the glyphs as one-bit shapes. A device
 // image gets the cell as blocks and the glyphs drawn again into it: its pixel ratio makes the
@@ -493,6 +924,13 @@ void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view tex
         = int(std::min({ std::size_t(count), text.size(), std::size_t(MaxTextLength) }));
     if (length == 0)
         return;
+    if (!device_target_) {
+        PixelWriter writer(*target_, nullptr, 1);
+        if (DrawCachedText(writer, state_->clip_rects, x, y, text.substr(0, std::size_t(length)),
+                state_->background_colour, state_->background_mode == OPAQUE,
+                state_->text_colour))
+            return;
+    }
     const QString characters = QString::fromLatin1(text.data(), length);
     const QFont& font = SystemFont();
     const QFontMetrics metrics(font, target_);
@@ -500,7 +938,7 @@ void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view tex
     if (state_->background_mode == OPAQUE) {
         PixelWriter writer(*target_, device_target_, device_ratio_);
         const QRect cell(x, y, metrics.horizontalAdvance(characters), metrics.height());
-        FillClipped(writer, state_->clip, cell, state_->background_colour);
+        FillClipped(writer, state_->clip_rects, cell, state_->background_colour);
     }
 
     const auto draw_glyphs = [&](QImage& image) {
@@ -539,12 +977,11 @@ bool DeviceContext::BitBlt(std::int16_t x, std::int16_t y, std::int16_t width, s
     const QImage copy = source.target_ == target_ ? from.copy() : QImage();
     const QImage& pixels = copy.isNull() ? from : copy;
     PixelWriter writer(*target_, device_target_, device_ratio_);
-    for (const QRect& clip_rect : state_->clip) {
+    for (const QRect& clip_rect : state_->clip_rects) {
         const QRect part = area & clip_rect;
         for (int row = part.top(); row <= part.bottom(); ++row) {
             const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(row - shift.y()));
-            for (int column = part.left(); column <= part.right(); ++column)
-                writer.Put(column, row, line[column - shift.x()]);
+            writer.CopyRow(part.left(), part.right(), row, line + (part.left() - shift.x()));
         }
     }
     return true;

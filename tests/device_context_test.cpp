@@ -5,6 +5,7 @@
 #include "platform/system_font.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QString>
 #include <cmath>
 #include <cstdlib>
@@ -698,3 +699,51 @@ TEST(DeviceContextLoadBitmap, LoadsResourcePicturesByNameInAnyCase)
 }
 
 } // namespace
+
+namespace {
+
+// `text` drawn the plain way, by QPainter with the system font: the pixels TextOut must give.
+QImage PainterText(const std::string& text, int y, Colour ink, Colour background)
+{
+    QImage image(Surface::Width, Surface::Height, QImage::Format_RGB32);
+    image.fill(ToQRgb(ClassBackground));
+    const QString characters = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    const QFontMetrics metrics(SystemFont(), &image);
+    QPainter painter(&image);
+    painter.fillRect(QRect(3, y, metrics.horizontalAdvance(characters), metrics.height()),
+        QColor::fromRgb(ToQRgb(background)));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(SystemFont());
+    painter.setPen(QColor::fromRgb(ToQRgb(ink)));
+    painter.drawText(QPoint(3, y + metrics.ascent()), characters);
+    return image;
+}
+
+} // namespace
+
+TEST(DeviceContextText, CachedGlyphsGiveThePaintersPixels)
+{
+    std::string printable;
+    for (int c = 0x20; c < 0x7F; ++c)
+        printable += char(c);
+    for (int c = 0xA0; c <= 0xFF; ++c)
+        printable += char(c);
+    const std::string texts[] = {
+        printable.substr(0, 100),
+        printable.substr(100),
+        "Reg.Factor=  -0.15 Cor=-0.0373 {13.89%}",
+        "office fluff affix", // the font's ligature pairs go through the painter
+        "Friday November  5, 1993      (1 Draw)",
+        "Data is INVALID and CAN'T be Saved",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Surface surface;
+        DeviceContext dc(&surface.Image());
+        dc.SetBkColor(Colour(0x00FFFF));
+        dc.SetTextColor(Colour(0x7F0000));
+        dc.TextOut(3, 20, text);
+        EXPECT_TRUE(surface.Image() == PainterText(text, 20, Colour(0x7F0000), Colour(0x00FFFF)));
+    }
+}
