@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev googletest \
-            fonts-dejavu-core desktop-file-utils
+            fonts-dejavu-core desktop-file-utils libbenchmark-dev
 BINARY := $(BUILD_DIR)/quorvane-lottery-analyzer
 
 # Where `make install` puts the program and `make uninstall` takes it away again; DESTDIR, when
@@ -15,7 +15,7 @@ INSTALLED_FILES := bin/quorvane-lottery-analyzer \
                    share/applications/quorvane-lottery-analyzer.desktop \
                    share/icons/hicolor/32x32/apps/quorvane-lottery-analyzer.png
 
-.PHONY: all deps configure build run test screenshots install uninstall format clean
+.PHONY: all deps configure build run test screenshots install uninstall format clean bench
 
 all: build
 
@@ -54,6 +54,59 @@ screenshots: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Reliability runs, each in a build folder of its own: the suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the fuzz targets of the two history parsers, and the full soak.
+SANITIZE_DIR ?= build-sanitize
+# Any sanitizer report ends the process with an error, so the test that ran it fails.
+SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := cmake make clang-14 libclang-rt-14-dev
+SOAK_ACTIONS ?= 20000
+
+.PHONY: test-sanitize fuzz soak
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON > /dev/null
+	@$(SANITIZER_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS) --target qv_tests
+	@cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Each target runs FUZZ_SECONDS from its committed seeds (fuzz/corpus/NAME) and what it found
+# before (FUZZ_DIR/corpus/NAME). A crash, a hang of 10 s, a leak or a broken promise fails; the
+# input that did it is kept in FUZZ_DIR/artifacts.
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	@cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++-14 > /dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@mkdir -p $(FUZZ_DIR)/artifacts
+	@for target in history_file history_block; do \
+	  case $$target in history_file) max_len=32768 ;; *) max_len=6000 ;; esac; \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$target; \
+	  echo "Fuzzing $$target for $(FUZZ_SECONDS) s"; \
+	  if ! $(FUZZ_DIR)/$${target}_fuzzer $(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target \
+	      -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=$$max_len -print_final_stats=1 \
+	      -artifact_prefix=$(FUZZ_DIR)/artifacts/$$target- > $(FUZZ_DIR)/$$target.log 2>&1; then \
+	    tail -n 60 $(FUZZ_DIR)/$$target.log; \
+	    echo "fuzz: $$target FAILED (log: $(FUZZ_DIR)/$$target.log)"; \
+	    exit 1; \
+	  fi; \
+	  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_DIR)/$$target.log; \
+	done
+
+# The random-use soak at its full length; `make test` runs a short one. QV_SOAK_SEED replays a run.
+soak: build
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen QV_SOAK_ACTIONS=$(SOAK_ACTIONS) \
+	  ./tests/qv_tests --gtest_filter='Soak.*'
+
+# The benchmarks, from a Release build tree of their own inside the build folder (so `make clean`
+# takes it too), end with the summary table of medians and ratios; not part of `make test`.
+BENCH_DIR ?= $(BUILD_DIR)/release
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench
+	@$(BENCH_DIR)/bench/qv_bench
 
 # A configured tree is only brought up to date, so that `sudo make install` after `make` does
 # not configure it again as root.

@@ -70,7 +70,6 @@ constexpr SchedulePeriod DrawSchedule[] = {
 // (the schedule ends before 2100).
 constexpr int DaysInEightYears = 2922;
 constexpr int DaysInFourYears = 1461;
-constexpr std::int16_t February = 2;
 
 const SchedulePeriod& PeriodOf(int i)
 {

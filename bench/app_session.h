@@ -1,0 +1,50 @@
+// The real application, started offscreen inside the benchmark program, and its fourteen windows
+// opened through their buttons as a user would open them.
+#pragma once
+
+#include "app/analyzer_app.h"
+#include "app/analyzer_window.h"
+
+#include <QPointer>
+#include <cstdint>
+#include <span>
+
+// A window and the way to it: the main-window button of its first-level view (0 for the main
+// window itself) and whether it is the second-level view behind that view's "View" button.
+struct WindowStop {
+    const char* name;
+    std::int16_t main_button;
+    bool second_level;
+};
+
+// The fourteen windows in the order of the screenshot tour, under its names.
+std::span<const WindowStop> WindowStops();
+const WindowStop& FindWindowStop(const char* name);
+
+// Lets every posted event run, the paints included.
+void Settle();
+
+class AppSession {
+public:
+    // Starts the application; the user folders must already point at a temporary folder.
+    AppSession();
+    ~AppSession();
+
+    static AppSession& Get();
+
+    AnalyzerApp& App() { return *app_; }
+    // Opens `stop` (closing what is in the way) and returns it once its first paint has run;
+    // null if some step failed.
+    AnalyzerWindow* Show(const WindowStop& stop);
+
+private:
+    bool Press(Window* window, std::int16_t id);
+    AnalyzerWindow* Top() const;
+    void CloseSecondLevel();
+    void CloseFirstLevel();
+
+    std::unique_ptr<AnalyzerApp> app_;
+    std::int16_t first_button_ = 0;
+    QPointer<AnalyzerWindow> first_;
+    QPointer<AnalyzerWindow> second_;
+};

@@ -1,0 +1,39 @@
+// What the benchmark files share: the names that group the rows of the summary table, the
+// common settings of every benchmark, the temporary folders, and the registration calls.
+#pragma once
+
+#include <QString>
+#include <benchmark/benchmark.h>
+
+// Benchmark names: the floor, then "<prefix><what>" for the rows grouped under each prefix.
+inline constexpr const char* FillBenchmarkName = "fill";
+inline constexpr const char* PaintPrefix = "paint/";
+inline constexpr const char* RedrawPrefix = "redraw/";
+inline constexpr const char* HistoryPrefix = "history/";
+inline constexpr const char* StartPrefix = "start/";
+// The counter of the start benchmarks: the child's peak resident memory, in kB.
+inline constexpr const char* PeakMemoryCounter = "peak_kB";
+
+// Every benchmark is repeated and reported by the median of its repetitions.
+constexpr int Repetitions = 9;
+
+inline benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* benchmark)
+{
+    return benchmark->Repetitions(Repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.1);
+}
+
+// Folders made for this run: the benchmark program's own files, and the user folders of the
+// programs it starts (each with its own runtime folder, so the single-copy lock of the
+// application inside the benchmark program does not stop them).
+struct BenchFolders {
+    QString files;
+    QString child_home;
+};
+BenchFolders& Folders();
+
+void RegisterPaintBenchmarks();
+void RegisterHistoryBenchmarks();
+void RegisterStartBenchmarks();

@@ -1,0 +1,60 @@
+// Fuzz target for ParseHistoryFile: every input is either a history whose draws are all valid and
+// survive writing and reading back, or one fault with a line number and a readable message.
+#include "fuzz_check.h"
+#include "history/draw_history.h"
+#include "history/history_file.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace {
+
+void CheckFault(const HistoryFileFault& fault, std::string_view text)
+{
+    // The fault stands on a line of the text, or on the line after the last one (a file cut
+    // short); the header is line 1.
+    const auto lines = std::count(text.begin(), text.end(), '\n');
+    Require(fault.line >= 1, "a fault is on line 1 or later");
+    Require(fault.line <= lines + 2, "a fault is on a line of the file or just after it");
+    Require(IsOneReadableLine(fault.what), "a fault says what is wrong in one readable line");
+}
+
+void CheckHistory(const std::vector<Draw>& draws)
+{
+    Require(draws.size() >= std::size_t(MinFileDraws), "a history holds at least a full ring");
+    Require(draws.size() <= std::size_t(MaxFileDraws), "a history fits the 16-bit counters");
+    for (const Draw& draw : draws)
+        Require(!DrawNumbersFault(draw), "every draw is five different numbers of 1..36");
+
+    // What was read is written back as a file that reads as the same draws.
+    auto again = ParseHistoryFile(FormatHistoryFile(draws));
+    const auto* reread = std::get_if<std::vector<Draw>>(&again);
+    Require(reread && *reread == draws, "the draws read back unchanged after writing");
+
+    DrawHistory history = DrawHistory::FromArchive(draws);
+    history.BuildRecentDraws();
+    Require(history.ArchiveCount() == std::int16_t(draws.size()), "the store holds every draw");
+    Require(history.TotalDraws() == history.ArchiveCount(), "TotalDraws counts the archive");
+    Require(history.RingHead() >= 1 && history.RingHead() <= RingSize, "RingHead is 1..312");
+    Require(history.RecentDraw(RingSize) == draws.back(), "row 312 is the latest draw");
+    Require(history.RecentDraw(1) == draws[draws.size() - std::size_t(RingSize)],
+        "row 1 is the 312th draw from the end");
+    Require(history.RecentDraw(RecentRows) == Draw {}, "row 313 is empty");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto parsed = ParseHistoryFile(text);
+    if (const auto* fault = std::get_if<HistoryFileFault>(&parsed))
+        CheckFault(*fault, text);
+    else
+        CheckHistory(std::get<std::vector<Draw>>(parsed));
+    return 0;
+}

@@ -1,0 +1,50 @@
+// The child of the save kill test: loads a history file, then appends one draw and saves the whole
+// file again and again until it is killed, printing the draw count after every completed save.
+#include "tests/helpers/save_loop.h"
+#include "app/saved_history.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int LoadFailed = 2;
+constexpr int StoreFull = 3;
+constexpr int SaveFailed = 4;
+
+// Straight to the pipe, unbuffered, so that what the parent reads is exactly what was saved.
+void Report(int count)
+{
+    const std::string line = std::to_string(count) + "\n";
+    if (::write(STDOUT_FILENO, line.data(), line.size()) < 0)
+        std::perror("write");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s HISTORY_FILE\n", argv[0]);
+        return 1;
+    }
+    SavedHistory saved(QString::fromLocal8Bit(argv[1]), SavedHistory::MakeFolder::No);
+    SavedHistory::Loaded loaded = saved.Load();
+    if (!loaded.history) {
+        std::fprintf(stderr, "save loop: %s\n", qPrintable(loaded.message));
+        return LoadFailed;
+    }
+    DrawHistory history = std::move(*loaded.history);
+    for (;;) {
+        const int count = history.ArchiveCount() + 1;
+        if (!history.AppendDraw(SavedLoopDraw(count)))
+            return StoreFull;
+        QString reason;
+        if (!saved.Save(history, reason)) {
+            std::fprintf(stderr, "save loop: %s\n", qPrintable(reason));
+            return SaveFailed;
+        }
+        Report(count);
+    }
+}

@@ -1,0 +1,850 @@
+// A random-use soak: the real application, on a data folder of its own, takes thousands of random
+// user actions from a seeded generator, and after each one the shell's invariants are checked.
+#include "analyses/random_generator.h"
+#include "app/analyzer_app.h"
+#include "app/analyzer_window.h"
+#include "app/commands.h"
+#include "entry/draw_entry.h"
+#include "history/draw_history.h"
+#include "history/history_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The run `make test` makes; `make soak` sets QV_SOAK_ACTIONS to the full count.
+constexpr std::uint64_t DefaultSeed = 20240611;
+constexpr long long DefaultActions = 3000;
+// Below this many actions (a short replay) the run is not expected to reach every window.
+constexpr long long ActionsForFullCoverage = 1000;
+// How many of the latest actions a failure report lists.
+constexpr std::size_t ReplayTail = 15;
+
+// Exit codes of the soak's own event-loop exits; the program itself ends with 0.
+constexpr int SoakFinished = 100;
+constexpr int SoakFailed = 101;
+constexpr int ProgramDidNotEnd = 102;
+constexpr int ProgramEndTimeoutMs = 5000;
+
+const QString DataFileName = QStringLiteral("draws.csv");
+
+// The main window's button that opens the entry's select-date view.
+constexpr std::int16_t EntryDateButton = 1006;
+// The entry window's number grid: its top-left corner and the pitch of its cells.
+constexpr int EntryGridLeft = 54;
+constexpr int EntryGridTop = 140;
+constexpr int EntryColumnPitch = 41;
+constexpr int EntryRowPitch = 39;
+constexpr int EntryGridRows = 7;
+
+long long EnvNumber(const char* name, long long fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    return end && *end == '\0' && value >= 0 ? value : fallback;
+}
+
+// What each program window is: its mode, its depth (0 the main window, 1 a first-level view, 2 a
+// second-level view) and the items its menu greys while a view covers it.
+struct WindowRole {
+    const char* caption;
+    std::int16_t mode;
+    int level;
+    std::span<const std::int16_t> greyed_while_covered;
+};
+
+constexpr std::int16_t FrequencyChartDateGreys[] = { 1131, 301, 302, 303, 304, 401, 402, 403, 404 };
+constexpr std::int16_t EntryDateGreys[] = { 1151 };
+constexpr std::int16_t TrendGraphDateGreys[] = { 1161, 301, 302, 303, 304, 401, 402, 403, 404 };
+
+constexpr WindowRole Roles[] = {
+    { "Quorvane Lottery Analyzer", ModeMain, 0, MainMenuItemsGreyedByViews },
+    { "Frequency Analyzer", ModeFrequencyAnalyzer, 1, {} },
+    { "Regression Analyzer", ModeRegressionAnalyzer, 1, {} },
+    { "Conjunction Analyzer", ModeConjunctionAnalyzer, 1, {} },
+    { "'OVERDUE' Chart", ModeOverdueChart, 1, {} },
+    { "Frequency Chart - Select Date", ModeFrequencyChartDate, 1, FrequencyChartDateGreys },
+    { "Patterns", ModePatterns, 1, {} },
+    { "Enter New or Change Old Data - Select Date", ModeEntryDate, 1, EntryDateGreys },
+    { "Archives - Trend Graph Select Date", ModeTrendGraphDate, 1, TrendGraphDateGreys },
+    { "Skipping Habit Table", ModeSkippingHabit, 1, {} },
+    { "Random Numbers Generator", ModeRandomGenerator, 1, {} },
+    { "Frequency Chart", ModeFrequencyChart, 2, {} },
+    { "Trend Graph", ModeTrendGraph, 2, {} },
+    { "Enter New Data", ModeDrawEntry, 2, {} },
+};
+
+const WindowRole* RoleOf(const Window* window)
+{
+    for (const WindowRole& role : Roles) {
+        if (window->windowTitle() == QLatin1String(role.caption))
+            return &role;
+    }
+    return nullptr;
+}
+
+// The mode of the select-date view beneath each second-level view.
+std::int16_t SelectDateModeBeneath(std::int16_t second_level_mode)
+{
+    switch (second_level_mode) {
+    case ModeFrequencyChart:
+        return ModeFrequencyChartDate;
+    case ModeTrendGraph:
+        return ModeTrendGraphDate;
+    case ModeDrawEntry:
+        return ModeEntryDate;
+    default:
+        return -1;
+    }
+}
+
+// Every command item of a menu bar, popups within popups included.
+void CollectItems(const QList<QAction*>& actions, std::vector<QAction*>& items)
+{
+    for (QAction* action : actions) {
+        if (action->menu())
+            CollectItems(action->menu()->actions(), items);
+        else if (!action->isSeparator() && action->data().isValid())
+            items.push_back(action);
+    }
+}
+
+std::vector<QAction*> MenuItems(const Window* window)
+{
+    std::vector<QAction*> items;
+    if (window->GetMenu())
+        CollectItems(window->GetMenu()->Bar()->actions(), items);
+    return items;
+}
+
+std::int16_t ItemId(const QAction* action)
+{
+    return std::int16_t(action->data().toInt());
+}
+
+// The program's windows that are not closing, from the main window up to the top one.
+std::vector<Window*> LiveWindows()
+{
+    std::vector<Window*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = dynamic_cast<Window*>(widget);
+        if (window && !window->IsClosing())
+            windows.push_back(window);
+    }
+    std::sort(windows.begin(), windows.end(), [](const Window* a, const Window* b) {
+        const WindowRole* role_a = RoleOf(a);
+        const WindowRole* role_b = RoleOf(b);
+        return (role_a ? role_a->level : 9) < (role_b ? role_b->level : 9);
+    });
+    return windows;
+}
+
+// The source of the random numbers generator, seeded from the soak's seed so that a run replays.
+class SeededSource final : public RandomSource {
+public:
+    explicit SeededSource(std::uint64_t seed)
+        : engine_(seed)
+    {
+    }
+    void SeedFromClock() override { }
+    int Next() override { return int(engine_() % 36); }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// What a command that must do nothing may not change.
+struct Snapshot {
+    SharedState state;
+    std::vector<Window*> windows;
+    std::vector<bool> enabled_items;
+
+    static Snapshot Take(const SharedState& state)
+    {
+        Snapshot snapshot { state, LiveWindows(), {} };
+        for (const Window* window : snapshot.windows) {
+            for (const QAction* item : MenuItems(window))
+                snapshot.enabled_items.push_back(item->isEnabled());
+        }
+        return snapshot;
+    }
+
+    bool operator==(const Snapshot& other) const
+    {
+        const SharedState& a = state;
+        const SharedState& b = other.state;
+        return a.AnalysisMode == b.AnalysisMode && a.TestedNumber == b.TestedNumber
+            && a.DrawSpan == b.DrawSpan && a.SelectedDraw == b.SelectedDraw
+            && a.ArchiveEnd == b.ArchiveEnd && a.RingCursor == b.RingCursor
+            && windows == other.windows && enabled_items == other.enabled_items;
+    }
+};
+
+// The dialog a menu item opened, caught and closed again the way a user closes one.
+struct CaughtDialog {
+    bool shown = false;
+    QString caption;
+    QWidget* owner = nullptr;
+    bool owner_disabled = false;
+};
+
+class Soak {
+public:
+    Soak(std::uint64_t seed, long long actions)
+        : seed_(seed)
+        , actions_(actions)
+        , random_(seed)
+    {
+    }
+
+    // Runs the soak; the first broken invariant stops it and is returned with a replay note.
+    std::optional<std::string> Run()
+    {
+        if (!folder_.isValid())
+            return "no temporary data folder";
+        data_file_ = folder_.filePath(DataFileName);
+        watchdog_.setSingleShot(true);
+        QObject::connect(
+            &watchdog_, &QTimer::timeout, [] { QCoreApplication::exit(ProgramDidNotEnd); });
+        while (!failure_ && done_ < actions_) {
+            if (!StartProgram())
+                break;
+            QTimer::singleShot(0, [this] { Step(); });
+            const int code = QCoreApplication::exec();
+            watchdog_.stop();
+            if (code == ProgramDidNotEnd)
+                Fail("the main window was closed but the program did not end");
+            else if (code != SoakFinished && code != SoakFailed && code != 0)
+                Fail("the program ended with exit code " + std::to_string(code));
+            if (!failure_ && code == 0)
+                ++program_ends_;
+            last_store_ = ArchiveOf(app_->History());
+            StopProgram();
+        }
+        if (failure_)
+            return FailureReport();
+        return std::nullopt;
+    }
+
+    std::string Summary() const
+    {
+        std::string text = std::to_string(done_) + " actions, seed " + std::to_string(seed_);
+        for (const auto& [kind, count] : counts_)
+            text += ", " + kind + " " + std::to_string(count);
+        text += ", program starts " + std::to_string(starts_) + ", ends "
+            + std::to_string(program_ends_) + ", entries saved " + std::to_string(saves_)
+            + ", dialogs closed " + std::to_string(dialogs_)
+            + ", checks with the focus on a covered window " + std::to_string(covered_focus_)
+            + ", modes seen " + std::to_string(modes_seen_.size());
+        return text;
+    }
+
+    bool SawEveryMode() const { return modes_seen_.size() == std::size(Roles); }
+    int Saves() const { return saves_; }
+    int ProgramEnds() const { return program_ends_; }
+
+private:
+    // One action, the checks, and the next action queued on the event loop.
+    void Step()
+    {
+        ++done_;
+        const std::string action = ApplyRandomAction();
+        log_.push_back(std::to_string(done_) + ": " + action);
+        if (log_.size() > ReplayTail)
+            log_.pop_front();
+        const bool running = ProgramRunning();
+        if (!running) {
+            if (auto fault = FileFault())
+                Fail(*fault);
+        } else if (!failure_) {
+            CheckInvariants();
+        }
+        if (failure_) {
+            QCoreApplication::exit(SoakFailed);
+            return;
+        }
+        if (!running) {
+            // The action ended the program: the program's own exit ends the loop, or else the
+            // watchdog does.
+            watchdog_.start(ProgramEndTimeoutMs);
+            return;
+        }
+        if (done_ >= actions_) {
+            QCoreApplication::exit(SoakFinished);
+            return;
+        }
+        QTimer::singleShot(0, [this] { Step(); });
+    }
+
+    bool StartProgram()
+    {
+        app_ = std::make_unique<AnalyzerApp>();
+        app_->SetDataFile(data_file_);
+        app_->SetRandomSource(std::make_unique<SeededSource>(random_()));
+        if (app_->Start() != Application::StartResult::Started) {
+            Fail("the program did not start: " + app_->StartError().toStdString());
+            return false;
+        }
+        ++starts_;
+        Settle();
+        if (starts_ > 1 && ArchiveOf(app_->History()) != last_store_)
+            Fail("after a restart the store is not the one the program ended with");
+        else
+            CheckInvariants();
+        return !failure_;
+    }
+
+    void StopProgram()
+    {
+        app_.reset();
+        Settle();
+    }
+
+    static void Settle()
+    {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    bool ProgramRunning() const
+    {
+        Window* main = app_->MainWindow();
+        return main && !main->IsClosing();
+    }
+
+    // Keeps the first broken invariant; the report adds the replay and the last actions.
+    void Fail(const std::string& what)
+    {
+        if (!failure_)
+            failure_ = what;
+    }
+
+    std::string FailureReport() const
+    {
+        std::string text = *failure_ + "\n  in action " + std::to_string(done_) + " of seed "
+            + std::to_string(seed_) + " (replay: QV_SOAK_SEED=" + std::to_string(seed_)
+            + " QV_SOAK_ACTIONS=" + std::to_string(done_) + ")\n  last actions:";
+        for (const std::string& line : log_)
+            text += "\n    " + line;
+        return text;
+    }
+
+    int Uniform(int low, int high) // inclusive
+    {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
+
+    template <class T> T& Pick(std::vector<T>& items)
+    {
+        return items[std::size_t(Uniform(0, int(items.size()) - 1))];
+    }
+
+    Window* Top() const
+    {
+        const std::vector<Window*> windows = LiveWindows();
+        return windows.empty() ? nullptr : windows.back();
+    }
+
+    static std::string Name(const Window* window) { return window->windowTitle().toStdString(); }
+
+    std::string ApplyRandomAction()
+    {
+        struct Kind {
+            const char* name;
+            int weight;
+            std::string (Soak::*apply)();
+        };
+        static constexpr Kind Kinds[] = {
+            { "button presses", 34, &Soak::PressButton },
+            { "menu items", 25, &Soak::ChooseMenuItem },
+            { "clicks", 20, &Soak::ClickClientArea },
+            { "activations", 4, &Soak::ActivateWindow },
+            { "window-manager closes", 3, &Soak::CloseByWindowManager },
+            { "entry steps", 14, &Soak::WorkTowardsASavedEntry },
+        };
+        int total = 0;
+        for (const Kind& kind : Kinds)
+            total += kind.weight;
+        int roll = Uniform(0, total - 1);
+        for (const Kind& kind : Kinds) {
+            if (roll < kind.weight) {
+                ++counts_[kind.name];
+                return (this->*kind.apply)();
+            }
+            roll -= kind.weight;
+        }
+        return "nothing";
+    }
+
+    bool Covered(const Window* window) const { return window != Top(); }
+
+    // A covered window's buttons and clicks must change nothing: every one of them is guarded by
+    // the mode while a view lies above.
+    void ExpectNothingChanged(const Snapshot& before, const std::string& what)
+    {
+        if (!(Snapshot::Take(app_->State()) == before))
+            Fail(what + " changed the state, the windows or the menus");
+    }
+
+    std::string PressButton()
+    {
+        std::vector<Window*> windows = LiveWindows();
+        Window* window = Pick(windows);
+        std::vector<std::pair<std::int16_t, QPushButton*>> buttons(
+            window->Buttons().begin(), window->Buttons().end());
+        if (buttons.empty())
+            return "no button on " + Name(window);
+        const auto [id, button] = Pick(buttons);
+        const bool covered = Covered(window);
+        const Snapshot before = Snapshot::Take(app_->State());
+        const std::string what = "button " + std::to_string(id) + " \""
+            + button->text().toStdString() + "\" of " + Name(window)
+            + (covered ? " (covered)" : "");
+        if (auto* entry = dynamic_cast<DrawEntryWindow*>(window); entry && id == Command::SaveEntry)
+            return SaveEntry(*entry, what);
+        button->click();
+        Settle();
+        if (covered)
+            ExpectNothingChanged(before, what);
+        return what;
+    }
+
+    // Presses "Save New Data and Exit" and checks the store afterwards: a complete entry is stored
+    // as the numbers of its row and the entry window closes; an incomplete one changes nothing.
+    std::string SaveEntry(DrawEntryWindow& entry, const std::string& what)
+    {
+        const bool valid = entry.EntryValid;
+        const Draw numbers = entry.EntryNumbers;
+        const std::int16_t ring_cursor = app_->State().RingCursor;
+        const std::vector<Draw> before = ArchiveOf(app_->History());
+        const Snapshot snapshot = Snapshot::Take(app_->State());
+        entry.Button(Command::SaveEntry)->click();
+        Settle();
+        if (!valid) {
+            ExpectNothingChanged(snapshot, what + " with an incomplete entry");
+            return what + " (incomplete)";
+        }
+        std::vector<Draw> expected = before;
+        if (ring_cursor == RecentRows)
+            expected.push_back(numbers);
+        else
+            expected[std::size_t(int(before.size()) - RecentRows + ring_cursor)] = numbers;
+        if (ArchiveOf(app_->History()) != expected)
+            Fail(what + ": the store does not hold the saved entry in row "
+                + std::to_string(ring_cursor));
+        else if (app_->State().AnalysisMode != ModeEntryDate)
+            Fail(what + ": saving did not return to the select-date view");
+        ++saves_;
+        return what + " (saved row " + std::to_string(ring_cursor) + ")";
+    }
+
+    // Closes the modal dialog that a menu item opened, in one of the ways a user would.
+    void CatchDialog(CaughtDialog& caught)
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        caught.shown = true;
+        caught.caption = dialog->windowTitle();
+        caught.owner = dialog->parentWidget();
+        caught.owner_disabled = caught.owner && !caught.owner->isEnabled();
+        switch (Uniform(0, 2)) {
+        case 0:
+            if (QPushButton* ok = dialog->findChild<QPushButton*>()) {
+                ok->click();
+                break;
+            }
+            [[fallthrough]];
+        case 1:
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            break;
+        default:
+            dialog->close();
+            break;
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+
+    std::string ChooseMenuItem()
+    {
+        std::vector<Window*> windows = LiveWindows();
+        Window* window = Pick(windows);
+        std::vector<QAction*> items = MenuItems(window);
+        if (items.empty())
+            return "no menu on " + Name(window);
+        QAction* item = Pick(items);
+        const std::int16_t id = ItemId(item);
+        const bool enabled = item->isEnabled();
+        const std::string what = "menu item " + std::to_string(id) + " \""
+            + item->text().trimmed().toStdString() + "\" of " + Name(window)
+            + (enabled ? "" : " (grey)");
+        const Snapshot before = Snapshot::Take(app_->State());
+        Window* focus = app_->FocusWindow();
+
+        CaughtDialog caught;
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [this, &caught] { CatchDialog(caught); });
+        closer.start(0);
+        item->trigger();
+        Settle();
+        closer.stop();
+
+        const bool opens_dialog = id == Command::About || HelpDialogName(id) != nullptr;
+        if (!enabled) {
+            if (caught.shown)
+                Fail(what + " opened the dialog \"" + caught.caption.toStdString() + "\"");
+            else
+                ExpectNothingChanged(before, what);
+        } else if (opens_dialog) {
+            if (!caught.shown)
+                Fail(what + " opened no dialog");
+            else if (caught.owner != focus || !caught.owner_disabled)
+                Fail(what
+                    + ": the dialog was not owned by the window with the focus, or that "
+                      "window was not disabled while it ran");
+            else
+                ++dialogs_;
+        } else if (caught.shown) {
+            Fail(what + " opened a dialog");
+        }
+        return what;
+    }
+
+    std::string ClickClientArea()
+    {
+        std::vector<Window*> windows = LiveWindows();
+        Window* window = Pick(windows);
+        const QPoint point(Uniform(0, Surface::Width - 1), Uniform(0, Surface::Height - 1));
+        const bool covered = Covered(window);
+        const Snapshot before = Snapshot::Take(app_->State());
+        std::string what = "click at (" + std::to_string(point.x()) + ", "
+            + std::to_string(point.y()) + ") in " + Name(window) + (covered ? " (covered)" : "");
+        // A press on a push button presses it, as it would under a real pointer.
+        QWidget* target = window->Client()->childAt(point);
+        auto* button = qobject_cast<QPushButton*>(target);
+        if (auto* entry = dynamic_cast<DrawEntryWindow*>(window);
+            entry && button && button == entry->Button(Command::SaveEntry))
+            return SaveEntry(*entry, what + " on its save button");
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->mapFrom(window->Client(), point));
+        else
+            QTest::mouseClick(window->Client(), Qt::LeftButton, {}, point);
+        Settle();
+        if (covered)
+            ExpectNothingChanged(before, what);
+        return what;
+    }
+
+    // A click on a covered window's caption, once the top one has been dragged aside.
+    std::string ActivateWindow()
+    {
+        std::vector<Window*> windows = LiveWindows();
+        Window* window = Pick(windows);
+        window->raise();
+        window->activateWindow();
+        Settle();
+        return "activate " + Name(window);
+    }
+
+    std::string CloseByWindowManager()
+    {
+        std::vector<Window*> windows = LiveWindows();
+        // The main window less often: closing it ends the program.
+        Window* window = Uniform(0, 3) == 0 ? windows.front() : windows.back();
+        if (Uniform(0, 1) == 0)
+            window = Pick(windows);
+        const std::string what = "window manager closes " + Name(window);
+        window->close();
+        Settle();
+        return what;
+    }
+
+    // Clicks the middle of a number's cell in the entry window's grid, whose columns run down
+    // through seven numbers each.
+    void ClickNumber(DrawEntryWindow& entry, std::uint8_t number)
+    {
+        const int column = (number - 1) / EntryGridRows;
+        const int row = (number - 1) % EntryGridRows;
+        const QPoint centre(EntryGridLeft + EntryColumnPitch * column + EntryColumnPitch / 2,
+            EntryGridTop + EntryRowPitch * row + EntryRowPitch / 2);
+        QTest::mouseClick(entry.Client(), Qt::LeftButton, {}, centre);
+        Settle();
+    }
+
+    // One step on the way to a saved entry: open the entry's select-date view, pick a row, open
+    // the entry window, then complete the entry on its grid (now and then leaving it incomplete)
+    // and save it. From any other view it leaves through the view's Exit.
+    std::string WorkTowardsASavedEntry()
+    {
+        Window* top = Top();
+        const std::int16_t mode = app_->State().AnalysisMode;
+        if (auto* entry = dynamic_cast<DrawEntryWindow*>(top)) {
+            if (Uniform(0, 2) == 0 && EntryComplete(entry->EntryNumbers))
+                ClickNumber(*entry, entry->EntryNumbers[std::size_t(Uniform(0, 4))]);
+            const bool leave_incomplete = Uniform(0, 9) == 0;
+            for (int tries = 0; tries < 40 && !entry->EntryValid && !leave_incomplete; ++tries)
+                ClickNumber(*entry, std::uint8_t(Uniform(LowestNumber, HighestNumber)));
+            return SaveEntry(*entry, "save the entry " + EntryText(entry->EntryNumbers));
+        }
+        std::int16_t id = 0;
+        if (mode == ModeMain) {
+            id = EntryDateButton;
+        } else if (mode == ModeEntryDate) {
+            constexpr std::int16_t Choices[] = { 1020, 1020, 1021, 1022, 1023, 1024, 1026 };
+            id = Choices[Uniform(0, int(std::size(Choices)) - 1)];
+        } else {
+            id = mode >= FirstSecondLevelMode ? Command::ExitToSelectDate : Command::ExitToMain;
+        }
+        QPushButton* button = top->Button(id);
+        if (!button)
+            return "no button " + std::to_string(id) + " on " + Name(top);
+        const std::string what
+            = "towards an entry: button " + std::to_string(id) + " of " + Name(top);
+        button->click();
+        Settle();
+        return what;
+    }
+
+    static std::string EntryText(const Draw& numbers)
+    {
+        std::string text;
+        for (std::uint8_t number : numbers)
+            text += (text.empty() ? "" : " ") + std::to_string(number);
+        return "(" + text + ")";
+    }
+
+    void CheckInvariants()
+    {
+        const std::vector<Window*> windows = LiveWindows();
+        if (auto fault = WindowFault(windows))
+            return Fail(*fault);
+        Window* top = windows.back();
+        const SharedState& state = app_->State();
+        modes_seen_.insert(state.AnalysisMode);
+        if (state.AnalysisMode != RoleOf(top)->mode)
+            return Fail("AnalysisMode is " + std::to_string(state.AnalysisMode)
+                + " but the top window " + Name(top) + " has mode "
+                + std::to_string(RoleOf(top)->mode));
+        if (app_->FocusWindow() != top)
+            ++covered_focus_;
+        if (auto fault = MenuFault(windows))
+            return Fail(*fault);
+        if (auto fault = StateFault(state))
+            return Fail(*fault);
+        if (auto fault = FileFault())
+            return Fail(*fault);
+    }
+
+    std::optional<std::string> WindowFault(const std::vector<Window*>& windows) const
+    {
+        if (windows.empty())
+            return "no program window is left";
+        if (windows.size() > 3)
+            return std::to_string(windows.size()) + " program windows are open";
+        if (windows.front() != app_->MainWindow())
+            return "the lowest window is not the main window";
+        for (std::size_t level = 0; level < windows.size(); ++level) {
+            Window* window = windows[level];
+            const WindowRole* role = RoleOf(window);
+            if (!role)
+                return "a window of no known view: " + Name(window);
+            if (role->level != int(level))
+                return Name(window) + " stands at level " + std::to_string(level);
+            if (level > 0 && window->ParentWindow() != windows[level - 1])
+                return Name(window) + " is not owned by " + Name(windows[level - 1]);
+            if (level == 2 && SelectDateModeBeneath(role->mode) != RoleOf(windows[1])->mode)
+                return Name(window) + " stands above " + Name(windows[1]);
+            if (!window->isVisible() || !window->isEnabled())
+                return Name(window) + " is hidden or disabled";
+        }
+        if (QApplication::activeModalWidget())
+            return "a modal dialog is still open";
+        Window* focus = app_->FocusWindow();
+        if (!focus || std::find(windows.begin(), windows.end(), focus) == windows.end())
+            return "no program window has the focus";
+        return std::nullopt;
+    }
+
+    // Exactly the items of the greying table are grey: a covered window's listed items, and
+    // nothing else anywhere.
+    static std::optional<std::string> MenuFault(const std::vector<Window*>& windows)
+    {
+        for (std::size_t level = 0; level < windows.size(); ++level) {
+            const WindowRole* role = RoleOf(windows[level]);
+            const bool covered = level + 1 < windows.size();
+            for (const QAction* item : MenuItems(windows[level])) {
+                const std::int16_t id = ItemId(item);
+                const auto& greys = role->greyed_while_covered;
+                const bool grey_expected
+                    = covered && std::find(greys.begin(), greys.end(), id) != greys.end();
+                if (item->isEnabled() == grey_expected)
+                    return "menu item " + std::to_string(id) + " of " + Name(windows[level])
+                        + (grey_expected ? " is enabled" : " is grey");
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> StateFault(const SharedState& state) const
+    {
+        const DrawHistory& history = app_->History();
+        const std::int16_t total = history.TotalDraws();
+        if (state.TestedNumber < 1 || state.TestedNumber > HighestNumber)
+            return "TestedNumber is " + std::to_string(state.TestedNumber);
+        if (state.DrawSpan < 0 || state.DrawSpan > 6)
+            return "DrawSpan is " + std::to_string(state.DrawSpan);
+        if (state.SelectedDraw < 0 || state.SelectedDraw > total)
+            return "SelectedDraw is " + std::to_string(state.SelectedDraw) + " of "
+                + std::to_string(total) + " draws";
+        if (state.RingCursor < 0 || state.RingCursor > RecentRows)
+            return "RingCursor is " + std::to_string(state.RingCursor);
+        switch (state.AnalysisMode) {
+        case ModeFrequencyChartDate:
+        case ModeTrendGraphDate:
+        case ModeFrequencyChart:
+        case ModeTrendGraph:
+            if (state.ArchiveEnd != history.ArchiveCount()
+                || state.SelectedDraw >= state.ArchiveEnd)
+                return "SelectedDraw " + std::to_string(state.SelectedDraw)
+                    + " is not below ArchiveEnd " + std::to_string(state.ArchiveEnd) + " of "
+                    + std::to_string(history.ArchiveCount()) + " draws";
+            break;
+        case ModeEntryDate:
+        case ModeDrawEntry:
+            if (state.RingCursor < 1 || state.SelectedDraw != total - RecentRows + state.RingCursor)
+                return "RingCursor " + std::to_string(state.RingCursor) + " and SelectedDraw "
+                    + std::to_string(state.SelectedDraw) + " disagree for " + std::to_string(total)
+                    + " draws";
+            break;
+        default:
+            break;
+        }
+        return std::nullopt;
+    }
+
+    // The history file, once written, reads back as the store; the folder holds nothing else.
+    std::optional<std::string> FileFault()
+    {
+        const QStringList entries
+            = QDir(folder_.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (entries.isEmpty()) {
+            if (saves_ > 0)
+                return "the history file is gone after " + std::to_string(saves_) + " saves";
+            return std::nullopt;
+        }
+        if (entries != QStringList { DataFileName })
+            return "the data folder holds " + entries.join(QLatin1Char(' ')).toStdString();
+        QFile file(data_file_);
+        if (!file.open(QIODevice::ReadOnly))
+            return "the history file cannot be read";
+        const QByteArray bytes = file.readAll();
+        // The same bytes as last time read as the same draws; only new bytes are parsed again.
+        if (bytes != checked_bytes_) {
+            auto parsed
+                = ParseHistoryFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            if (const auto* fault = std::get_if<HistoryFileFault>(&parsed))
+                return "the history file is damaged at line " + std::to_string(fault->line) + ": "
+                    + fault->what;
+            checked_bytes_ = bytes;
+            checked_draws_ = std::move(std::get<std::vector<Draw>>(parsed));
+        }
+        if (checked_draws_ != ArchiveOf(app_->History()))
+            return "the history file does not hold the store";
+        return std::nullopt;
+    }
+
+    const std::uint64_t seed_;
+    const long long actions_;
+    std::mt19937_64 random_;
+    QTemporaryDir folder_;
+    QString data_file_;
+    QTimer watchdog_;
+    QByteArray checked_bytes_;
+    std::vector<Draw> checked_draws_;
+    std::unique_ptr<AnalyzerApp> app_;
+    std::vector<Draw> last_store_;
+    long long done_ = 0;
+    int starts_ = 0;
+    int program_ends_ = 0;
+    int saves_ = 0;
+    int dialogs_ = 0;
+    int covered_focus_ = 0;
+    std::map<std::string, int> counts_;
+    std::set<std::int16_t> modes_seen_;
+    std::deque<std::string> log_;
+    std::optional<std::string> failure_;
+};
+
+// The offscreen platform warns each time a window is raised or sized, which the soak does
+// thousands of times; while it lives, only the other messages are shown.
+class QuietOffscreenWarnings {
+public:
+    QuietOffscreenWarnings() { previous_ = qInstallMessageHandler(Filter); }
+    ~QuietOffscreenWarnings() { qInstallMessageHandler(previous_); }
+
+private:
+    static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (text.startsWith(QLatin1String("This plugin does not support")))
+            return;
+        if (previous_)
+            previous_(type, context, text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+} // namespace
+
+TEST(Soak, RandomUserActionsKeepEveryInvariant)
+{
+    const QuietOffscreenWarnings quiet;
+    const auto seed = std::uint64_t(EnvNumber("QV_SOAK_SEED", DefaultSeed));
+    const long long actions = EnvNumber("QV_SOAK_ACTIONS", DefaultActions);
+    std::printf("soak: seed %llu, %lld actions (QV_SOAK_SEED and QV_SOAK_ACTIONS replay a run)\n",
+        static_cast<unsigned long long>(seed), actions);
+    Soak soak(seed, actions);
+    const std::optional<std::string> failure = soak.Run();
+    std::printf("soak: %s\n", soak.Summary().c_str());
+    ASSERT_FALSE(failure) << *failure;
+    if (actions >= ActionsForFullCoverage) {
+        // A run that never reached some window, a save or a restart would prove little.
+        EXPECT_TRUE(soak.SawEveryMode()) << soak.Summary();
+        EXPECT_GT(soak.Saves(), 0) << soak.Summary();
+        EXPECT_GT(soak.ProgramEnds(), 0) << soak.Summary();
+    }
+}
