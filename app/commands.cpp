@@ -43,6 +43,7 @@ constexpr std::array<std::int16_t, 8> JumpItems = { 301, 401, 302, 402, 303, 403
 
 struct SecondLevelView {
     std::int16_t select_date_mode;
+    std::int16_t mode;
     std::int16_t help_item;
     bool greys_jump_items;
     const char* caption;
@@ -50,10 +51,11 @@ struct SecondLevelView {
 };
 
 constexpr SecondLevelView SecondLevelViews[] = {
-    { ModeFrequencyChartDate, Command::FrequencyChartDateHelp, true, "Frequency Chart",
-        ConstructView<FrequencyChartWindow> },
-    { ModeEntryDate, Command::EntryDateHelp, false, "Enter New Data", ConstructView<DrawEntryWindow> },
-    { ModeTrendGraphDate, Command::TrendGraphDateHelp, true, "Trend Graph",
+    { ModeFrequencyChartDate, ModeFrequencyChart, Command::FrequencyChartDateHelp, true,
+        "Frequency Chart", ConstructView<FrequencyChartWindow> },
+    { ModeEntryDate, ModeDrawEntry, Command::EntryDateHelp, false, "Enter New Data",
+        ConstructView<DrawEntryWindow> },
+    { ModeTrendGraphDate, ModeTrendGraph, Command::TrendGraphDateHelp, true, "Trend Graph",
         ConstructView<TrendGraphWindow> },
 };
 
@@ -66,19 +68,14 @@ const SecondLevelView* SecondLevelViewOf(std::int16_t select_date_mode)
     return nullptr;
 }
 
-// The select-date mode that a second-level view returns to.
-std::int16_t SelectDateModeOf(std::int16_t second_level_mode)
+// The second-level view of the mode, with the select-date view it returns to.
+const SecondLevelView* SecondLevelViewInMode(std::int16_t mode)
 {
-    switch (second_level_mode) {
-    case ModeFrequencyChart:
-        return ModeFrequencyChartDate;
-    case ModeTrendGraph:
-        return ModeTrendGraphDate;
-    case ModeDrawEntry:
-        return ModeEntryDate;
-    default:
-        return -1;
+    for (const SecondLevelView& view : SecondLevelViews) {
+        if (view.mode == mode)
+            return &view;
     }
+    return nullptr;
 }
 
 void ExitProgram(AnalyzerWindow& self, const Message&)
@@ -398,9 +395,8 @@ void LeaveToSelectDate(AnalyzerWindow& view)
     SharedState& state = view.State();
     Menu* menu = view.Parent()->GetMenu();
     EnableMenuItems(menu, JumpItems, MF_ENABLED);
-    const std::int16_t select_date_mode = SelectDateModeOf(state.AnalysisMode);
-    if (const SecondLevelView* opened = SecondLevelViewOf(select_date_mode)) {
-        state.AnalysisMode = select_date_mode;
+    if (const SecondLevelView* opened = SecondLevelViewInMode(state.AnalysisMode)) {
+        state.AnalysisMode = opened->select_date_mode;
         EnableMenuItem(menu, opened->help_item, MF_ENABLED);
     }
     view.CloseWindow();
