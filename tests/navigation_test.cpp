@@ -93,3 +93,35 @@ TEST_F(AppTest, JumpMenusAreOnlyInTheArchiveSelectDateViews)
     EXPECT_EQ(State().RingCursor, 312);
     EXPECT_EQ(State().SelectedDraw, 705);
 }
+
+TEST_F(AppTest, ANavigationThatCannotMoveStillRedrawsTheCalendar)
+{
+    AnalyzerWindow* view = Open(1004);
+    ASSERT_EQ(State().SelectedDraw, 705);
+    // Blot out the date line and a day's frame; only a new DrawCalendar brings them back, as no
+    // paint is pending.
+    {
+        DeviceContext dc(&view->ClientSurface().Image());
+        HBRUSH black = CreateSolidBrush(0x000000);
+        HGDIOBJ previous_brush = dc.SelectObject(black);
+        dc.Rectangle(380, 96, 520, 109);
+        dc.Rectangle(220, 199, 262, 240);
+        dc.SelectObject(previous_brush);
+        DeleteObject(black);
+    }
+    ASSERT_TRUE(view->PendingPaintRegion().isEmpty());
+    view->Button(Command::OneDrawAhead)->click();
+    EXPECT_EQ(State().SelectedDraw, 705);
+    const Surface& surface = view->ClientSurface();
+    int black = 0;
+    int yellow = 0;
+    for (int y = 96; y < 109; ++y) {
+        for (int x = 380; x < 520; ++x) {
+            black += surface.Pixel(x, y) == 0x000000;
+            yellow += surface.Pixel(x, y) == 0x00FFFF;
+        }
+    }
+    EXPECT_EQ(black, 0) << "the date line was drawn again";
+    EXPECT_GT(yellow, 0);
+    EXPECT_EQ(surface.Pixel(225, 199), 0xC0C0C0u) << "a cell's frame was erased again";
+}
