@@ -32,53 +32,56 @@ Brush StockLightGreyBrush(ClassBackground);
 // detaches the caller's bitmap, and drawing into it does nothing.
 Bitmap StockDefaultBitmap { QImage() };
 
+enum class ObjectKind : std::uint8_t { None, Pen, Brush, Bitmap };
 
-// Pens and brushes live in blocks that are reused after DeleteObject instead of being freed, so a
-// pointer to a deleted one still points into a block and is recognised as dead by its flag: a
-// check costs a range test and a flag, with no allocation and no hashing on the paths every
-// drawing primitive takes. Bitmaps are few and keep a map.
-template <typename T> class ObjectPool {
+// Pens and brushes live in one pool of blocks that are reused after DeleteObject instead of being
+// freed, so a pointer to a deleted one still points into a block and is recognised as dead by its
+// kind: telling what a pointer is costs a range test and a load, with no allocation, no hashing
+// and no virtual call on the paths every drawing primitive takes. Bitmaps are few and keep a map.
+class ObjectPool {
 public:
-    template <typename... Args> T* Create(Args&&... args)
+    struct Block {
+        // First, so the object's address is the block's.
+        alignas(Pen) alignas(Brush) unsigned char storage[std::max(sizeof(Pen), sizeof(Brush))];
+        ObjectKind kind = ObjectKind::None; // None while the block is free
+        int selections = 0;
+        Block* next_free = nullptr;
+    };
+
+    template <typename T, typename... Args> T* Create(ObjectKind kind, Args&&... args)
     {
-        if (!free_) {
-            chunks_.push_back(std::make_unique<Block[]>(ChunkBlocks));
-            Block* chunk = chunks_.back().get();
-            for (std::size_t k = 0; k < ChunkBlocks; ++k) {
-                chunk[k].next_free = free_;
-                free_ = &chunk[k];
-            }
-        }
+        if (!free_)
+            AddChunk();
         Block* block = free_;
         free_ = block->next_free;
-        block->live = true;
+        block->kind = kind;
         block->selections = 0;
         ++live_;
         return new (block->storage) T(std::forward<Args>(args)...);
     }
 
-    // The block of a live object of this pool, or null.
-    struct Block;
+    // The block of a live pen or brush, or null for any other pointer.
     Block* Find(const GdiObject* object) const
     {
         const auto address = reinterpret_cast<std::uintptr_t>(object);
-        for (const auto& chunk : chunks_) {
-            const auto first = reinterpret_cast<std::uintptr_t>(chunk.get());
-            const std::uintptr_t end = first + ChunkBlocks * sizeof(Block);
-            if (address < first || address >= end)
+        for (const Chunk& chunk : chunks_) {
+            if (address - chunk.first >= ChunkBlocks * sizeof(Block))
                 continue;
-            if ((address - first) % sizeof(Block) != 0)
+            if ((address - chunk.first) % sizeof(Block) != 0)
                 return nullptr;
             Block* block = reinterpret_cast<Block*>(address);
-            return block->live ? block : nullptr;
+            return block->kind != ObjectKind::None ? block : nullptr;
         }
         return nullptr;
     }
 
     void Destroy(Block* block)
     {
-        reinterpret_cast<T*>(block->storage)->~T();
-        block->live = false;
+        if (block->kind == ObjectKind::Pen)
+            std::launder(reinterpret_cast<Pen*>(block->storage))->~Pen();
+        else
+            std::launder(reinterpret_cast<Brush*>(block->storage))->~Brush();
+        block->kind = ObjectKind::None;
         block->next_free = free_;
         free_ = block;
         --live_;
@@ -86,29 +89,32 @@ public:
 
     std::size_t Live() const { return live_; }
 
-    struct Block {
-        alignas(T) unsigned char storage[sizeof(T)]; // first, so the object's address is the block's
-        bool live = false;
-        int selections = 0;
-        Block* next_free = nullptr;
-    };
-
 private:
     static constexpr std::size_t ChunkBlocks = 64;
-    std::vector<std::unique_ptr<Block[]>> chunks_;
+    struct Chunk {
+        std::unique_ptr<Block[]> blocks;
+        std::uintptr_t first;
+    };
+
+    void AddChunk()
+    {
+        auto blocks = std::make_unique<Block[]>(ChunkBlocks);
+        for (std::size_t k = ChunkBlocks; k-- > 0;) {
+            blocks[k].next_free = free_;
+            free_ = &blocks[k];
+        }
+        const auto first = reinterpret_cast<std::uintptr_t>(blocks.get());
+        chunks_.push_back({ std::move(blocks), first });
+    }
+
+    std::vector<Chunk> chunks_;
     Block* free_ = nullptr;
     std::size_t live_ = 0;
 };
 
-ObjectPool<Pen>& Pens()
+ObjectPool& Pool()
 {
-    static ObjectPool<Pen> pool;
-    return pool;
-}
-
-ObjectPool<Brush>& Brushes()
-{
-    static ObjectPool<Brush> pool;
+    static ObjectPool pool;
     return pool;
 }
 
@@ -120,8 +126,6 @@ std::unordered_map<const GdiObject*, int>& Bitmaps()
     return bitmaps;
 }
 
-enum class ObjectKind { None, Pen, Brush, Bitmap };
-
 // What a pointer is, if it is a stock object or a live created one; calls with anything else are
 // refused rather than followed. `selections` points at its count of selecting contexts (null for
 // stock objects).
@@ -131,22 +135,17 @@ ObjectKind KindOf(const GdiObject* object, int** selections = nullptr)
         *selections = nullptr;
     if (!object)
         return ObjectKind::None;
+    if (auto* block = Pool().Find(object)) {
+        if (selections)
+            *selections = &block->selections;
+        return block->kind;
+    }
     if (object == &StockBlackPen)
         return ObjectKind::Pen;
     if (object == &StockWhiteBrush || object == &StockLightGreyBrush)
         return ObjectKind::Brush;
     if (object == &StockDefaultBitmap)
         return ObjectKind::Bitmap;
-    if (auto* block = Pens().Find(object)) {
-        if (selections)
-            *selections = &block->selections;
-        return ObjectKind::Pen;
-    }
-    if (auto* block = Brushes().Find(object)) {
-        if (selections)
-            *selections = &block->selections;
-        return ObjectKind::Brush;
-    }
     if (const auto found = Bitmaps().find(object); found != Bitmaps().end()) {
         if (selections)
             *selections = &found->second;
@@ -166,14 +165,6 @@ HBITMAP RegisterBitmap(Bitmap* bitmap)
     return bitmap;
 }
 
-void AddSelection(const GdiObject* object, int delta)
-{
-    int* selections = nullptr;
-    KindOf(object, &selections);
-    if (selections)
-        *selections += delta;
-}
-
 // Division rounding toward minus and plus infinity; the divisor is positive.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
@@ -188,12 +179,12 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
 
 HPEN CreatePen(PenStyle style, std::int16_t width, Colour colour)
 {
-    return Pens().Create(style, width, colour);
+    return Pool().Create<Pen>(ObjectKind::Pen, style, width, colour);
 }
 
 HBRUSH CreateSolidBrush(Colour colour)
 {
-    return Brushes().Create(colour);
+    return Pool().Create<Brush>(ObjectKind::Brush, colour);
 }
 
 HBITMAP LoadBitmap(const QString& name)
@@ -215,7 +206,7 @@ HBITMAP CreateCompatibleBitmap(const DeviceContext&, std::int16_t width, std::in
 
 std::size_t LiveGdiObjectCount()
 {
-    return Pens().Live() + Brushes().Live() + Bitmaps().size();
+    return Pool().Live() + Bitmaps().size();
 }
 
 HGDIOBJ GetStockObject(StockObject object)
@@ -233,18 +224,14 @@ HGDIOBJ GetStockObject(StockObject object)
 
 bool DeleteObject(HGDIOBJ object)
 {
-    if (auto* block = Pens().Find(object)) {
+    if (auto* block = Pool().Find(object)) {
         if (block->selections > 0)
             return false;
-        Pens().Destroy(block);
+        Pool().Destroy(block);
         return true;
     }
-    if (auto* block = Brushes().Find(object)) {
-        if (block->selections > 0)
-            return false;
-        Brushes().Destroy(block);
-        return true;
-    }
+    if (!object)
+        return false;
     const auto found = Bitmaps().find(object);
     if (found == Bitmaps().end() || found->second > 0)
         return false;
@@ -270,6 +257,11 @@ struct DeviceContext::State {
     HPEN pen = &StockBlackPen;
     HBRUSH brush = &StockWhiteBrush;
     HBITMAP bitmap = &StockDefaultBitmap;
+    // The selection counts of the selected objects (null for stock objects), so that selecting
+    // another object out of them needs no look-up.
+    int* pen_selections = nullptr;
+    int* brush_selections = nullptr;
+    int* bitmap_selections = nullptr;
     Colour text_colour = BlackColour;
     Colour background_colour = WhiteColour;
     BackgroundMode background_mode = OPAQUE;
@@ -286,29 +278,56 @@ struct DeviceContext::State {
 
 namespace {
 
+// Rows at least this wide are filled by FillPixels; narrower ones by an inline loop, which costs
+// less than the call.
+constexpr int WideRow = 16;
+
+// Fills `count` pixels from `row`. Large boxes make up much of a paint, so on processors with
+// 256-bit vector stores the loop is compiled a second time for them, chosen once when the
+// program is loaded.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void FillPixels(QRgb* row, std::ptrdiff_t count, QRgb rgb)
+{
+    std::fill_n(row, count, rgb);
+}
+
+void FillRowPixels(QRgb* row, int count, QRgb rgb)
+{
+    if (count >= WideRow) {
+        FillPixels(row, count, rgb);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        row[k] = rgb;
+}
+
 // Writes pixels of one 32-bit image and, when there is one, the same pixels as ratio x ratio
 // blocks of a device image exactly ratio times as large. Every write goes through a rectangle
-// already clipped to the image, so nothing here checks bounds.
+// already clipped to the image, so nothing here checks bounds. The images' pixels are taken
+// (QImage::bits, which detaches) at the first write, so a primitive that the clip cuts away
+// entirely does not touch the images.
 class PixelWriter {
 public:
     PixelWriter(QImage& image, QImage* device, int ratio)
-        : bits_(image.bits())
-        , stride_(image.bytesPerLine())
-        , device_bits_(device ? device->bits() : nullptr)
-        , device_stride_(device ? device->bytesPerLine() : 0)
+        : image_(&image)
+        , device_(device)
         , ratio_(ratio)
     {
     }
     void Put(int x, int y, QRgb rgb)
     {
+        Acquire();
         reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_)[x] = rgb;
         if (device_bits_)
             FillDeviceBlocks(x, x, y, rgb);
     }
     void FillRow(int left, int right, int y, QRgb rgb)
     {
+        Acquire();
         QRgb* row = reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_);
-        std::fill(row + left, row + right + 1, rgb);
+        FillRowPixels(row + left, right - left + 1, rgb);
         if (device_bits_)
             FillDeviceBlocks(left, right, y, rgb);
     }
@@ -316,6 +335,7 @@ public:
     // Fills columns left..right of rows top..bottom.
     void FillRect(int left, int top, int right, int bottom, QRgb rgb)
     {
+        Acquire();
         const int count = right - left + 1;
         uchar* line = bits_ + std::ptrdiff_t(top) * stride_ + std::ptrdiff_t(left) * 4;
         if (count == 1) {
@@ -324,7 +344,7 @@ public:
                 *reinterpret_cast<QRgb*>(line) = rgb;
         } else {
             for (int y = top; y <= bottom; ++y, line += stride_)
-                std::fill_n(reinterpret_cast<QRgb*>(line), count, rgb);
+                FillRowPixels(reinterpret_cast<QRgb*>(line), count, rgb);
         }
         if (device_bits_) {
             for (int y = top; y <= bottom; ++y)
@@ -336,10 +356,27 @@ public:
     void PutPattern(int x, int y, int count, bool along_row, int direction, std::int64_t first,
         QRgb ink, QRgb gap, bool paint_gaps, int dot_length)
     {
+        Acquire();
         const std::ptrdiff_t step = (along_row ? 1 : stride_ / 4) * direction;
         QRgb* pixel = reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_) + x;
         int phase = int(first % dot_length);
         bool on = (first / dot_length) % 2 == 0;
+        if (!device_bits_) {
+            // Dot by dot rather than pixel by pixel: each dot and each gap is one run.
+            for (int k = 0; k < count;) {
+                const int run = std::min(dot_length - phase, count - k);
+                if (on || paint_gaps) {
+                    const QRgb rgb = on ? ink : gap;
+                    for (int j = 0; j < run; ++j)
+                        pixel[j * step] = rgb;
+                }
+                pixel += run * step;
+                k += run;
+                phase = 0;
+                on = !on;
+            }
+            return;
+        }
         for (int k = 0; k < count; ++k, pixel += step) {
             if (on)
                 *pixel = ink;
@@ -359,6 +396,7 @@ public:
     // Copies source[0 .. right-left] to left..right of row y.
     void CopyRow(int left, int right, int y, const QRgb* source)
     {
+        Acquire();
         QRgb* row = reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_);
         std::copy(source, source + (right - left + 1), row + left);
         if (device_bits_) {
@@ -368,32 +406,52 @@ public:
     }
 
 private:
+    void Acquire()
+    {
+        if (bits_)
+            return;
+        bits_ = image_->bits();
+        stride_ = image_->bytesPerLine();
+        if (device_) {
+            device_bits_ = device_->bits();
+            device_stride_ = device_->bytesPerLine();
+        }
+    }
+
     // The blocks of logical pixels left..right of row y.
     void FillDeviceBlocks(int left, int right, int y, QRgb rgb)
     {
         for (int sub_row = 0; sub_row < ratio_; ++sub_row) {
             QRgb* row = reinterpret_cast<QRgb*>(
                 device_bits_ + (std::ptrdiff_t(y) * ratio_ + sub_row) * device_stride_);
-            std::fill(row + left * ratio_, row + (right + 1) * ratio_, rgb);
+            FillRowPixels(row + left * ratio_, (right - left + 1) * ratio_, rgb);
         }
     }
 
-    uchar* bits_;
-    qsizetype stride_;
-    uchar* device_bits_;
-    qsizetype device_stride_;
+    QImage* image_;
+    QImage* device_;
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    uchar* device_bits_ = nullptr;
+    qsizetype device_stride_ = 0;
     int ratio_;
 };
 
-void FillClipped(PixelWriter& writer, const std::vector<QRect>& clip, const QRect& rect, Colour colour)
+void FillClipped(
+    PixelWriter& writer, const std::vector<QRect>& clip, const QRect& rect, Colour colour)
 {
     if (rect.isEmpty())
         return;
     const QRgb rgb = ToQRgb(colour);
+    // The intersection is worked out here on the edges rather than by QRect's operator, which is
+    // a call into the library for every rectangle of every primitive.
     for (const QRect& clip_rect : clip) {
-        const QRect part = rect & clip_rect;
-        if (!part.isEmpty())
-            writer.FillRect(part.left(), part.top(), part.right(), part.bottom(), rgb);
+        const int left = std::max(rect.left(), clip_rect.left());
+        const int right = std::min(rect.right(), clip_rect.right());
+        const int top = std::max(rect.top(), clip_rect.top());
+        const int bottom = std::min(rect.bottom(), clip_rect.bottom());
+        if (left <= right && top <= bottom)
+            writer.FillRect(left, top, right, bottom, rgb);
     }
 }
 
@@ -537,9 +595,11 @@ DeviceContext::DeviceContext(QImage* target)
 
 DeviceContext::~DeviceContext()
 {
-    AddSelection(state_->pen, -1);
-    AddSelection(state_->brush, -1);
-    AddSelection(state_->bitmap, -1);
+    for (int* selections :
+        { state_->pen_selections, state_->brush_selections, state_->bitmap_selections }) {
+        if (selections)
+            --*selections;
+    }
 }
 
 DeviceContext::DeviceContext(Surface& surface)
@@ -583,34 +643,47 @@ BackgroundMode DeviceContext::SetBkMode(BackgroundMode mode)
 
 HGDIOBJ DeviceContext::SelectObject(HGDIOBJ object)
 {
+    // The selected pen or brush is swapped with the new one, the counts moved from one to the
+    // other.
+    const auto exchange = [](auto& slot, auto* object, int*& slot_selections, int* selections) {
+        if (selections)
+            ++*selections;
+        if (slot_selections)
+            --*slot_selections;
+        slot_selections = selections;
+        return std::exchange(slot, object);
+    };
+    // Created pens and brushes first: they are what the drawing code selects all the time.
+    if (ObjectPool::Block* block = Pool().Find(object)) {
+        if (block->kind == ObjectKind::Pen)
+            return exchange(
+                state_->pen, static_cast<Pen*>(object), state_->pen_selections, &block->selections);
+        return exchange(state_->brush, static_cast<Brush*>(object), state_->brush_selections,
+            &block->selections);
+    }
     int* selections = nullptr;
     const ObjectKind kind = KindOf(object, &selections);
-    HGDIOBJ previous = nullptr;
-    if (kind == ObjectKind::Pen) {
-        previous = std::exchange(state_->pen, static_cast<Pen*>(object));
-    } else if (kind == ObjectKind::Brush) {
-        previous = std::exchange(state_->brush, static_cast<Brush*>(object));
-    } else if (kind == ObjectKind::Bitmap) {
-        auto* bitmap = static_cast<Bitmap*>(object);
-        // Only a memory context holds a bitmap.
-        if (!state_->memory)
-            return nullptr;
-        previous = std::exchange(state_->bitmap, bitmap);
-        if (bitmap == &StockDefaultBitmap || bitmap->image.isNull()) {
-            target_ = nullptr;
-            state_->SetClip(QRegion());
-        } else {
-            target_ = &bitmap->image;
-            if (target_->format() != QImage::Format_RGB32)
-                *target_ = target_->convertToFormat(QImage::Format_RGB32);
-            state_->SetClip(QRegion(target_->rect()));
-        }
-    } else {
+    if (kind == ObjectKind::Pen)
+        return exchange(state_->pen, static_cast<Pen*>(object), state_->pen_selections, selections);
+    if (kind == ObjectKind::Brush)
+        return exchange(
+            state_->brush, static_cast<Brush*>(object), state_->brush_selections, selections);
+    if (kind != ObjectKind::Bitmap)
         return nullptr;
+    auto* bitmap = static_cast<Bitmap*>(object);
+    // Only a memory context holds a bitmap.
+    if (!state_->memory)
+        return nullptr;
+    HGDIOBJ previous = exchange(state_->bitmap, bitmap, state_->bitmap_selections, selections);
+    if (bitmap == &StockDefaultBitmap || bitmap->image.isNull()) {
+        target_ = nullptr;
+        state_->SetClip(QRegion());
+    } else {
+        target_ = &bitmap->image;
+        if (target_->format() != QImage::Format_RGB32)
+            *target_ = target_->convertToFormat(QImage::Format_RGB32);
+        state_->SetClip(QRegion(target_->rect()));
     }
-    if (selections)
-        ++*selections;
-    AddSelection(previous, -1);
     return previous;
 }
 
@@ -621,37 +694,47 @@ QPoint DeviceContext::MoveTo(std::int16_t x, std::int16_t y)
 
 void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
 {
-    const QPoint from = state_->position;
+    // The position is read coordinate by coordinate: MoveTo stores them one by one, and a single
+    // load of both would wait for those stores to reach the cache instead of taking them from the
+    // store buffer.
+    const QPoint from(state_->position.x(), state_->position.y());
     const QPoint to(x, y);
     state_->position = to;
-    if (!target_ || state_->clip.isEmpty())
+    if (!target_ || state_->clip_rects.empty())
         return;
 
+    // A solid line along an axis is a rectangle: the steps from the start point up to the end
+    // point, the pen's band across them. A dotted pen wider than one pixel draws solid, as on the
+    // old platform; this program only uses dots at width 1.
     const Pen& pen = *state_->pen;
-    // A dotted pen wider than one pixel draws solid, as on the old platform; this program only
-    // uses dots at width 1.
+    const bool dotted = pen.style == PS_DOT && pen.width <= 1;
+    if (dotted || (from.x() == to.x()) == (from.y() == to.y())) {
+        SteppedLine(from, to);
+        return;
+    }
+    const PenBand band = BandOf(pen.width);
+    const bool horizontal = from.y() == to.y();
+    const int start = horizontal ? from.x() : from.y();
+    const int end = horizontal ? to.x() : to.y();
+    const int low = start < end ? start : end + 1;
+    const int high = start < end ? end - 1 : start;
+    const int across = horizontal ? from.y() : from.x();
+    const QRect rect = horizontal
+        ? QRect(QPoint(low, across + band.low), QPoint(high, across + band.high))
+        : QRect(QPoint(across + band.low, low), QPoint(across + band.high, high));
+    PixelWriter writer(*target_, device_target_, device_ratio_);
+    FillClipped(writer, state_->clip_rects, rect, pen.colour);
+}
+
+// The lines that are not solid rectangles: dotted ones and those off the axes.
+void DeviceContext::SteppedLine(QPoint from, QPoint to)
+{
+    const Pen& pen = *state_->pen;
     const bool dotted = pen.style == PS_DOT && pen.width <= 1;
     const bool paint_gaps = state_->background_mode == OPAQUE;
     const QRgb ink = ToQRgb(pen.colour);
     const QRgb gap = ToQRgb(state_->background_colour);
-
     PixelWriter writer(*target_, device_target_, device_ratio_);
-    // A solid line along an axis is a rectangle: the steps from the start point up to the end
-    // point, the pen's band across them.
-    if (!dotted && (from.x() == to.x()) != (from.y() == to.y())) {
-        const PenBand band = BandOf(pen.width);
-        const bool horizontal = from.y() == to.y();
-        const int start = horizontal ? from.x() : from.y();
-        const int end = horizontal ? to.x() : to.y();
-        const int low = start < end ? start : end + 1;
-        const int high = start < end ? end - 1 : start;
-        const int across = horizontal ? from.y() : from.x();
-        const QRect rect = horizontal
-            ? QRect(QPoint(low, across + band.low), QPoint(high, across + band.high))
-            : QRect(QPoint(across + band.low, low), QPoint(across + band.high, high));
-        FillClipped(writer, state_->clip_rects, rect, pen.colour);
-        return;
-    }
     // A dotted line along an axis is one pixel wide: its steps are walked along the row or the
     // column directly.
     if (dotted && (from.x() == to.x()) != (from.y() == to.y())) {
@@ -692,8 +775,7 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
                 rgb = gap;
             }
             if (x_major) {
-                for (int y = low; y <= high; ++y)
-                    writer.Put(major, y, rgb);
+                writer.FillRect(major, low, major, high, rgb);
             } else {
                 writer.FillRow(low, high, major, rgb);
             }
@@ -708,7 +790,7 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
 void DeviceContext::Rectangle(
     std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom)
 {
-    if (!target_ || state_->clip.isEmpty())
+    if (!target_ || state_->clip_rects.empty())
         return;
     const int l = std::min(left, right);
     const int r = std::max(left, right) - 1;
@@ -874,8 +956,8 @@ private:
 
 // Draws the text from the glyph cache if every character and every pair of neighbours allows
 // it, into the logical target only; false, drawing nothing, otherwise.
-bool DrawCachedText(PixelWriter& writer, const std::vector<QRect>& clip, int x, int y, std::string_view text,
-    Colour background, bool opaque, Colour ink)
+bool DrawCachedText(PixelWriter& writer, const std::vector<QRect>& clip, int x, int y,
+    std::string_view text, Colour background, bool opaque, Colour ink)
 {
     GlyphCache& cache = GlyphCache::Get();
     const Glyph* glyphs[256];
@@ -918,7 +1000,7 @@ bool DrawCachedText(PixelWriter& writer, const std::vector<QRect>& clip, int x, 
 // cell and position and is as sharp as the screen allows.
 void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view text, int count)
 {
-    if (!target_ || count <= 0 || state_->clip.isEmpty())
+    if (!target_ || count <= 0 || state_->clip_rects.empty())
         return;
     const int length
         = int(std::min({ std::size_t(count), text.size(), std::size_t(MaxTextLength) }));
@@ -927,8 +1009,7 @@ void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view tex
     if (!device_target_) {
         PixelWriter writer(*target_, nullptr, 1);
         if (DrawCachedText(writer, state_->clip_rects, x, y, text.substr(0, std::size_t(length)),
-                state_->background_colour, state_->background_mode == OPAQUE,
-                state_->text_colour))
+                state_->background_colour, state_->background_mode == OPAQUE, state_->text_colour))
             return;
     }
     const QString characters = QString::fromLatin1(text.data(), length);

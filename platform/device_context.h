@@ -145,6 +145,9 @@ public:
     QImage* Target() const { return target_; }
 
 private:
+    // LineTo's dotted lines and the lines off the axes, apart from its fast path.
+    void SteppedLine(QPoint from, QPoint to);
+
     struct State;
     std::unique_ptr<State> state_;
     QImage* target_;

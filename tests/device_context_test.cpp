@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -276,6 +277,105 @@ TEST_F(DeviceContextTest, DotPatternRestartsAtEveryLineTo)
 
 // Rectangles: the outline band is the pen centred on the outermost columns and rows of the
 // figure, the inside of the band takes the brush, nothing outside `outer` changes.
+// Dotted lines along an axis, cut by a clip that leaves out a column band and a row band, so that
+// some runs start inside a dot or a gap. A plain surface gets the dots a run at a time and a
+// surface with a device image pixel by pixel: both must give the pixels of the pattern counted
+// from the start point, step i being ink when (i / 3) is even.
+struct DottedCase {
+    const char* name;
+    QPoint from;
+    QPoint to;
+    BackgroundMode mode;
+};
+
+constexpr DottedCase DottedCases[] = {
+    { "rightwards, ending in a dot", { 10, 20 }, { 27, 20 }, OPAQUE },
+    { "leftwards, ending in a gap", { 40, 30 }, { 10, 30 }, OPAQUE },
+    { "downwards", { 50, 5 }, { 50, 60 }, OPAQUE },
+    { "upwards, transparent", { 60, 60 }, { 60, 3 }, TRANSPARENT },
+    { "rightwards across the cut column", { 95, 120 }, { 200, 120 }, OPAQUE },
+    { "leftwards across the cut column", { 210, 125 }, { 90, 125 }, OPAQUE },
+    { "downwards across the cut row, transparent", { 300, 80 }, { 300, 250 }, TRANSPARENT },
+    { "upwards across the cut row", { 301, 250 }, { 301, 80 }, OPAQUE },
+    { "beyond both sides of the image", { -7, 439 }, { 700, 439 }, OPAQUE },
+    { "above the image", { 5, -1 }, { 40, -1 }, OPAQUE },
+};
+
+TEST(DeviceContextDottedLine, RunsMatchThePatternWithAndWithoutADeviceImage)
+{
+    const QRegion clip = QRegion(0, 0, Surface::Width, Surface::Height)
+                             .subtracted(QRegion(101, 0, 4, Surface::Height))
+                             .subtracted(QRegion(0, 100, Surface::Width, 2));
+    for (const DottedCase& line : DottedCases) {
+        SCOPED_TRACE(line.name);
+        const bool horizontal = line.from.y() == line.to.y();
+        const int start = horizontal ? line.from.x() : line.from.y();
+        const int end = horizontal ? line.to.x() : line.to.y();
+        const int direction = end > start ? 1 : -1;
+        Surface expected;
+        expected.Fill(Other);
+        for (int i = 0; i < std::abs(end - start); ++i) {
+            const int along = start + direction * i;
+            const QPoint at
+                = horizontal ? QPoint(along, line.from.y()) : QPoint(line.from.x(), along);
+            if (!expected.Image().rect().contains(at) || !clip.contains(at))
+                continue;
+            if ((i / 3) % 2 == 0)
+                expected.Image().setPixel(at, ToQRgb(Ink));
+            else if (line.mode == OPAQUE)
+                expected.Image().setPixel(at, ToQRgb(White));
+        }
+        for (int ratio : { 1, 2 }) {
+            SCOPED_TRACE("device ratio " + std::to_string(ratio));
+            Surface surface(ratio);
+            surface.Fill(Other);
+            DeviceContext dc(surface);
+            dc.SetClipRegion(clip);
+            dc.SetBkColor(White);
+            dc.SetBkMode(line.mode);
+            DrawWithPen(dc, line.from, line.to, PS_DOT, 1, Ink);
+            EXPECT_EQ(FirstDifference(surface.Image(), expected.Image()), "");
+        }
+    }
+}
+
+// Every drawing path writes the device image as ratio x ratio blocks of the logical pixels: the
+// axis lines (narrow, wide, dotted), lines off the axes with wide pens, and rectangles whose
+// rows are narrower and wider than the rows filled by the vector loop.
+TEST(DeviceContextDeviceImage, EveryLineAndRectangleIsDrawnAsBlocks)
+{
+    Surface surface(2);
+    surface.Fill(Background);
+    DeviceContext dc(surface);
+    dc.SetBkColor(White);
+    DrawWithPen(dc, { 10, 10 }, { 300, 10 }, PS_SOLID, 1, Ink);
+    DrawWithPen(dc, { 20, 400 }, { 20, 30 }, PS_SOLID, 5, Other);
+    DrawWithPen(dc, { 33, 50 }, { 211, 50 }, PS_DOT, 1, Ink);
+    DrawWithPen(dc, { 40, 300 }, { 40, 61 }, PS_DOT, 1, Other);
+    DrawWithPen(dc, { 50, 60 }, { 400, 170 }, PS_SOLID, 3, Ink);
+    DrawWithPen(dc, { 600, 20 }, { 560, 380 }, PS_SOLID, 4, Other);
+    DrawWithPen(dc, { 100, 300 }, { 160, 250 }, PS_DOT, 1, Ink);
+    const HBRUSH brush = CreateSolidBrush(White);
+    const HGDIOBJ previous_brush = dc.SelectObject(brush);
+    for (int width = 1; width <= 40; ++width) {
+        const auto left = std::int16_t(101 + 2 * width + width * width / 2);
+        dc.Rectangle(left, 200, std::int16_t(left + width), std::int16_t(230 + width));
+    }
+    dc.SelectObject(previous_brush);
+    DeleteObject(brush);
+
+    const QImage& logical = surface.Image();
+    const QImage& device = *surface.DeviceImage();
+    int mismatches = 0;
+    for (int y = 0; y < device.height() && mismatches == 0; ++y)
+        for (int x = 0; x < device.width(); ++x)
+            if (device.pixel(x, y) != logical.pixel(x / 2, y / 2)) {
+                ADD_FAILURE() << "device pixel (" << x << ", " << y << ") differs";
+                ++mismatches;
+                break;
+            }
+}
+
 struct RectangleCase {
     const char* name;
     std::int16_t left, top, right, bottom;
@@ -437,6 +537,53 @@ TEST_F(DeviceContextTest, DeleteObjectRefusesStockSelectedAndUnknownObjects)
     dc_.Rectangle(10, 10, 20, 20);
     EXPECT_EQ(surface_.Pixel(10, 10), Black);
     EXPECT_EQ(surface_.Pixel(15, 15), White);
+}
+
+// Pens and brushes share blocks that are reused after deletion; many at once take more than one
+// chunk of blocks, and each must still be told apart by kind, refused once deleted, and kept
+// alive while selected.
+TEST_F(DeviceContextTest, ManyLivePensAndBrushesAreEachRecognised)
+{
+    constexpr int Count = 300;
+    const std::size_t live = LiveGdiObjectCount();
+    std::vector<HGDIOBJ> objects;
+    for (int k = 0; k < Count; ++k) {
+        if (k % 2 == 0)
+            objects.push_back(CreatePen(PS_SOLID, std::int16_t(k % 7), Colour(k)));
+        else
+            objects.push_back(CreateSolidBrush(Colour(k)));
+    }
+    EXPECT_EQ(LiveGdiObjectCount(), live + Count);
+    for (int k = 0; k < Count; ++k) {
+        SCOPED_TRACE(k);
+        const HGDIOBJ previous = dc_.SelectObject(objects[std::size_t(k)]);
+        EXPECT_EQ(previous, k % 2 == 0 ? GetStockObject(BLACK_PEN) : GetStockObject(WHITE_BRUSH))
+            << "a pen replaces the pen, a brush the brush";
+        EXPECT_FALSE(DeleteObject(objects[std::size_t(k)]));
+        EXPECT_EQ(dc_.SelectObject(previous), objects[std::size_t(k)]);
+    }
+    // Every other object deleted: the deleted ones are refused, the others still work.
+    for (int k = 0; k < Count; k += 3)
+        EXPECT_TRUE(DeleteObject(objects[std::size_t(k)]));
+    for (int k = 0; k < Count; ++k) {
+        SCOPED_TRACE(k);
+        const HGDIOBJ previous = dc_.SelectObject(objects[std::size_t(k)]);
+        if (k % 3 == 0) {
+            EXPECT_EQ(previous, nullptr);
+            EXPECT_FALSE(DeleteObject(objects[std::size_t(k)]));
+        } else {
+            ASSERT_NE(previous, nullptr);
+            dc_.SelectObject(previous);
+            EXPECT_TRUE(DeleteObject(objects[std::size_t(k)]));
+        }
+    }
+    EXPECT_EQ(LiveGdiObjectCount(), live);
+    // Pointers into a block that are not an object's start are refused too.
+    const HPEN pen = CreatePen(PS_SOLID, 1, Ink);
+    EXPECT_EQ(
+        dc_.SelectObject(reinterpret_cast<HGDIOBJ>(reinterpret_cast<char*>(pen) + 4)), nullptr);
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(reinterpret_cast<char*>(pen) + 4)));
+    EXPECT_TRUE(DeleteObject(pen));
 }
 
 TEST_F(DeviceContextTest, ContextReleasesItsSelectionWhenDestroyed)
