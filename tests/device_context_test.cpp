@@ -1,5 +1,6 @@
 // Pixel tests of the device context: lines, wide and dotted pens, rectangles, clipping, text,
 // drawing objects and bit-block copies.
+#include "test_support.h"
 #include "platform/device_context.h"
 #include "platform/surface.h"
 #include "platform/system_font.h"
@@ -21,21 +22,6 @@ constexpr Colour Ink = 0x0000FF;
 constexpr Colour Other = 0x7F007F;
 constexpr Colour White = 0xFFFFFF;
 constexpr Colour Black = 0x000000;
-
-// Names the first pixel where two images differ, or "" when they are the same.
-std::string FirstDifference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return "sizes differ";
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is "
-                    + QString::number(FromQRgb(actual.pixel(x, y)), 16).toStdString()
-                    + ", expected "
-                    + QString::number(FromQRgb(expected.pixel(x, y)), 16).toStdString();
-    return "";
-}
 
 // The image of a Surface whose pixels are `ink` where `painted` holds and the background
 // elsewhere.

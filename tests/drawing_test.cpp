@@ -1,4 +1,5 @@
 // Pixel tests of the three drawing primitives: line, filled box and frame.
+#include "test_support.h"
 #include "app/drawing.h"
 #include "app/palette.h"
 #include "platform/surface.h"
@@ -9,18 +10,6 @@
 #include <string>
 
 namespace {
-
-std::string FirstDifference(const QImage& actual, const QImage& expected)
-{
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is "
-                    + QString::number(FromQRgb(actual.pixel(x, y)), 16).toStdString()
-                    + ", expected "
-                    + QString::number(FromQRgb(expected.pixel(x, y)), 16).toStdString();
-    return "";
-}
 
 class DrawingTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The history file format: the exact lines written for the stored history, dates from the draw
 // schedule, the round trip, the line endings accepted and the draw count limits.
+#include "test_support.h"
 #include "history/history_file.h"
 
 #include <algorithm>
@@ -13,20 +14,6 @@
 
 namespace {
 
-const char* const CommittedBlock = QV_SOURCE_DIR "/resources/history.bin";
-
-std::vector<Draw> StoredArchive()
-{
-    std::ifstream in(CommittedBlock, std::ios::binary);
-    const std::vector<std::uint8_t> bytes(
-        (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto parsed = DrawHistory::FromImage(bytes);
-    if (auto* error = std::get_if<HistoryError>(&parsed)) {
-        ADD_FAILURE() << "committed block refused: " << error->message;
-        return {};
-    }
-    return ArchiveOf(std::get<DrawHistory>(parsed));
-}
 
 // Draws with five different numbers in a varied, not always ascending order.
 std::vector<Draw> RandomArchive(int count)

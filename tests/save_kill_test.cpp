@@ -1,5 +1,6 @@
 // Saves killed at random moments: a child program saves new draws in a loop and is killed with
 // SIGKILL again and again; the history file must always hold the history of one complete save.
+#include "test_support.h"
 #include "app/saved_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
@@ -42,16 +43,6 @@ constexpr std::uint64_t DefaultSeed = 20240612;
 constexpr int FirstDraws = RingSize; // the smallest history a file may hold
 // Saves the calibration run waits for before it measures how long one takes.
 constexpr int CalibrationSaves = 20;
-
-long long EnvNumber(const char* name, long long fallback)
-{
-    const char* text = std::getenv(name);
-    if (!text || !*text)
-        return fallback;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    return end && *end == '\0' && value >= 0 ? value : fallback;
-}
 
 // The history after the child's saves up to draw `count`.
 std::vector<Draw> HistoryOf(int count)

@@ -1,5 +1,6 @@
 // The history file on disk: saved entries seen after a restart, damaged and unreadable files kept
 // aside, saves that fail at every step leaving the old file, and --data on the command line.
+#include "test_support.h"
 #include "app/analyzer_app.h"
 #include "app/saved_history.h"
 #include "app_fixture.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const char* const CommittedBlock = QV_SOURCE_DIR "/resources/history.bin";
 const QString Program = QStringLiteral(QV_PROGRAM_PATH);
 const QString DataFileName = QStringLiteral("draws.csv");
 
@@ -33,19 +33,6 @@ constexpr Draw OtherEntry { 36, 7, 8, 9, 10 };
 bool RunningAsRoot()
 {
     return ::geteuid() == 0;
-}
-
-std::vector<Draw> StoredArchive()
-{
-    std::ifstream in(CommittedBlock, std::ios::binary);
-    const std::vector<std::uint8_t> bytes(
-        (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto parsed = DrawHistory::FromImage(bytes);
-    if (auto* error = std::get_if<HistoryError>(&parsed)) {
-        ADD_FAILURE() << "committed block refused: " << error->message;
-        return {};
-    }
-    return ArchiveOf(std::get<DrawHistory>(parsed));
 }
 
 // Draw t holds five different numbers that tell t apart modulo 36, in no sorted order.

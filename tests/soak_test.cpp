@@ -1,5 +1,6 @@
 // A random-use soak: the real application, on a data folder of its own, takes thousands of random
 // user actions from a seeded generator, and after each one the shell's invariants are checked.
+#include "test_support.h"
 #include "analyses/random_generator.h"
 #include "app/analyzer_app.h"
 #include "app/analyzer_window.h"
@@ -60,16 +61,6 @@ constexpr int EntryGridTop = 140;
 constexpr int EntryColumnPitch = 41;
 constexpr int EntryRowPitch = 39;
 constexpr int EntryGridRows = 7;
-
-long long EnvNumber(const char* name, long long fallback)
-{
-    const char* text = std::getenv(name);
-    if (!text || !*text)
-        return fallback;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    return end && *end == '\0' && value >= 0 ? value : fallback;
-}
 
 // What each program window is: its mode, its depth (0 the main window, 1 a first-level view, 2 a
 // second-level view) and the items its menu greys while a view covers it.

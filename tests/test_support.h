@@ -1,0 +1,58 @@
+// Small helpers that several test files share: the committed history, image comparison, and
+// numbers read from the environment.
+#pragma once
+
+#include "history/draw_history.h"
+#include "history/history_file.h"
+#include "platform/colour.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// The draws of the committed built-in block, oldest first; empty (and a test failure) when the
+// block is refused.
+inline std::vector<Draw> StoredArchive()
+{
+    std::ifstream in(QV_SOURCE_DIR "/resources/history.bin", std::ios::binary);
+    const std::vector<std::uint8_t> bytes(
+        (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = DrawHistory::FromImage(bytes);
+    if (auto* error = std::get_if<HistoryError>(&parsed)) {
+        ADD_FAILURE() << "committed block refused: " << error->message;
+        return {};
+    }
+    return ArchiveOf(std::get<DrawHistory>(parsed));
+}
+
+// Names the first pixel where two images differ, or "" when they are the same.
+inline std::string FirstDifference(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return "sizes differ";
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is "
+                    + QString::number(FromQRgb(actual.pixel(x, y)), 16).toStdString()
+                    + ", expected "
+                    + QString::number(FromQRgb(expected.pixel(x, y)), 16).toStdString();
+    return "";
+}
+
+// A whole number from the environment (a count or a seed), or `fallback` when it is unset or
+// not a number of at least 0.
+inline long long EnvNumber(const char* name, long long fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    return end && *end == '\0' && value >= 0 ? value : fallback;
+}
