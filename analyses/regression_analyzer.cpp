@@ -202,10 +202,12 @@ SpanRegression FitSpan(std::span<const std::int16_t> series)
 RegressionTexts MakeRegressionTexts(const SpanRegression& fit)
 {
     const double slope = (fit.end_value - fit.start_value) / fit.length;
-    const std::optional<double> factor
-        = std::fabs(slope) < LargestSlope ? std::optional(slope * DrawsPerFactor) : std::nullopt;
-    const std::optional<double> percentage
-        = fit.correlation ? std::optional(*fit.correlation * *fit.correlation * 100) : std::nullopt;
+    std::optional<double> factor;
+    if (std::fabs(slope) < LargestSlope)
+        factor = slope * DrawsPerFactor;
+    std::optional<double> percentage;
+    if (fit.correlation)
+        percentage = *fit.correlation * *fit.correlation * 100;
     return {
         ColumnText(factor, UndefinedFactor, FactorColumn),
         ColumnText(fit.correlation, UndefinedCorrelation, CorrelationColumn),

@@ -3,14 +3,16 @@
 
 #include "app/analyzer_app.h"
 #include "app/commands.h"
+#include "platform/picture.h"
 
 #include <QIcon>
+#include <QPixmap>
 
 AnalyzerWindow::AnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
     : Window(parent, caption)
 {
     // The class icon of every program window.
-    setWindowIcon(QIcon(QStringLiteral(":/resources/qv.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadPngPicture(QStringLiteral(":/resources/qv.png")))));
 }
 
 AnalyzerWindow::~AnalyzerWindow() { DeleteObject(Bitmap); }

@@ -1,8 +1,9 @@
 // Number texts.
 #include "app/text_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 std::string PadLeft(std::string text, int width)
 {
@@ -17,28 +18,38 @@ std::string FixedPoint(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value != value ? "nan" : (value < 0 ? "-inf" : "inf");
+    // The largest double has 309 digits before the point; the buffer also takes the sign, the
+    // point and the digits after it.
+    constexpr int WholeDigits = 309;
+    char stack_buffer[400];
+    std::string heap_buffer;
+    char* buffer = stack_buffer;
+    std::size_t size = sizeof stack_buffer;
+    if (std::size_t(WholeDigits + decimals + 4) > size) {
+        heap_buffer.resize(std::size_t(WholeDigits + decimals + 4));
+        buffer = heap_buffer.data();
+        size = heap_buffer.size();
+    }
+    // A value rounds on a true half only if it is a whole multiple of 2^-(decimals + 1). Any
+    // other value is rounded correctly by to_chars, which works from the exact binary value.
     const bool negative = value < 0;
-    // A value rounds on a true half only if its exact expansion ends at the digit after the
-    // last one kept, which needs it to be a whole multiple of 2^-(decimals + 1). Any other value
-    // is rounded correctly by printf itself, whose result is exact.
     const double scaled = std::ldexp(std::fabs(value), decimals + 1);
     if (scaled != std::floor(scaled)) {
-        char text[400];
-        const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        if (length > 0 && std::size_t(length) < sizeof text)
-            return std::string(text, std::size_t(length));
+        const auto [end, error]
+            = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, decimals);
+        if (error == std::errc())
+            return std::string(buffer, end);
     }
-    // Every double below 2^53 in size has an exact decimal expansion of at most 1074 digits
-    // after the point; 1100 digits leave nothing to chance, so the rounding below sees the
-    // exact value and a true half is a true half.
-    constexpr int ExactDigits = 1100;
-    std::string exact(ExactDigits + 400, '\0');
-    const int length
-        = std::snprintf(exact.data(), exact.size(), "%.*f", ExactDigits, std::fabs(value));
-    exact.resize(std::size_t(length));
-    const std::size_t point = exact.find('.');
-    std::string digits = exact.substr(0, point) + exact.substr(point + 1, std::size_t(decimals));
-    const bool round_up = exact[point + 1 + std::size_t(decimals)] >= '5';
+    // A multiple of 2^-(decimals + 1) is a multiple of 10^-(decimals + 1) too, so one more digit
+    // shows it exactly, and that digit is 5 on a true half, which goes away from zero.
+    const auto [end, error] = std::to_chars(
+        buffer, buffer + size, std::fabs(value), std::chars_format::fixed, decimals + 1);
+    if (error != std::errc())
+        return std::string();
+    std::string digits(buffer, end);
+    digits.erase(digits.find('.'), 1);
+    const bool round_up = digits.back() >= '5';
+    digits.pop_back();
     if (round_up) {
         int i = int(digits.size()) - 1;
         while (i >= 0 && digits[std::size_t(i)] == '9')
@@ -48,9 +59,14 @@ std::string FixedPoint(double value, int decimals)
         else
             ++digits[std::size_t(i)];
     }
-    std::string whole = digits.substr(0, digits.size() - std::size_t(decimals));
-    std::string text = (negative ? "-" : "") + whole;
-    if (decimals > 0)
-        text += "." + digits.substr(digits.size() - std::size_t(decimals));
+    const std::size_t whole_digits = digits.size() - std::size_t(decimals);
+    std::string text;
+    if (negative)
+        text += '-';
+    text.append(digits, 0, whole_digits);
+    if (decimals > 0) {
+        text += '.';
+        text.append(digits, whole_digits, std::string::npos);
+    }
     return text;
 }

@@ -7,7 +7,7 @@
 // `value` in decimal with leading blanks up to `width` characters; a longer number is kept whole.
 std::string RightAligned(int value, int width);
 
-// `value` with exactly `decimals` decimals, rounded half away from zero on its exact binary
+// `value` with exactly `decimals` (>= 0) decimals, rounded half away from zero on its exact binary
 // value, at least one digit before the point, no blanks, and a minus sign for any negative
 // value, also when every digit shown is 0 ("-0.00").
 std::string FixedPoint(double value, int decimals);

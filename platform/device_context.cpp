@@ -2,6 +2,7 @@
 // Lines and rectangles are rasterised here pixel by pixel; only glyphs go through QPainter.
 #include "platform/device_context.h"
 
+#include "platform/picture.h"
 #include "platform/surface.h"
 #include "platform/system_font.h"
 
@@ -112,10 +113,12 @@ private:
     std::size_t live_ = 0;
 };
 
+// Constant-initialised, so the calls that use it need no guard for a first use.
+constinit ObjectPool ThePool;
+
 ObjectPool& Pool()
 {
-    static ObjectPool pool;
-    return pool;
+    return ThePool;
 }
 
 // Every bitmap made by a Load or Create call and not yet deleted, with the number of contexts
@@ -129,17 +132,14 @@ std::unordered_map<const GdiObject*, int>& Bitmaps()
 // What a pointer is, if it is a stock object or a live created one; calls with anything else are
 // refused rather than followed. `selections` points at its count of selecting contexts (null for
 // stock objects).
-ObjectKind KindOf(const GdiObject* object, int** selections = nullptr)
+// What a pointer that is not a live pooled pen or brush is: a stock object, a live bitmap, or
+// nothing the calls accept.
+ObjectKind UnpooledKindOf(const GdiObject* object, int** selections)
 {
     if (selections)
         *selections = nullptr;
     if (!object)
         return ObjectKind::None;
-    if (auto* block = Pool().Find(object)) {
-        if (selections)
-            *selections = &block->selections;
-        return block->kind;
-    }
     if (object == &StockBlackPen)
         return ObjectKind::Pen;
     if (object == &StockWhiteBrush || object == &StockLightGreyBrush)
@@ -152,6 +152,16 @@ ObjectKind KindOf(const GdiObject* object, int** selections = nullptr)
         return ObjectKind::Bitmap;
     }
     return ObjectKind::None;
+}
+
+ObjectKind KindOf(const GdiObject* object, int** selections = nullptr)
+{
+    if (auto* block = Pool().Find(object)) {
+        if (selections)
+            *selections = &block->selections;
+        return block->kind;
+    }
+    return UnpooledKindOf(object, selections);
 }
 
 bool IsLive(const GdiObject* object)
@@ -189,7 +199,8 @@ HBRUSH CreateSolidBrush(Colour colour)
 
 HBITMAP LoadBitmap(const QString& name)
 {
-    const QImage image(QStringLiteral(":/resources/") + name.toLower() + QStringLiteral(".png"));
+    const QImage image
+        = LoadPngPicture(QStringLiteral(":/resources/") + name.toLower() + QStringLiteral(".png"));
     if (image.isNull())
         return nullptr;
     return RegisterBitmap(new Bitmap(image.convertToFormat(QImage::Format_RGB32)));
@@ -252,8 +263,33 @@ bool GetObject(HGDIOBJ object, BITMAP* out)
     return true;
 }
 
+// The pixels of a context's images, taken at its first write and kept for the primitives after
+// it: QImage::bits() detaches a shared image (and marks it changed) on every call, which is
+// much of the cost of a short line. While a context draws, its images are neither copied nor
+// replaced (nothing else runs during a paint or between GetDC and ReleaseDC), so the pixels stay
+// the images' own. A bitmap selected into a memory context takes them again.
+struct ImagePixels {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    const QImage* image = nullptr;
+    void Take(QImage& from)
+    {
+        if (bits && image == &from)
+            return;
+        bits = from.bits();
+        stride = from.bytesPerLine();
+        image = &from;
+    }
+};
+
+struct PixelAccess {
+    ImagePixels image;
+    ImagePixels device;
+};
+
 struct DeviceContext::State {
     bool memory = false;
+    PixelAccess pixels;
     HPEN pen = &StockBlackPen;
     HBRUSH brush = &StockWhiteBrush;
     HBITMAP bitmap = &StockDefaultBitmap;
@@ -265,7 +301,11 @@ struct DeviceContext::State {
     Colour text_colour = BlackColour;
     Colour background_colour = WhiteColour;
     BackgroundMode background_mode = OPAQUE;
-    QPoint position { 0, 0 };
+    // The current position, both 16-bit coordinates in one word, so that it is always written
+    // and read whole: a load of both halves right after two separate stores would have to wait
+    // for the stores to reach the cache instead of taking them from the store buffer, and that
+    // wait was a good part of every short line.
+    std::uint32_t position = 0;
     QRegion clip;
     // The rectangles of the clip region, kept apart so the drawing loops do not ask the region.
     std::vector<QRect> clip_rects;
@@ -305,14 +345,14 @@ void FillRowPixels(QRgb* row, int count, QRgb rgb)
 
 // Writes pixels of one 32-bit image and, when there is one, the same pixels as ratio x ratio
 // blocks of a device image exactly ratio times as large. Every write goes through a rectangle
-// already clipped to the image, so nothing here checks bounds. The images' pixels are taken
-// (QImage::bits, which detaches) at the first write, so a primitive that the clip cuts away
-// entirely does not touch the images.
+// already clipped to the image, so nothing here checks bounds. The images' pixels are taken at
+// the first write, so a primitive that the clip cuts away entirely does not touch the images.
 class PixelWriter {
 public:
-    PixelWriter(QImage& image, QImage* device, int ratio)
+    PixelWriter(QImage& image, QImage* device, int ratio, PixelAccess& access)
         : image_(&image)
         , device_(device)
+        , access_(&access)
         , ratio_(ratio)
     {
     }
@@ -346,10 +386,8 @@ public:
             for (int y = top; y <= bottom; ++y, line += stride_)
                 FillRowPixels(reinterpret_cast<QRgb*>(line), count, rgb);
         }
-        if (device_bits_) {
-            for (int y = top; y <= bottom; ++y)
-                FillDeviceBlocks(left, right, y, rgb);
-        }
+        if (device_bits_)
+            FillDeviceRect(left, top, right, bottom, rgb);
     }
     // Paints a dotted run along row y (step 1) or column x (step stride): pixel k of the run is
     // ink or gap by its step number first + k.
@@ -410,12 +448,22 @@ private:
     {
         if (bits_)
             return;
-        bits_ = image_->bits();
-        stride_ = image_->bytesPerLine();
+        access_->image.Take(*image_);
+        bits_ = access_->image.bits;
+        stride_ = access_->image.stride;
         if (device_) {
-            device_bits_ = device_->bits();
-            device_stride_ = device_->bytesPerLine();
+            access_->device.Take(*device_);
+            device_bits_ = access_->device.bits;
+            device_stride_ = access_->device.stride;
         }
+    }
+
+    // The blocks of logical pixels left..right of rows top..bottom; apart from FillRect, whose
+    // loops stay small without it.
+    [[gnu::noinline]] void FillDeviceRect(int left, int top, int right, int bottom, QRgb rgb)
+    {
+        for (int y = top; y <= bottom; ++y)
+            FillDeviceBlocks(left, right, y, rgb);
     }
 
     // The blocks of logical pixels left..right of row y.
@@ -430,6 +478,7 @@ private:
 
     QImage* image_;
     QImage* device_;
+    PixelAccess* access_;
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     uchar* device_bits_ = nullptr;
@@ -437,22 +486,29 @@ private:
     int ratio_;
 };
 
+// Fills the pixels left..right of rows top..bottom that lie in the clip rectangles. The
+// intersection is worked out here on the edges rather than by QRect's operator, which is a call
+// into the library for every rectangle of every primitive.
+void FillClipped(PixelWriter& writer, const std::vector<QRect>& clip, int left, int top, int right,
+    int bottom, Colour colour)
+{
+    if (left > right || top > bottom)
+        return;
+    const QRgb rgb = ToQRgb(colour);
+    for (const QRect& clip_rect : clip) {
+        const int l = std::max(left, clip_rect.left());
+        const int r = std::min(right, clip_rect.right());
+        const int t = std::max(top, clip_rect.top());
+        const int b = std::min(bottom, clip_rect.bottom());
+        if (l <= r && t <= b)
+            writer.FillRect(l, t, r, b, rgb);
+    }
+}
+
 void FillClipped(
     PixelWriter& writer, const std::vector<QRect>& clip, const QRect& rect, Colour colour)
 {
-    if (rect.isEmpty())
-        return;
-    const QRgb rgb = ToQRgb(colour);
-    // The intersection is worked out here on the edges rather than by QRect's operator, which is
-    // a call into the library for every rectangle of every primitive.
-    for (const QRect& clip_rect : clip) {
-        const int left = std::max(rect.left(), clip_rect.left());
-        const int right = std::min(rect.right(), clip_rect.right());
-        const int top = std::max(rect.top(), clip_rect.top());
-        const int bottom = std::min(rect.bottom(), clip_rect.bottom());
-        if (left <= right && top <= bottom)
-            writer.FillRect(left, top, right, bottom, rgb);
-    }
+    FillClipped(writer, clip, rect.left(), rect.top(), rect.right(), rect.bottom(), colour);
 }
 
 // The band of a wide pen around a one-pixel position: offsets -(w/2) .. (w-1)/2, so an odd
@@ -641,40 +697,54 @@ BackgroundMode DeviceContext::SetBkMode(BackgroundMode mode)
     return std::exchange(state_->background_mode, mode);
 }
 
+namespace {
+
+// Puts `object` in a context's slot and returns what the slot held, moving the selection count
+// from the old object to the new one (stock objects have no count).
+template <typename T>
+T* ExchangeSelection(T*& slot, T* object, int*& slot_selections, int* selections)
+{
+    if (selections)
+        ++*selections;
+    if (slot_selections)
+        --*slot_selections;
+    slot_selections = selections;
+    return std::exchange(slot, object);
+}
+
+} // namespace
+
 HGDIOBJ DeviceContext::SelectObject(HGDIOBJ object)
 {
-    // The selected pen or brush is swapped with the new one, the counts moved from one to the
-    // other.
-    const auto exchange = [](auto& slot, auto* object, int*& slot_selections, int* selections) {
-        if (selections)
-            ++*selections;
-        if (slot_selections)
-            --*slot_selections;
-        slot_selections = selections;
-        return std::exchange(slot, object);
-    };
-    // Created pens and brushes first: they are what the drawing code selects all the time.
+    // Created pens and brushes first, then the stock ones: they are what the drawing code selects
+    // all the time. Bitmaps take the longer way.
     if (ObjectPool::Block* block = Pool().Find(object)) {
         if (block->kind == ObjectKind::Pen)
-            return exchange(
+            return ExchangeSelection(
                 state_->pen, static_cast<Pen*>(object), state_->pen_selections, &block->selections);
-        return exchange(state_->brush, static_cast<Brush*>(object), state_->brush_selections,
-            &block->selections);
+        return ExchangeSelection(state_->brush, static_cast<Brush*>(object),
+            state_->brush_selections, &block->selections);
     }
+    if (object == &StockBlackPen)
+        return ExchangeSelection(state_->pen, &StockBlackPen, state_->pen_selections, nullptr);
+    if (object == &StockWhiteBrush || object == &StockLightGreyBrush)
+        return ExchangeSelection(
+            state_->brush, static_cast<Brush*>(object), state_->brush_selections, nullptr);
+    return SelectBitmap(object);
+}
+
+HGDIOBJ DeviceContext::SelectBitmap(HGDIOBJ object)
+{
     int* selections = nullptr;
-    const ObjectKind kind = KindOf(object, &selections);
-    if (kind == ObjectKind::Pen)
-        return exchange(state_->pen, static_cast<Pen*>(object), state_->pen_selections, selections);
-    if (kind == ObjectKind::Brush)
-        return exchange(
-            state_->brush, static_cast<Brush*>(object), state_->brush_selections, selections);
-    if (kind != ObjectKind::Bitmap)
+    if (UnpooledKindOf(object, &selections) != ObjectKind::Bitmap)
         return nullptr;
     auto* bitmap = static_cast<Bitmap*>(object);
     // Only a memory context holds a bitmap.
     if (!state_->memory)
         return nullptr;
-    HGDIOBJ previous = exchange(state_->bitmap, bitmap, state_->bitmap_selections, selections);
+    HGDIOBJ previous
+        = ExchangeSelection(state_->bitmap, bitmap, state_->bitmap_selections, selections);
+    state_->pixels = PixelAccess();
     if (bitmap == &StockDefaultBitmap || bitmap->image.isNull()) {
         target_ = nullptr;
         state_->SetClip(QRegion());
@@ -687,19 +757,30 @@ HGDIOBJ DeviceContext::SelectObject(HGDIOBJ object)
     return previous;
 }
 
+namespace {
+
+std::uint32_t PackPosition(std::int16_t x, std::int16_t y)
+{
+    return std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(y)) << 16;
+}
+
+QPoint UnpackPosition(std::uint32_t position)
+{
+    return QPoint(std::int16_t(position & 0xFFFF), std::int16_t(position >> 16));
+}
+
+} // namespace
+
 QPoint DeviceContext::MoveTo(std::int16_t x, std::int16_t y)
 {
-    return std::exchange(state_->position, QPoint(x, y));
+    return UnpackPosition(std::exchange(state_->position, PackPosition(x, y)));
 }
 
 void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
 {
-    // The position is read coordinate by coordinate: MoveTo stores them one by one, and a single
-    // load of both would wait for those stores to reach the cache instead of taking them from the
-    // store buffer.
-    const QPoint from(state_->position.x(), state_->position.y());
+    const QPoint from = UnpackPosition(state_->position);
     const QPoint to(x, y);
-    state_->position = to;
+    state_->position = PackPosition(x, y);
     if (!target_ || state_->clip_rects.empty())
         return;
 
@@ -719,11 +800,13 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
     const int low = start < end ? start : end + 1;
     const int high = start < end ? end - 1 : start;
     const int across = horizontal ? from.y() : from.x();
-    const QRect rect = horizontal
-        ? QRect(QPoint(low, across + band.low), QPoint(high, across + band.high))
-        : QRect(QPoint(across + band.low, low), QPoint(across + band.high, high));
-    PixelWriter writer(*target_, device_target_, device_ratio_);
-    FillClipped(writer, state_->clip_rects, rect, pen.colour);
+    PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
+    if (horizontal)
+        FillClipped(writer, state_->clip_rects, low, across + band.low, high, across + band.high,
+            pen.colour);
+    else
+        FillClipped(writer, state_->clip_rects, across + band.low, low, across + band.high, high,
+            pen.colour);
 }
 
 // The lines that are not solid rectangles: dotted ones and those off the axes.
@@ -734,7 +817,7 @@ void DeviceContext::SteppedLine(QPoint from, QPoint to)
     const bool paint_gaps = state_->background_mode == OPAQUE;
     const QRgb ink = ToQRgb(pen.colour);
     const QRgb gap = ToQRgb(state_->background_colour);
-    PixelWriter writer(*target_, device_target_, device_ratio_);
+    PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
     // A dotted line along an axis is one pixel wide: its steps are walked along the row or the
     // column directly.
     if (dotted && (from.x() == to.x()) != (from.y() == to.y())) {
@@ -799,7 +882,7 @@ void DeviceContext::Rectangle(
     if (r < l || b < t)
         return;
 
-    PixelWriter writer(*target_, device_target_, device_ratio_);
+    PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
     const PenBand band = BandOf(state_->pen->width);
     const QRect inside(
         QPoint(l + band.high + 1, t + band.high + 1), QPoint(r + band.low - 1, b + band.low - 1));
@@ -1007,7 +1090,7 @@ void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view tex
     if (length == 0)
         return;
     if (!device_target_) {
-        PixelWriter writer(*target_, nullptr, 1);
+        PixelWriter writer(*target_, nullptr, 1, state_->pixels);
         if (DrawCachedText(writer, state_->clip_rects, x, y, text.substr(0, std::size_t(length)),
                 state_->background_colour, state_->background_mode == OPAQUE, state_->text_colour))
             return;
@@ -1017,7 +1100,7 @@ void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view tex
     const QFontMetrics metrics(font, target_);
 
     if (state_->background_mode == OPAQUE) {
-        PixelWriter writer(*target_, device_target_, device_ratio_);
+        PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
         const QRect cell(x, y, metrics.horizontalAdvance(characters), metrics.height());
         FillClipped(writer, state_->clip_rects, cell, state_->background_colour);
     }
@@ -1057,7 +1140,7 @@ bool DeviceContext::BitBlt(std::int16_t x, std::int16_t y, std::int16_t width, s
     // A copy within one image must not read pixels it has already overwritten.
     const QImage copy = source.target_ == target_ ? from.copy() : QImage();
     const QImage& pixels = copy.isNull() ? from : copy;
-    PixelWriter writer(*target_, device_target_, device_ratio_);
+    PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
     for (const QRect& clip_rect : state_->clip_rects) {
         const QRect part = area & clip_rect;
         for (int row = part.top(); row <= part.bottom(); ++row) {

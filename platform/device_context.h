@@ -147,6 +147,8 @@ public:
 private:
     // LineTo's dotted lines and the lines off the axes, apart from its fast path.
     void SteppedLine(QPoint from, QPoint to);
+    // SelectObject for everything that is not a pen or a brush.
+    HGDIOBJ SelectBitmap(HGDIOBJ object);
 
     struct State;
     std::unique_ptr<State> state_;

@@ -2,6 +2,7 @@
 // old platform ran its dialog resources.
 #include "platform/dialog.h"
 
+#include "platform/picture.h"
 #include "platform/system_font.h"
 
 #include <QApplication>
@@ -154,8 +155,8 @@ void AddStaticText(QDialog* dialog, const DialogControl& control, Qt::Alignment 
 void AddIcon(QDialog* dialog, const DialogControl& control)
 {
     auto* label = new QLabel(dialog);
-    const QPixmap icon(
-        QString::fromLatin1(IconResourceFolder) + control.name.toLower() + QStringLiteral(".png"));
+    const QPixmap icon = QPixmap::fromImage(LoadPngPicture(
+        QString::fromLatin1(IconResourceFolder) + control.name.toLower() + QStringLiteral(".png")));
     const QRect box = ControlRect(control);
     if (icon.isNull()) {
         // An icon that cannot be loaded leaves its box empty.

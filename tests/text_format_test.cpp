@@ -25,11 +25,28 @@ TEST(TextFormat, FixedPointRoundsHalfAwayFromZeroAndKeepsTheMinus)
         { -2.5, 0, "-3" },
         { 0.70710678, 4, "0.7071" },
         { -1234.5678, 2, "-1234.57" },
+        { 1.005, 2, "1.00" },      // stored as 1.00499999999999989...
+        { 0.045, 2, "0.04" },      // stored as 0.04499999999999999...
+        { 4503599627370495.5, 0, "4503599627370496" }, // a half at the last bit of the fraction
+        { 1e20, 2, "100000000000000000000.00" },
+        { -0.0, 2, "0.00" },
+        { 99.995, 2, "100.00" },   // stored a little above the half: the carry adds a digit
+        { 0.0625, 3, "0.063" },    // a half four bits down
+        { 1.0625, 3, "1.063" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FixedPoint(c.value, c.decimals), c.text);
     }
+}
+
+TEST(TextFormat, FixedPointShowsTheLargestValuesWhole)
+{
+    const std::string text = FixedPoint(1e300, 1);
+    ASSERT_EQ(text.size(), 303u);
+    EXPECT_EQ(text.substr(0, 6), "100000");
+    EXPECT_EQ(text.substr(text.size() - 2), ".0");
+    EXPECT_EQ(FixedPoint(-1.7976931348623157e308, 0).size(), 310u);
 }
 
 TEST(TextFormat, IntegersAreRightAlignedWithLeadingBlanks)

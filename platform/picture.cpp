@@ -1,0 +1,11 @@
+// Pictures from the program's resources.
+#include "platform/picture.h"
+
+#include <QImageReader>
+
+QImage LoadPngPicture(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
