@@ -800,6 +800,10 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
     const int low = start < end ? start : end + 1;
     const int high = start < end ? end - 1 : start;
     const int across = horizontal ? from.y() : from.x();
+    if (pen.width <= 1 && !device_target_ && state_->clip_rects.size() == 1) {
+        OnePixelLine(horizontal, across, low, high, ToQRgb(pen.colour));
+        return;
+    }
     PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
     if (horizontal)
         FillClipped(writer, state_->clip_rects, low, across + band.low, high, across + band.high,
@@ -807,6 +811,32 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
     else
         FillClipped(writer, state_->clip_rects, across + band.low, low, across + band.high, high,
             pen.colour);
+}
+
+// A solid one-pixel line along an axis, covering steps low..high of row or column `across`,
+// drawn into the logical image alone through a single clip rectangle: the most common line of
+// all (rulers, grids, bars), written straight into the pixels.
+void DeviceContext::OnePixelLine(bool horizontal, int across, int low, int high, QRgb rgb)
+{
+    const QRect& clip = state_->clip_rects.front();
+    const int across_low = horizontal ? clip.top() : clip.left();
+    const int across_high = horizontal ? clip.bottom() : clip.right();
+    if (across < across_low || across > across_high)
+        return;
+    const int first = std::max(low, horizontal ? clip.left() : clip.top());
+    const int last = std::min(high, horizontal ? clip.right() : clip.bottom());
+    if (first > last)
+        return;
+    ImagePixels& pixels = state_->pixels.image;
+    pixels.Take(*target_);
+    if (horizontal) {
+        auto* row = reinterpret_cast<QRgb*>(pixels.bits + std::ptrdiff_t(across) * pixels.stride);
+        FillRowPixels(row + first, last - first + 1, rgb);
+        return;
+    }
+    uchar* line = pixels.bits + std::ptrdiff_t(first) * pixels.stride + std::ptrdiff_t(across) * 4;
+    for (int y = first; y <= last; ++y, line += pixels.stride)
+        *reinterpret_cast<QRgb*>(line) = rgb;
 }
 
 // The lines that are not solid rectangles: dotted ones and those off the axes.

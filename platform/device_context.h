@@ -145,7 +145,9 @@ public:
     QImage* Target() const { return target_; }
 
 private:
-    // LineTo's dotted lines and the lines off the axes, apart from its fast path.
+    // LineTo's solid one-pixel lines along an axis through one clip rectangle into the logical
+    // image alone, and its dotted lines and lines off the axes.
+    void OnePixelLine(bool horizontal, int across, int low, int high, QRgb rgb);
     void SteppedLine(QPoint from, QPoint to);
     // SelectObject for everything that is not a pen or a brush.
     HGDIOBJ SelectBitmap(HGDIOBJ object);
