@@ -97,7 +97,8 @@ private:
         std::uintptr_t first;
     };
 
-    void AddChunk()
+    // Apart from Create, which stays small on its common path without it.
+    [[gnu::noinline]] void AddChunk()
     {
         auto blocks = std::make_unique<Block[]>(ChunkBlocks);
         for (std::size_t k = ChunkBlocks; k-- > 0;) {
@@ -274,8 +275,11 @@ struct ImagePixels {
     const QImage* image = nullptr;
     void Take(QImage& from)
     {
-        if (bits && image == &from)
-            return;
+        if (!bits || image != &from)
+            TakeFirst(from);
+    }
+    [[gnu::noinline]] void TakeFirst(QImage& from)
+    {
         bits = from.bits();
         stride = from.bytesPerLine();
         image = &from;
@@ -362,6 +366,13 @@ public:
         reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_)[x] = rgb;
         if (device_bits_)
             FillDeviceBlocks(x, x, y, rgb);
+    }
+    // Row y of the logical image, for callers that stay inside it; they must not be used with a
+    // device image.
+    QRgb* Row(int y)
+    {
+        Acquire();
+        return reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_);
     }
     void FillRow(int left, int right, int y, QRgb rgb)
     {
@@ -793,31 +804,19 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
         SteppedLine(from, to);
         return;
     }
-    const PenBand band = BandOf(pen.width);
     const bool horizontal = from.y() == to.y();
     const int start = horizontal ? from.x() : from.y();
     const int end = horizontal ? to.x() : to.y();
     const int low = start < end ? start : end + 1;
     const int high = start < end ? end - 1 : start;
     const int across = horizontal ? from.y() : from.x();
-    if (pen.width <= 1 && !device_target_ && state_->clip_rects.size() == 1) {
-        OnePixelLine(horizontal, across, low, high, ToQRgb(pen.colour));
+    if (pen.width > 1 || device_target_ || state_->clip_rects.size() != 1) {
+        BandLine(horizontal, across, low, high);
         return;
     }
-    PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
-    if (horizontal)
-        FillClipped(writer, state_->clip_rects, low, across + band.low, high, across + band.high,
-            pen.colour);
-    else
-        FillClipped(writer, state_->clip_rects, across + band.low, low, across + band.high, high,
-            pen.colour);
-}
 
-// A solid one-pixel line along an axis, covering steps low..high of row or column `across`,
-// drawn into the logical image alone through a single clip rectangle: the most common line of
-// all (rulers, grids, bars), written straight into the pixels.
-void DeviceContext::OnePixelLine(bool horizontal, int across, int low, int high, QRgb rgb)
-{
+    // The most common line of all (rulers, grids, bars): one pixel wide through a single clip
+    // rectangle into the logical image alone, written straight into the pixels.
     const QRect& clip = state_->clip_rects.front();
     const int across_low = horizontal ? clip.top() : clip.left();
     const int across_high = horizontal ? clip.bottom() : clip.right();
@@ -829,6 +828,7 @@ void DeviceContext::OnePixelLine(bool horizontal, int across, int low, int high,
         return;
     ImagePixels& pixels = state_->pixels.image;
     pixels.Take(*target_);
+    const QRgb rgb = ToQRgb(pen.colour);
     if (horizontal) {
         auto* row = reinterpret_cast<QRgb*>(pixels.bits + std::ptrdiff_t(across) * pixels.stride);
         FillRowPixels(row + first, last - first + 1, rgb);
@@ -837,6 +837,21 @@ void DeviceContext::OnePixelLine(bool horizontal, int across, int low, int high,
     uchar* line = pixels.bits + std::ptrdiff_t(first) * pixels.stride + std::ptrdiff_t(across) * 4;
     for (int y = first; y <= last; ++y, line += pixels.stride)
         *reinterpret_cast<QRgb*>(line) = rgb;
+}
+
+// A solid line along an axis in general: steps low..high of row or column `across`, the pen's
+// band across them, through every clip rectangle into both images.
+void DeviceContext::BandLine(bool horizontal, int across, int low, int high)
+{
+    const Pen& pen = *state_->pen;
+    const PenBand band = BandOf(pen.width);
+    PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
+    if (horizontal)
+        FillClipped(writer, state_->clip_rects, low, across + band.low, high, across + band.high,
+            pen.colour);
+    else
+        FillClipped(writer, state_->clip_rects, across + band.low, low, across + band.high, high,
+            pen.colour);
 }
 
 // The lines that are not solid rectangles: dotted ones and those off the axes.
@@ -948,6 +963,11 @@ struct Glyph {
     bool cached = false;
     int advance = 0;
     std::vector<GlyphRun> runs;
+    // The box around the runs, relative to the cell like them; empty for a glyph without ink.
+    int ink_left = 0;
+    int ink_right = -1;
+    int ink_top = 0;
+    int ink_bottom = -1;
 };
 
 class GlyphCache {
@@ -1031,6 +1051,13 @@ private:
                     std::int16_t(x - 1 - Margin) });
             }
         }
+        for (const GlyphRun& run : glyph.runs) {
+            const bool first = glyph.ink_right < glyph.ink_left;
+            glyph.ink_left = first ? run.dx_low : std::min<int>(glyph.ink_left, run.dx_low);
+            glyph.ink_right = first ? run.dx_high : std::max<int>(glyph.ink_right, run.dx_high);
+            glyph.ink_top = first ? run.dy : std::min<int>(glyph.ink_top, run.dy);
+            glyph.ink_bottom = first ? run.dy : std::max<int>(glyph.ink_bottom, run.dy);
+        }
         glyph.cached = true;
     }
 
@@ -1075,6 +1102,11 @@ bool DrawCachedText(PixelWriter& writer, const std::vector<QRect>& clip, int x, 
     GlyphCache& cache = GlyphCache::Get();
     const Glyph* glyphs[256];
     int width = 0;
+    // The box around all the text's ink, in the target's pixels (empty while right < left).
+    int ink_left = 0;
+    int ink_right = -1;
+    int ink_top = 0;
+    int ink_bottom = -1;
     for (std::size_t k = 0; k < text.size(); ++k) {
         const auto c = static_cast<unsigned char>(text[k]);
         glyphs[k] = cache.Find(c);
@@ -1082,11 +1114,37 @@ bool DrawCachedText(PixelWriter& writer, const std::vector<QRect>& clip, int x, 
             return false;
         if (k > 0 && !cache.Composes(static_cast<unsigned char>(text[k - 1]), c))
             return false;
-        width += glyphs[k]->advance;
+        const Glyph& glyph = *glyphs[k];
+        if (glyph.ink_left <= glyph.ink_right) {
+            const bool first = ink_right < ink_left;
+            ink_left = first ? x + width + glyph.ink_left
+                             : std::min(ink_left, x + width + glyph.ink_left);
+            ink_right = first ? x + width + glyph.ink_right
+                              : std::max(ink_right, x + width + glyph.ink_right);
+            ink_top = first ? y + glyph.ink_top : std::min(ink_top, y + glyph.ink_top);
+            ink_bottom = first ? y + glyph.ink_bottom : std::max(ink_bottom, y + glyph.ink_bottom);
+        }
+        width += glyph.advance;
     }
     if (opaque)
         FillClipped(writer, clip, QRect(x, y, width, cache.Height()), background);
     const QRgb rgb = ToQRgb(ink);
+    // Nearly always all the ink lies inside one clip rectangle (the rectangles never overlap),
+    // and the runs are written without clipping each of them.
+    for (const QRect& clip_rect : clip) {
+        if (ink_left < clip_rect.left() || ink_right > clip_rect.right()
+            || ink_top < clip_rect.top() || ink_bottom > clip_rect.bottom())
+            continue;
+        int pen = x;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            for (const GlyphRun& run : glyphs[k]->runs) {
+                QRgb* row = writer.Row(y + run.dy);
+                FillRowPixels(row + pen + run.dx_low, run.dx_high - run.dx_low + 1, rgb);
+            }
+            pen += glyphs[k]->advance;
+        }
+        return true;
+    }
     for (const QRect& clip_rect : clip) {
         int pen = x;
         for (std::size_t k = 0; k < text.size(); ++k) {

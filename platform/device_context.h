@@ -145,9 +145,9 @@ public:
     QImage* Target() const { return target_; }
 
 private:
-    // LineTo's solid one-pixel lines along an axis through one clip rectangle into the logical
-    // image alone, and its dotted lines and lines off the axes.
-    void OnePixelLine(bool horizontal, int across, int low, int high, QRgb rgb);
+    // LineTo's solid lines along an axis apart from its fast path, and its dotted lines and lines
+    // off the axes.
+    void BandLine(bool horizontal, int across, int low, int high);
     void SteppedLine(QPoint from, QPoint to);
     // SelectObject for everything that is not a pen or a brush.
     HGDIOBJ SelectBitmap(HGDIOBJ object);
