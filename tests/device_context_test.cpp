@@ -439,6 +439,7 @@ TEST_F(DeviceContextTest, ClipRegionLimitsEveryKindOfDrawing)
         dc.LineTo(637, 439);
         dc.SetTextColor(Other);
         dc.TextOut(60, 100, "Clipped text WWWWWWWWW");
+        dc.TextOut(400, 200, "Inside one rectangle of three");
         dc.SelectObject(previous_brush);
         dc.SelectObject(previous_pen);
         DeleteObject(brush);
@@ -803,6 +804,51 @@ TEST_F(DeviceContextBitmapTest, MemoryContextDrawsIntoItsBitmap)
     EXPECT_EQ(memory_->Target(), nullptr);
     EXPECT_FALSE(dc_.BitBlt(0, 0, 10, 10, *memory_, 0, 0, SRCCOPY));
     EXPECT_EQ(memory_->SelectObject(bitmap_), placeholder_);
+}
+
+TEST_F(DeviceContextBitmapTest, EachSelectedBitmapGetsItsOwnLines)
+{
+    // Two bitmaps of different widths, and so different rows, selected one after the other into
+    // the same memory context: each line lands in the bitmap selected when it was drawn.
+    const HBITMAP wide = CreateCompatibleBitmap(dc_, 300, 20);
+    const HGDIOBJ first = memory_->SelectObject(wide);
+    const HPEN pen = CreatePen(PS_SOLID, 1, Ink);
+    const HGDIOBJ previous = memory_->SelectObject(pen);
+    memory_->MoveTo(0, 5);
+    memory_->LineTo(300, 5);
+    memory_->SelectObject(bitmap_);
+    memory_->MoveTo(2, 0);
+    memory_->LineTo(2, SourceHeight);
+    memory_->SelectObject(previous);
+    DeleteObject(pen);
+    for (int x = 0; x < 300; ++x)
+        ASSERT_EQ(FromQRgb(wide->image.pixel(x, 5)), Ink) << x;
+    EXPECT_NE(FromQRgb(wide->image.pixel(2, 4)), Ink);
+    for (int y = 0; y < SourceHeight; ++y)
+        ASSERT_EQ(FromQRgb(bitmap_->image.pixel(2, y)), Ink) << y;
+    EXPECT_NE(FromQRgb(bitmap_->image.pixel(3, 5)), Ink);
+    memory_->SelectObject(first);
+    EXPECT_TRUE(DeleteObject(wide));
+}
+
+TEST_F(DeviceContextTest, ACopyTakenBetweenContextsKeepsItsPixels)
+{
+    // A context writes into its image's own pixels; a copy of the image made after one context
+    // is gone is not changed by the next.
+    {
+        DeviceContext first(&surface_.Image());
+        first.MoveTo(10, 10);
+        first.LineTo(10, 20);
+    }
+    const QImage copy = surface_.Image();
+    DeviceContext second(&surface_.Image());
+    second.MoveTo(20, 10);
+    second.LineTo(20, 20);
+    second.TextOut(30, 10, "text");
+    EXPECT_EQ(FromQRgb(copy.pixel(10, 15)), Colour(0x000000));
+    EXPECT_NE(FromQRgb(copy.pixel(20, 15)), Colour(0x000000));
+    EXPECT_EQ(FromQRgb(surface_.Image().pixel(20, 15)), Colour(0x000000));
+    EXPECT_NE(copy, surface_.Image());
 }
 
 TEST_F(DeviceContextBitmapTest, GetObjectGivesABitmapsSize)
