@@ -1,6 +1,7 @@
 // The application object on Qt.
 #include "platform/application.h"
 
+#include "platform/system_font.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ Application::Application(const QString& name)
     instance_ = this;
     // The program ends when its main window is destroyed, not when a window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Menus, buttons and message boxes are in the system font, as on the old platform; with one
+    // font for everything, the start loads one font instead of two.
+    QApplication::setFont(SystemFont());
 }
 
 Application::~Application()
