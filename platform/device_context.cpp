@@ -26,101 +26,16 @@ constexpr int DotLength = 3;
 constexpr Colour WhiteColour = 0xFFFFFF;
 constexpr Colour BlackColour = 0x000000;
 
-Pen StockBlackPen(PS_SOLID, 1, BlackColour);
-Brush StockWhiteBrush(WhiteColour);
-Brush StockLightGreyBrush(ClassBackground);
 // What a new memory context holds before a bitmap is selected into it: selecting it back
 // detaches the caller's bitmap, and drawing into it does nothing.
 Bitmap StockDefaultBitmap { QImage() };
 
-enum class ObjectKind : std::uint8_t { None, Pen, Brush, Bitmap };
-
-// Pens and brushes live in one pool of blocks that are reused after DeleteObject instead of being
-// freed, so a pointer to a deleted one still points into a block and is recognised as dead by its
-// kind: telling what a pointer is costs a range test and a load, with no allocation, no hashing
-// and no virtual call on the paths every drawing primitive takes. Bitmaps are few and keep a map.
-class ObjectPool {
-public:
-    struct Block {
-        // First, so the object's address is the block's.
-        alignas(Pen) alignas(Brush) unsigned char storage[std::max(sizeof(Pen), sizeof(Brush))];
-        ObjectKind kind = ObjectKind::None; // None while the block is free
-        int selections = 0;
-        Block* next_free = nullptr;
-    };
-
-    template <typename T, typename... Args> T* Create(ObjectKind kind, Args&&... args)
-    {
-        if (!free_)
-            AddChunk();
-        Block* block = free_;
-        free_ = block->next_free;
-        block->kind = kind;
-        block->selections = 0;
-        ++live_;
-        return new (block->storage) T(std::forward<Args>(args)...);
-    }
-
-    // The block of a live pen or brush, or null for any other pointer.
-    Block* Find(const GdiObject* object) const
-    {
-        const auto address = reinterpret_cast<std::uintptr_t>(object);
-        for (const Chunk& chunk : chunks_) {
-            if (address - chunk.first >= ChunkBlocks * sizeof(Block))
-                continue;
-            if ((address - chunk.first) % sizeof(Block) != 0)
-                return nullptr;
-            Block* block = reinterpret_cast<Block*>(address);
-            return block->kind != ObjectKind::None ? block : nullptr;
-        }
-        return nullptr;
-    }
-
-    void Destroy(Block* block)
-    {
-        if (block->kind == ObjectKind::Pen)
-            std::launder(reinterpret_cast<Pen*>(block->storage))->~Pen();
-        else
-            std::launder(reinterpret_cast<Brush*>(block->storage))->~Brush();
-        block->kind = ObjectKind::None;
-        block->next_free = free_;
-        free_ = block;
-        --live_;
-    }
-
-    std::size_t Live() const { return live_; }
-
-private:
-    static constexpr std::size_t ChunkBlocks = 64;
-    struct Chunk {
-        std::unique_ptr<Block[]> blocks;
-        std::uintptr_t first;
-    };
-
-    // Apart from Create, which stays small on its common path without it.
-    [[gnu::noinline]] void AddChunk()
-    {
-        auto blocks = std::make_unique<Block[]>(ChunkBlocks);
-        for (std::size_t k = ChunkBlocks; k-- > 0;) {
-            blocks[k].next_free = free_;
-            free_ = &blocks[k];
-        }
-        const auto first = reinterpret_cast<std::uintptr_t>(blocks.get());
-        chunks_.push_back({ std::move(blocks), first });
-    }
-
-    std::vector<Chunk> chunks_;
-    Block* free_ = nullptr;
-    std::size_t live_ = 0;
-};
-
-// Constant-initialised, so the calls that use it need no guard for a first use.
-constinit ObjectPool ThePool;
-
-ObjectPool& Pool()
-{
-    return ThePool;
-}
+using gdi_detail::ObjectKind;
+using gdi_detail::ObjectPool;
+using gdi_detail::Pool;
+using gdi_detail::StockBlackPen;
+using gdi_detail::StockLightGreyBrush;
+using gdi_detail::StockWhiteBrush;
 
 // Every bitmap made by a Load or Create call and not yet deleted, with the number of contexts
 // that hold it selected.
@@ -157,7 +72,7 @@ ObjectKind UnpooledKindOf(const GdiObject* object, int** selections)
 
 ObjectKind KindOf(const GdiObject* object, int** selections = nullptr)
 {
-    if (auto* block = Pool().Find(object)) {
+    if (auto* block = Pool.Find(object)) {
         if (selections)
             *selections = &block->selections;
         return block->kind;
@@ -188,15 +103,38 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
 
 } // namespace
 
-HPEN CreatePen(PenStyle style, std::int16_t width, Colour colour)
+namespace gdi_detail {
+
+constinit ObjectPool Pool;
+
+Pen StockBlackPen(PS_SOLID, 1, BlackColour);
+Brush StockWhiteBrush(WhiteColour);
+Brush StockLightGreyBrush(ClassBackground);
+
+void ObjectPool::AddChunk()
 {
-    return Pool().Create<Pen>(ObjectKind::Pen, style, width, colour);
+    auto blocks = std::make_unique<Block[]>(ChunkBlocks);
+    for (std::size_t k = ChunkBlocks; k-- > 0;) {
+        blocks[k].next_free = free_;
+        free_ = &blocks[k];
+    }
+    const auto first = reinterpret_cast<std::uintptr_t>(blocks.get());
+    chunks_.push_back({ std::move(blocks), first });
 }
 
-HBRUSH CreateSolidBrush(Colour colour)
+bool DeleteUnpooledObject(HGDIOBJ object)
 {
-    return Pool().Create<Brush>(ObjectKind::Brush, colour);
+    if (!object)
+        return false;
+    const auto found = Bitmaps().find(object);
+    if (found == Bitmaps().end() || found->second > 0)
+        return false;
+    Bitmaps().erase(found);
+    delete static_cast<Bitmap*>(object);
+    return true;
 }
+
+} // namespace gdi_detail
 
 HBITMAP LoadBitmap(const QString& name)
 {
@@ -218,7 +156,7 @@ HBITMAP CreateCompatibleBitmap(const DeviceContext&, std::int16_t width, std::in
 
 std::size_t LiveGdiObjectCount()
 {
-    return Pool().Live() + Bitmaps().size();
+    return Pool.Live() + Bitmaps().size();
 }
 
 HGDIOBJ GetStockObject(StockObject object)
@@ -232,24 +170,6 @@ HGDIOBJ GetStockObject(StockObject object)
         return &StockBlackPen;
     }
     return nullptr;
-}
-
-bool DeleteObject(HGDIOBJ object)
-{
-    if (auto* block = Pool().Find(object)) {
-        if (block->selections > 0)
-            return false;
-        Pool().Destroy(block);
-        return true;
-    }
-    if (!object)
-        return false;
-    const auto found = Bitmaps().find(object);
-    if (found == Bitmaps().end() || found->second > 0)
-        return false;
-    Bitmaps().erase(found);
-    delete object;
-    return true;
 }
 
 bool GetObject(HGDIOBJ object, BITMAP* out)
@@ -294,22 +214,13 @@ struct PixelAccess {
 struct DeviceContext::State {
     bool memory = false;
     PixelAccess pixels;
-    HPEN pen = &StockBlackPen;
-    HBRUSH brush = &StockWhiteBrush;
     HBITMAP bitmap = &StockDefaultBitmap;
     // The selection counts of the selected objects (null for stock objects), so that selecting
     // another object out of them needs no look-up.
-    int* pen_selections = nullptr;
-    int* brush_selections = nullptr;
     int* bitmap_selections = nullptr;
     Colour text_colour = BlackColour;
     Colour background_colour = WhiteColour;
     BackgroundMode background_mode = OPAQUE;
-    // The current position, both 16-bit coordinates in one word, so that it is always written
-    // and read whole: a load of both halves right after two separate stores would have to wait
-    // for the stores to reach the cache instead of taking them from the store buffer, and that
-    // wait was a good part of every short line.
-    std::uint32_t position = 0;
     QRegion clip;
     // The rectangles of the clip region, kept apart so the drawing loops do not ask the region.
     std::vector<QRect> clip_rects;
@@ -662,8 +573,7 @@ DeviceContext::DeviceContext(QImage* target)
 
 DeviceContext::~DeviceContext()
 {
-    for (int* selections :
-        { state_->pen_selections, state_->brush_selections, state_->bitmap_selections }) {
+    for (int* selections : { pen_selections_, brush_selections_, state_->bitmap_selections }) {
         if (selections)
             --*selections;
     }
@@ -708,42 +618,6 @@ BackgroundMode DeviceContext::SetBkMode(BackgroundMode mode)
     return std::exchange(state_->background_mode, mode);
 }
 
-namespace {
-
-// Puts `object` in a context's slot and returns what the slot held, moving the selection count
-// from the old object to the new one (stock objects have no count).
-template <typename T>
-T* ExchangeSelection(T*& slot, T* object, int*& slot_selections, int* selections)
-{
-    if (selections)
-        ++*selections;
-    if (slot_selections)
-        --*slot_selections;
-    slot_selections = selections;
-    return std::exchange(slot, object);
-}
-
-} // namespace
-
-HGDIOBJ DeviceContext::SelectObject(HGDIOBJ object)
-{
-    // Created pens and brushes first, then the stock ones: they are what the drawing code selects
-    // all the time. Bitmaps take the longer way.
-    if (ObjectPool::Block* block = Pool().Find(object)) {
-        if (block->kind == ObjectKind::Pen)
-            return ExchangeSelection(
-                state_->pen, static_cast<Pen*>(object), state_->pen_selections, &block->selections);
-        return ExchangeSelection(state_->brush, static_cast<Brush*>(object),
-            state_->brush_selections, &block->selections);
-    }
-    if (object == &StockBlackPen)
-        return ExchangeSelection(state_->pen, &StockBlackPen, state_->pen_selections, nullptr);
-    if (object == &StockWhiteBrush || object == &StockLightGreyBrush)
-        return ExchangeSelection(
-            state_->brush, static_cast<Brush*>(object), state_->brush_selections, nullptr);
-    return SelectBitmap(object);
-}
-
 HGDIOBJ DeviceContext::SelectBitmap(HGDIOBJ object)
 {
     int* selections = nullptr;
@@ -753,8 +627,8 @@ HGDIOBJ DeviceContext::SelectBitmap(HGDIOBJ object)
     // Only a memory context holds a bitmap.
     if (!state_->memory)
         return nullptr;
-    HGDIOBJ previous
-        = ExchangeSelection(state_->bitmap, bitmap, state_->bitmap_selections, selections);
+    HGDIOBJ previous = gdi_detail::ExchangeSelection(
+        state_->bitmap, bitmap, state_->bitmap_selections, selections);
     state_->pixels = PixelAccess();
     if (bitmap == &StockDefaultBitmap || bitmap->image.isNull()) {
         target_ = nullptr;
@@ -768,37 +642,18 @@ HGDIOBJ DeviceContext::SelectBitmap(HGDIOBJ object)
     return previous;
 }
 
-namespace {
-
-std::uint32_t PackPosition(std::int16_t x, std::int16_t y)
-{
-    return std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(y)) << 16;
-}
-
-QPoint UnpackPosition(std::uint32_t position)
-{
-    return QPoint(std::int16_t(position & 0xFFFF), std::int16_t(position >> 16));
-}
-
-} // namespace
-
-QPoint DeviceContext::MoveTo(std::int16_t x, std::int16_t y)
-{
-    return UnpackPosition(std::exchange(state_->position, PackPosition(x, y)));
-}
-
 void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
 {
-    const QPoint from = UnpackPosition(state_->position);
+    const QPoint from = UnpackPosition(position_);
     const QPoint to(x, y);
-    state_->position = PackPosition(x, y);
+    position_ = PackPosition(x, y);
     if (!target_ || state_->clip_rects.empty())
         return;
 
     // A solid line along an axis is a rectangle: the steps from the start point up to the end
     // point, the pen's band across them. A dotted pen wider than one pixel draws solid, as on the
     // old platform; this program only uses dots at width 1.
-    const Pen& pen = *state_->pen;
+    const Pen& pen = *pen_;
     const bool dotted = pen.style == PS_DOT && pen.width <= 1;
     if (dotted || (from.x() == to.x()) == (from.y() == to.y())) {
         SteppedLine(from, to);
@@ -843,7 +698,7 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
 // band across them, through every clip rectangle into both images.
 void DeviceContext::BandLine(bool horizontal, int across, int low, int high)
 {
-    const Pen& pen = *state_->pen;
+    const Pen& pen = *pen_;
     const PenBand band = BandOf(pen.width);
     PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
     if (horizontal)
@@ -857,7 +712,7 @@ void DeviceContext::BandLine(bool horizontal, int across, int low, int high)
 // The lines that are not solid rectangles: dotted ones and those off the axes.
 void DeviceContext::SteppedLine(QPoint from, QPoint to)
 {
-    const Pen& pen = *state_->pen;
+    const Pen& pen = *pen_;
     const bool dotted = pen.style == PS_DOT && pen.width <= 1;
     const bool paint_gaps = state_->background_mode == OPAQUE;
     const QRgb ink = ToQRgb(pen.colour);
@@ -928,12 +783,12 @@ void DeviceContext::Rectangle(
         return;
 
     PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
-    const PenBand band = BandOf(state_->pen->width);
+    const PenBand band = BandOf(pen_->width);
     const QRect inside(
         QPoint(l + band.high + 1, t + band.high + 1), QPoint(r + band.low - 1, b + band.low - 1));
-    FillClipped(writer, state_->clip_rects, inside, state_->brush->colour);
+    FillClipped(writer, state_->clip_rects, inside, brush_->colour);
 
-    const Colour ink = state_->pen->colour;
+    const Colour ink = pen_->colour;
     const int outer_left = l + band.low;
     const int outer_right = r + band.high;
     const QRect bands[] = {

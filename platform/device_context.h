@@ -6,10 +6,14 @@
 #include <QImage>
 #include <QRegion>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Coordinate rules, the same for every call below:
 // - client pixels, origin (0, 0) at the top-left, x to the right, y downwards;
@@ -74,8 +78,116 @@ struct BITMAP {
     std::int16_t bmHeight = 0;
 };
 
-HPEN CreatePen(PenStyle style, std::int16_t width, Colour colour);
-HBRUSH CreateSolidBrush(Colour colour);
+// The storage of pens and brushes. It stands in the header so that creating, selecting and
+// deleting one, which the drawing code does around every line and box, takes a few instructions
+// at the caller; nothing but the calls below and the device context uses it.
+namespace gdi_detail {
+
+enum class ObjectKind : std::uint8_t { None, Pen, Brush, Bitmap };
+
+// Pens and brushes live in one pool of blocks that are reused after DeleteObject instead of being
+// freed, so a pointer to a deleted one still points into a block and is recognised as dead by its
+// kind: telling what a pointer is costs a range test and a load, with no allocation, no hashing
+// and no virtual call. Bitmaps are few and are kept apart.
+class ObjectPool {
+public:
+    struct Block {
+        // First, so the object's address is the block's.
+        alignas(Pen) alignas(Brush) unsigned char storage[std::max(sizeof(Pen), sizeof(Brush))];
+        ObjectKind kind = ObjectKind::None; // None while the block is free
+        int selections = 0;
+        Block* next_free = nullptr;
+    };
+
+    template <typename T, typename... Args> T* Create(ObjectKind kind, Args&&... args)
+    {
+        if (!free_)
+            AddChunk();
+        Block* block = free_;
+        free_ = block->next_free;
+        block->kind = kind;
+        block->selections = 0;
+        ++live_;
+        return new (block->storage) T(std::forward<Args>(args)...);
+    }
+
+    // The block of a live pen or brush, or null for any other pointer.
+    Block* Find(const GdiObject* object) const
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(object);
+        for (const Chunk& chunk : chunks_) {
+            if (address - chunk.first >= ChunkBlocks * sizeof(Block))
+                continue;
+            if ((address - chunk.first) % sizeof(Block) != 0)
+                return nullptr;
+            Block* block = reinterpret_cast<Block*>(address);
+            return block->kind != ObjectKind::None ? block : nullptr;
+        }
+        return nullptr;
+    }
+
+    void Destroy(Block* block)
+    {
+        if (block->kind == ObjectKind::Pen)
+            std::launder(reinterpret_cast<Pen*>(block->storage))->~Pen();
+        else
+            std::launder(reinterpret_cast<Brush*>(block->storage))->~Brush();
+        block->kind = ObjectKind::None;
+        block->next_free = free_;
+        free_ = block;
+        --live_;
+    }
+
+    std::size_t Live() const { return live_; }
+
+private:
+    static constexpr std::size_t ChunkBlocks = 64;
+    struct Chunk {
+        std::unique_ptr<Block[]> blocks;
+        std::uintptr_t first;
+    };
+
+    // Out of line, so that Create stays small on its common path.
+    void AddChunk();
+
+    std::vector<Chunk> chunks_;
+    Block* free_ = nullptr;
+    std::size_t live_ = 0;
+};
+
+// The one pool, constant-initialised, and the stock pen and brushes.
+extern ObjectPool Pool;
+extern Pen StockBlackPen;
+extern Brush StockWhiteBrush;
+extern Brush StockLightGreyBrush;
+
+// DeleteObject for everything that is not a pooled pen or brush.
+bool DeleteUnpooledObject(GdiObject* object);
+
+// Puts `object` in a context's slot and returns what the slot held, moving the selection count
+// from the old object to the new one (stock objects have no count).
+template <typename T>
+T* ExchangeSelection(T*& slot, T* object, int*& slot_selections, int* selections)
+{
+    if (selections)
+        ++*selections;
+    if (slot_selections)
+        --*slot_selections;
+    slot_selections = selections;
+    return std::exchange(slot, object);
+}
+
+} // namespace gdi_detail
+
+inline HPEN CreatePen(PenStyle style, std::int16_t width, Colour colour)
+{
+    return gdi_detail::Pool.Create<Pen>(gdi_detail::ObjectKind::Pen, style, width, colour);
+}
+
+inline HBRUSH CreateSolidBrush(Colour colour)
+{
+    return gdi_detail::Pool.Create<Brush>(gdi_detail::ObjectKind::Brush, colour);
+}
 // Loads a picture from the program's resources by name (letter case ignored); null if none.
 HBITMAP LoadBitmap(const QString& name);
 HGDIOBJ GetStockObject(StockObject object);
@@ -87,7 +199,16 @@ HBITMAP CreateCompatibleBitmap(
 // drawing code deletes everything it creates.
 std::size_t LiveGdiObjectCount();
 // Deletes a created object. Stock objects are never deleted; returns false for them and for null.
-bool DeleteObject(HGDIOBJ object);
+inline bool DeleteObject(HGDIOBJ object)
+{
+    if (gdi_detail::ObjectPool::Block* block = gdi_detail::Pool.Find(object)) {
+        if (block->selections > 0)
+            return false;
+        gdi_detail::Pool.Destroy(block);
+        return true;
+    }
+    return gdi_detail::DeleteUnpooledObject(object);
+}
 // Fills `out` with the size of a bitmap; returns false for anything that is not a bitmap.
 bool GetObject(HGDIOBJ object, BITMAP* out);
 
@@ -131,10 +252,31 @@ public:
     // selected object is not deleted by DeleteObject until it is selected out again.
     // A memory context starts with a placeholder bitmap: the first bitmap selection returns it,
     // and selecting it back leaves the context without a target.
-    HGDIOBJ SelectObject(HGDIOBJ object);
+    HGDIOBJ SelectObject(HGDIOBJ object)
+    {
+        // Created pens and brushes first, then the stock ones: they are what the drawing code
+        // selects all the time. Bitmaps take the longer way.
+        using namespace gdi_detail;
+        if (ObjectPool::Block* block = Pool.Find(object)) {
+            if (block->kind == ObjectKind::Pen)
+                return ExchangeSelection(
+                    pen_, static_cast<Pen*>(object), pen_selections_, &block->selections);
+            return ExchangeSelection(
+                brush_, static_cast<Brush*>(object), brush_selections_, &block->selections);
+        }
+        if (object == &StockBlackPen)
+            return ExchangeSelection(pen_, &StockBlackPen, pen_selections_, nullptr);
+        if (object == &StockWhiteBrush || object == &StockLightGreyBrush)
+            return ExchangeSelection(
+                brush_, static_cast<Brush*>(object), brush_selections_, nullptr);
+        return SelectBitmap(object);
+    }
 
     // Returns the previous current position.
-    QPoint MoveTo(std::int16_t x, std::int16_t y);
+    QPoint MoveTo(std::int16_t x, std::int16_t y)
+    {
+        return UnpackPosition(std::exchange(position_, PackPosition(x, y)));
+    }
     void LineTo(std::int16_t x, std::int16_t y);
     void Rectangle(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
 
@@ -152,6 +294,26 @@ private:
     // SelectObject for everything that is not a pen or a brush.
     HGDIOBJ SelectBitmap(HGDIOBJ object);
 
+    // The current position keeps both 16-bit coordinates in one word, so that it is always
+    // written and read whole: a load of both halves right after two separate stores would have to
+    // wait for the stores to reach the cache instead of taking them from the store buffer, and
+    // that wait was a good part of every short line.
+    static std::uint32_t PackPosition(std::int16_t x, std::int16_t y)
+    {
+        return std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(y)) << 16;
+    }
+    static QPoint UnpackPosition(std::uint32_t position)
+    {
+        return QPoint(std::int16_t(position & 0xFFFF), std::int16_t(position >> 16));
+    }
+
+    // The selected pen and brush and their selection counts (null for stock objects), here so
+    // that selecting them is inline.
+    HPEN pen_ = &gdi_detail::StockBlackPen;
+    HBRUSH brush_ = &gdi_detail::StockWhiteBrush;
+    int* pen_selections_ = nullptr;
+    int* brush_selections_ = nullptr;
+    std::uint32_t position_ = 0;
     struct State;
     std::unique_ptr<State> state_;
     QImage* target_;
