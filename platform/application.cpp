@@ -1,6 +1,7 @@
 // The application object on Qt.
 #include "platform/application.h"
 
+#include "platform/program_style.h"
 #include "platform/system_font.h"
 #include "platform/window.h"
 
@@ -16,9 +17,10 @@ Application::Application(const QString& name)
     instance_ = this;
     // The program ends when its main window is destroyed, not when a window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Menus, buttons and message boxes are in the system font, as on the old platform; with one
-    // font for everything, the start loads one font instead of two.
+    // Menus, buttons and message boxes are in the system font and the classic style, as on the
+    // old platform; with one font for everything, the start loads one font instead of two.
     QApplication::setFont(SystemFont());
+    QApplication::setStyle(ProgramStyle());
 }
 
 Application::~Application()

@@ -1,6 +1,8 @@
 // Menu bars built from resources/menus.json.
 #include "platform/menu.h"
 
+#include "platform/program_style.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -9,35 +11,10 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
-#include <QProxyStyle>
 
 namespace {
 
 const char* const MenuResourceFile = ":/resources/menus.json";
-
-// Places the popups after a separator at the right end of the bar, as the old platform's help
-// flag did; the style draws nothing for the separator itself.
-class HelpAtRightStyle final : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-        QStyleHintReturn* result) const override
-    {
-        if (hint == SH_DrawMenuBarSeparator)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, result);
-    }
-};
-
-QStyle* MenuBarStyle()
-{
-    static QPointer<HelpAtRightStyle> style;
-    if (!style) {
-        style = new HelpAtRightStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 const QJsonObject& MenuResources()
 {
@@ -56,7 +33,8 @@ Menu::Menu()
     : bar_(new QMenuBar)
 {
     bar_->setNativeMenuBar(false);
-    bar_->setStyle(MenuBarStyle());
+    // The style that places Help at the right, also where no application object has set it.
+    bar_->setStyle(ProgramStyle());
 }
 
 Menu::~Menu()
