@@ -749,10 +749,47 @@ void DeviceContext::SteppedLine(QPoint from, QPoint to)
     }
     const LineRaster line(from, to, pen.width);
     const bool x_major = line.XMajor();
+    if (!dotted) {
+        // Neighbouring steps whose runs across the line are the same make one rectangle: a
+        // shallow wide line is a few long bands rather than a column per step.
+        for (const QRect& clip_rect : state_->clip_rects) {
+            bool pending = false;
+            int first_major = 0;
+            int last_major = 0;
+            int run_low = 0;
+            int run_high = 0;
+            const auto flush = [&] {
+                if (!pending)
+                    return;
+                const int major_low = std::min(first_major, last_major);
+                const int major_high = std::max(first_major, last_major);
+                if (x_major)
+                    writer.FillRect(major_low, run_low, major_high, run_high, ink);
+                else
+                    writer.FillRect(run_low, major_low, run_high, major_high, ink);
+            };
+            line.Rasterise(clip_rect, [&](int, int major, int low, int high) {
+                if (pending && low == run_low && high == run_high
+                    && std::abs(major - last_major) == 1) {
+                    last_major = major;
+                    return;
+                }
+                flush();
+                pending = true;
+                first_major = last_major = major;
+                run_low = low;
+                run_high = high;
+            });
+            flush();
+        }
+        return;
+    }
+    // A dotted line off the axes goes step by step, each step ink or gap by its place in the
+    // pattern.
     for (const QRect& clip_rect : state_->clip_rects) {
         line.Rasterise(clip_rect, [&](int step, int major, int low, int high) {
             QRgb rgb = ink;
-            if (dotted && (step / DotLength) % 2 != 0) {
+            if ((step / DotLength) % 2 != 0) {
                 if (!paint_gaps)
                     return;
                 rgb = gap;
