@@ -188,6 +188,7 @@ inline HBRUSH CreateSolidBrush(Colour colour)
 {
     return gdi_detail::Pool.Create<Brush>(gdi_detail::ObjectKind::Brush, colour);
 }
+
 // Loads a picture from the program's resources by name (letter case ignored); null if none.
 HBITMAP LoadBitmap(const QString& name);
 HGDIOBJ GetStockObject(StockObject object);
@@ -209,6 +210,7 @@ inline bool DeleteObject(HGDIOBJ object)
     }
     return gdi_detail::DeleteUnpooledObject(object);
 }
+
 // Fills `out` with the size of a bitmap; returns false for anything that is not a bitmap.
 bool GetObject(HGDIOBJ object, BITMAP* out);
 
