@@ -509,7 +509,9 @@ public:
         if (minor_delta_ == 0) {
             if (k_low > 0 || k_high < 0)
                 return;
-        } else {
+        } else if (k_low > 0 || k_high < minor_delta_) {
+            // Only when the rectangle cuts across the line: the offsets of all steps lie in
+            // 0..m, and the divisions below are much of the cost of a short line.
             // MinorOffset(i) >= k  <=>  2 i m + M >= 2 M k, and <= k  <=>  2 i m + M < 2 M (k + 1).
             const std::int64_t two_m = 2 * std::int64_t(minor_delta_);
             const std::int64_t major = major_delta_;
@@ -524,7 +526,7 @@ public:
         const std::int64_t two_major = 2 * std::int64_t(major_delta_);
         const std::int64_t two_minor = 2 * std::int64_t(minor_delta_);
         const std::int64_t numerator = first * two_minor + major_delta_;
-        int offset = int(numerator / two_major);
+        int offset = first == 0 ? 0 : int(numerator / two_major);
         std::int64_t remainder = numerator - offset * two_major;
         for (std::int64_t step = first; step <= last; ++step) {
             const int i = int(step);
@@ -714,6 +716,9 @@ void DeviceContext::SteppedLine(QPoint from, QPoint to)
 {
     const Pen& pen = *pen_;
     const bool dotted = pen.style == PS_DOT && pen.width <= 1;
+    if (!dotted && !device_target_ && state_->clip_rects.size() == 1
+        && UnclippedSolidLine(from, to))
+        return;
     const bool paint_gaps = state_->background_mode == OPAQUE;
     const QRgb ink = ToQRgb(pen.colour);
     const QRgb gap = ToQRgb(state_->background_colour);
@@ -801,6 +806,77 @@ void DeviceContext::SteppedLine(QPoint from, QPoint to)
             }
         });
     }
+}
+
+// A solid line off the axes that lies wholly inside the only clip rectangle, drawn into the
+// logical image alone: the steps of LineRaster's rule without any clipping, and neighbouring steps
+// at the same offset filled as one rectangle. Most such lines are short (a trend line is hundreds
+// of them), and the general rasteriser's setup would cost more than their pixels. False, drawing
+// nothing, for a line that the rectangle does not hold.
+bool DeviceContext::UnclippedSolidLine(QPoint from, QPoint to)
+{
+    const PenBand band = BandOf(pen_->width);
+    const int dx = to.x() - from.x();
+    const int dy = to.y() - from.y();
+    const bool x_major = std::abs(dx) >= std::abs(dy);
+    const int major_delta = std::abs(x_major ? dx : dy);
+    const int minor_delta = std::abs(x_major ? dy : dx);
+    const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
+    const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
+    const int major_start = x_major ? from.x() : from.y();
+    const int minor_start = x_major ? from.y() : from.x();
+    if (major_delta == 0)
+        return true;
+
+    // Steps 0..M-1 lie between these majors; their offsets between 0 and m, widened by the band.
+    const int major_end = major_start + major_step * (major_delta - 1);
+    const int minor_end = minor_start + minor_step * minor_delta;
+    const int major_low = std::min(major_start, major_end);
+    const int major_high = std::max(major_start, major_end);
+    const int minor_low = std::min(minor_start, minor_end) + band.low;
+    const int minor_high = std::max(minor_start, minor_end) + band.high;
+    const QRect& clip = state_->clip_rects.front();
+    const bool inside = x_major ? major_low >= clip.left() && major_high <= clip.right()
+            && minor_low >= clip.top() && minor_high <= clip.bottom()
+                                : major_low >= clip.top() && major_high <= clip.bottom()
+            && minor_low >= clip.left() && minor_high <= clip.right();
+    if (!inside)
+        return false;
+
+    ImagePixels& pixels = state_->pixels.image;
+    pixels.Take(*target_);
+    const QRgb rgb = ToQRgb(pen_->colour);
+    // Steps first..last at one offset: a band of rows (or columns) along the major axis.
+    const auto fill = [&](int first, int last, int offset) {
+        const int major_a = major_start + major_step * first;
+        const int major_b = major_start + major_step * last;
+        const int minor = minor_start + minor_step * offset;
+        const int left = x_major ? std::min(major_a, major_b) : minor + band.low;
+        const int right = x_major ? std::max(major_a, major_b) : minor + band.high;
+        const int top = x_major ? minor + band.low : std::min(major_a, major_b);
+        const int bottom = x_major ? minor + band.high : std::max(major_a, major_b);
+        uchar* line = pixels.bits + std::ptrdiff_t(top) * pixels.stride + std::ptrdiff_t(left) * 4;
+        for (int y = top; y <= bottom; ++y, line += pixels.stride)
+            FillRowPixels(reinterpret_cast<QRgb*>(line), right - left + 1, rgb);
+    };
+    // The offset of step i is (2 i m + M) div 2M, stepped as in LineRaster.
+    const std::int64_t two_major = 2 * std::int64_t(major_delta);
+    const std::int64_t two_minor = 2 * std::int64_t(minor_delta);
+    std::int64_t remainder = major_delta;
+    int offset = 0;
+    int run_first = 0;
+    for (int i = 0; i < major_delta; ++i) {
+        remainder += two_minor;
+        if (remainder >= two_major) {
+            remainder -= two_major;
+            fill(run_first, i, offset);
+            ++offset;
+            run_first = i + 1;
+        }
+    }
+    if (run_first < major_delta)
+        fill(run_first, major_delta - 1, offset);
+    return true;
 }
 
 // The figure covers left..right-1 and top..bottom-1. The outline is the pen's band centred on

@@ -293,6 +293,7 @@ private:
     // off the axes.
     void BandLine(bool horizontal, int across, int low, int high);
     void SteppedLine(QPoint from, QPoint to);
+    bool UnclippedSolidLine(QPoint from, QPoint to);
     // SelectObject for everything that is not a pen or a brush.
     HGDIOBJ SelectBitmap(HGDIOBJ object);
 

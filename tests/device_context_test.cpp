@@ -1,9 +1,9 @@
 // Pixel tests of the device context: lines, wide and dotted pens, rectangles, clipping, text,
 // drawing objects and bit-block copies.
-#include "test_support.h"
 #include "platform/device_context.h"
 #include "platform/surface.h"
 #include "platform/system_font.h"
+#include "test_support.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,23 @@ constexpr FarLineCase FarLineCases[] = {
     { "wholly outside", { -5000, -5000 }, { -10, -10 }, 5 },
     { "pen far wider than the image", { -10, 220 }, { 700, 221 }, 32767 },
 };
+
+TEST_F(DeviceContextTest, ShortLinesInsideTheImageFollowTheRule)
+{
+    // Lines wholly inside the clip, as a trend line's hundreds of short pieces are, in every
+    // direction and pen width, against the reference rule one by one.
+    std::mt19937 random(7);
+    for (int k = 0; k < 300; ++k) {
+        const QPoint from(10 + int(random() % 600), 10 + int(random() % 400));
+        const QPoint to(from.x() + int(random() % 41) - 20, from.y() + int(random() % 41) - 20);
+        const int width = 1 + int(random() % 6);
+        SCOPED_TRACE(testing::Message() << "(" << from.x() << ", " << from.y() << ") to (" << to.x()
+                                        << ", " << to.y() << "), width " << width);
+        surface_.Fill(Background);
+        DrawWithPen(dc_, from, to, PS_SOLID, std::int16_t(width), Ink);
+        ASSERT_EQ(FirstDifference(surface_.Image(), ReferenceLine(from, to, width, Ink)), "");
+    }
+}
 
 TEST_F(DeviceContextTest, LinesAreClippedExactlyAtAndFarBeyondTheEdges)
 {
