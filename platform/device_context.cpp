@@ -233,6 +233,9 @@ struct DeviceContext::State {
 
 namespace {
 
+// How many rows ahead a long one-pixel column asks for the cache lines it will write.
+constexpr int ColumnPrefetchRows = 8;
+
 // Rows at least this wide are filled by FillPixels; narrower ones by an inline loop, which costs
 // less than the call.
 constexpr int WideRow = 16;
@@ -692,7 +695,14 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
         return;
     }
     uchar* line = pixels.bits + std::ptrdiff_t(first) * pixels.stride + std::ptrdiff_t(across) * 4;
-    for (int y = first; y <= last; ++y, line += pixels.stride)
+    // Every pixel of a column is in a cache line of its own, which a tall column would otherwise
+    // wait for one after another; the lines a few rows ahead are asked for early.
+    const int prefetched = std::max(first, last - ColumnPrefetchRows);
+    for (int y = first; y < prefetched; ++y, line += pixels.stride) {
+        __builtin_prefetch(line + ColumnPrefetchRows * pixels.stride, 1);
+        *reinterpret_cast<QRgb*>(line) = rgb;
+    }
+    for (int y = prefetched; y <= last; ++y, line += pixels.stride)
         *reinterpret_cast<QRgb*>(line) = rgb;
 }
 
