@@ -281,13 +281,14 @@ public:
         if (device_bits_)
             FillDeviceBlocks(x, x, y, rgb);
     }
-    // Row y of the logical image, for callers that stay inside it; they must not be used with a
-    // device image.
+    // Row y of the logical image and the pixels from one row to the next, for callers that stay
+    // inside the image; they must not be used with a device image.
     QRgb* Row(int y)
     {
         Acquire();
         return reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_);
     }
+    std::ptrdiff_t RowPixels() const { return stride_ / 4; }
     void FillRow(int left, int right, int y, QRgb rgb)
     {
         Acquire();
@@ -1113,11 +1114,15 @@ bool DrawCachedText(PixelWriter& writer, const std::vector<QRect>& clip, int x, 
         if (ink_left < clip_rect.left() || ink_right > clip_rect.right()
             || ink_top < clip_rect.top() || ink_bottom > clip_rect.bottom())
             continue;
-        int pen = x;
+        // The pixel at the cell's top-left corner, and the distance between rows, in pixels.
+        QRgb* const origin = writer.Row(y) + x;
+        const std::ptrdiff_t row_pixels = writer.RowPixels();
+        int pen = 0;
         for (std::size_t k = 0; k < text.size(); ++k) {
             for (const GlyphRun& run : glyphs[k]->runs) {
-                QRgb* row = writer.Row(y + run.dy);
-                FillRowPixels(row + pen + run.dx_low, run.dx_high - run.dx_low + 1, rgb);
+                QRgb* pixel = origin + run.dy * row_pixels + pen + run.dx_low;
+                for (int n = run.dx_high - run.dx_low; n >= 0; --n)
+                    *pixel++ = rgb;
             }
             pen += glyphs[k]->advance;
         }
