@@ -549,12 +549,6 @@ public:
     }
 
 private:
-    int MinorOffset(int step) const
-    {
-        const std::int64_t major = major_delta_;
-        return int((2 * std::int64_t(step) * minor_delta_ + major) / (2 * major));
-    }
-
     bool x_major_;
     int major_start_;
     int minor_start_;
