@@ -3,6 +3,7 @@
 #include "app/analyzer_app.h"
 
 #include "analyses/random_generator.h"
+#include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/saved_history.h"
 #include "history/draw_history.h"
@@ -34,6 +35,8 @@ AnalyzerApp& AnalyzerApp::Get()
 {
     return *static_cast<AnalyzerApp*>(Instance());
 }
+
+std::span<const MessageEntry> AnalyzerApp::SharedCommands() const { return SharedCommandTable(); }
 
 void AnalyzerApp::SetRandomSource(std::unique_ptr<RandomSource> source)
 {

@@ -2,6 +2,7 @@
 // the main window.
 #pragma once
 
+#include "app/analyzer_window.h"
 #include "app/shared_state.h"
 #include "platform/application.h"
 
@@ -15,15 +16,16 @@ class RandomSource;
 class MainWindow;
 class SavedHistory;
 
-class AnalyzerApp final : public Application {
+class AnalyzerApp final : public Application, public AnalyzerProgram {
 public:
     AnalyzerApp();
     ~AnalyzerApp() override;
 
     static AnalyzerApp& Get();
 
-    SharedState& State() { return state_; }
-    DrawHistory& History() { return *history_; }
+    SharedState& State() override { return state_; }
+    DrawHistory& History() override { return *history_; }
+    std::span<const MessageEntry> SharedCommands() const override;
     // Puts another history in the store's place (RecentDraws built anew); every view shows it at
     // its next paint.
     void SetHistory(DrawHistory history);
@@ -36,7 +38,8 @@ public:
     // first, and the store changes only once the file holds it. Returns false, changing nothing,
     // when the store cannot take the entry (a full store, numbers that are not five different
     // ones of 1..36) or the file could not be saved, after telling the user why.
-    bool StoreEntry(std::int16_t ring_cursor, const std::array<std::uint8_t, 5>& numbers);
+    bool StoreEntry(
+        std::int16_t ring_cursor, const std::array<std::uint8_t, 5>& numbers) override;
 
     // The history file to load at start and save to (`--data FILE`); set before Start. Without
     // it the file is draws.csv in the user's application data folder.

@@ -1,8 +1,8 @@
 // AnalyzerWindow: message tables, the shared construction steps of the views, the picture.
 #include "app/analyzer_window.h"
 
-#include "app/analyzer_app.h"
 #include "app/commands.h"
+#include "platform/application.h"
 #include "platform/picture.h"
 
 #include <QIcon>
@@ -22,11 +22,14 @@ AnalyzerWindow* AnalyzerWindow::Parent() const
     return static_cast<AnalyzerWindow*>(ParentWindow());
 }
 
-AnalyzerApp& AnalyzerWindow::App() const { return AnalyzerApp::Get(); }
+AnalyzerProgram& AnalyzerWindow::Program()
+{
+    return *dynamic_cast<AnalyzerProgram*>(Application::Instance());
+}
 
-SharedState& AnalyzerWindow::State() const { return App().State(); }
+SharedState& AnalyzerWindow::State() const { return Program().State(); }
 
-DrawHistory& AnalyzerWindow::History() const { return App().History(); }
+DrawHistory& AnalyzerWindow::History() const { return Program().History(); }
 
 namespace {
 
@@ -81,7 +84,7 @@ bool AnalyzerWindow::HandleMessage(const Message& message)
 {
     const MessageEntry* entry = FindEntry(ClassTable(), message);
     if (!entry)
-        entry = FindEntry(SharedCommandTable(), message);
+        entry = FindEntry(Program().SharedCommands(), message);
     if (!entry)
         return false;
     entry->handler(*this, message);

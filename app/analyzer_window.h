@@ -6,9 +6,10 @@
 #include "platform/window.h"
 
 #include <QRect>
+#include <array>
+#include <cstdint>
 #include <span>
 
-class AnalyzerApp;
 class AnalyzerWindow;
 class DrawHistory;
 
@@ -31,6 +32,24 @@ struct MessageEntry {
     MessageHandler handler;
 };
 
+// What every window asks of the program that made it: the application object is the one program,
+// and the windows reach it through AnalyzerWindow::Program().
+class AnalyzerProgram {
+public:
+    virtual SharedState& State() = 0;
+    virtual DrawHistory& History() = 0;
+    // The command table every window searches after its own class table.
+    virtual std::span<const MessageEntry> SharedCommands() const = 0;
+    // Stores a complete entry as the numbers of RecentDraws row `ring_cursor`: 1..312 correct a
+    // stored draw, 313 appends the next one. False, changing nothing, when it could not be
+    // stored; the user has been told why.
+    virtual bool StoreEntry(std::int16_t ring_cursor, const std::array<std::uint8_t, 5>& numbers)
+        = 0;
+
+protected:
+    ~AnalyzerProgram() = default;
+};
+
 struct ButtonSpec {
     std::int16_t id;
     const char* caption;
@@ -49,7 +68,7 @@ public:
     HBITMAP Bitmap = nullptr;
 
     AnalyzerWindow* Parent() const;
-    AnalyzerApp& App() const;
+    static AnalyzerProgram& Program();
     SharedState& State() const;
     DrawHistory& History() const;
 

@@ -1,35 +1,15 @@
-// The shared command table and its handlers. Every handler looks at AnalysisMode to decide what
-// the command means in the current window.
+// What every window's commands share: refreshing a chart, sending a private command, leaving a
+// view by its Exit.
 #include "app/commands.h"
 
-#include "analyses/frequency_chart.h"
-#include "analyses/patterns.h"
-#include "analyses/random_generator.h"
-#include "analyses/skipping_habit.h"
-#include "analyses/trend_graph.h"
-#include "app/analyzer_app.h"
-#include "app/main_window.h"
-#include "entry/draw_entry.h"
-#include "history/calendar_page.h"
-#include "history/draw_history.h"
-#include "history/select_date_window.h"
-#include "platform/dialog.h"
-
-#include <array>
+#include "platform/application.h"
 
 void RefreshChart(AnalyzerWindow& window) { window.InvalidateRect(&ChartArea, false); }
 
 void SendPrivateCommand(std::int16_t id)
 {
-    if (Window* main = AnalyzerApp::Get().MainWindow())
+    if (Window* main = Application::Instance()->MainWindow())
         main->SendMessage(Message { WM_COMMAND, id });
-}
-
-namespace {
-
-bool SecondLevelViewOpen(const SharedState& state)
-{
-    return state.AnalysisMode >= FirstSecondLevelMode;
 }
 
 void EnableMenuItems(Menu* menu, std::span<const std::int16_t> ids, MenuItemFlags flags)
@@ -38,347 +18,20 @@ void EnableMenuItems(Menu* menu, std::span<const std::int16_t> ids, MenuItemFlag
         EnableMenuItem(menu, id, flags);
 }
 
-// The Go Back and Go Forward items, in the order they are enabled again: 301, 401, 302, ...
-constexpr std::array<std::int16_t, 8> JumpItems = { 301, 401, 302, 402, 303, 403, 304, 404 };
-
-struct SecondLevelView {
-    std::int16_t select_date_mode;
-    std::int16_t mode;
-    std::int16_t help_item;
-    bool greys_jump_items;
-    const char* caption;
-    ViewConstructor construct;
-};
-
-constexpr SecondLevelView SecondLevelViews[] = {
-    { ModeFrequencyChartDate, ModeFrequencyChart, Command::FrequencyChartDateHelp, true,
-        "Frequency Chart", ConstructView<FrequencyChartWindow> },
-    { ModeEntryDate, ModeDrawEntry, Command::EntryDateHelp, false, "Enter New Data",
-        ConstructView<DrawEntryWindow> },
-    { ModeTrendGraphDate, ModeTrendGraph, Command::TrendGraphDateHelp, true, "Trend Graph",
-        ConstructView<TrendGraphWindow> },
-};
-
-const SecondLevelView* SecondLevelViewOf(std::int16_t select_date_mode)
+const SecondLevelMode* SecondLevelModeFrom(std::int16_t select_date_mode)
 {
-    for (const SecondLevelView& view : SecondLevelViews) {
-        if (view.select_date_mode == select_date_mode)
-            return &view;
+    for (const SecondLevelMode& entry : SecondLevelModes) {
+        if (entry.select_date_mode == select_date_mode)
+            return &entry;
     }
     return nullptr;
 }
 
-// The second-level view of the mode, with the select-date view it returns to.
-const SecondLevelView* SecondLevelViewInMode(std::int16_t mode)
+const SecondLevelMode* SecondLevelModeOf(std::int16_t mode)
 {
-    for (const SecondLevelView& view : SecondLevelViews) {
-        if (view.mode == mode)
-            return &view;
-    }
-    return nullptr;
-}
-
-void ExitProgram(AnalyzerWindow& self, const Message&)
-{
-    if (self.State().AnalysisMode == ModeMain)
-        self.CloseWindow();
-}
-
-void ExitToMainWindow(AnalyzerWindow& self, const Message&)
-{
-    if (SecondLevelViewOpen(self.State()))
-        return;
-    LeaveToMainWindow(self);
-}
-
-void ExitToSelectDate(AnalyzerWindow& self, const Message&) { LeaveToSelectDate(self); }
-
-void OpenSecondLevelView(AnalyzerWindow& self, const Message&)
-{
-    SharedState& state = self.State();
-    if (SecondLevelViewOpen(state))
-        return;
-    const SecondLevelView* view = SecondLevelViewOf(state.AnalysisMode);
-    if (!view)
-        return;
-    const std::int16_t select_date_mode = state.AnalysisMode;
-    Menu* menu = self.GetMenu();
-    EnableMenuItem(menu, view->help_item, MF_GRAYED);
-    if (view->greys_jump_items) {
-        for (std::int16_t k = Command::FirstGoBack; k < Command::FirstGoBack + 4; ++k) {
-            EnableMenuItem(menu, k, MF_GRAYED);
-            EnableMenuItem(menu, k + 100, MF_GRAYED);
-        }
-    }
-    AnalyzerWindow* opened = view->construct(&self, QString::fromLatin1(view->caption));
-    if (!self.App().MakeWindow(opened)) {
-        // The view could not be made: leave the select-date view as it was.
-        state.AnalysisMode = select_date_mode;
-        EnableMenuItems(menu, JumpItems, MF_ENABLED);
-        EnableMenuItem(menu, view->help_item, MF_ENABLED);
-    }
-}
-
-// How far the menu jumps 301..304 and 401..404 move.
-constexpr std::array<std::int16_t, 4> JumpLengths = { 100, 200, 500, 1000 };
-
-// Moves in the frequency chart's and trend graph's select-date views: SelectedDraw within
-// 0..ArchiveEnd - 1.
-void MoveArchiveSelection(SharedState& state, std::int16_t id)
-{
-    std::int16_t& selected = state.SelectedDraw;
-    const std::int16_t end = state.ArchiveEnd;
-    switch (id) {
-    case Command::OneDrawBack:
-        if (selected > 0)
-            selected -= 1;
-        break;
-    case Command::OneDrawAhead:
-        if (selected < end - 1)
-            selected += 1;
-        break;
-    case Command::EightDrawsBack:
-        selected = selected > 7 ? std::int16_t(selected - 8) : std::int16_t(0);
-        break;
-    case Command::EightDrawsAhead:
-        selected = selected < end - 8 ? std::int16_t(selected + 8) : std::int16_t(end - 1);
-        break;
-    case Command::FirstEnteredDraw:
-        selected = 0;
-        break;
-    case Command::LastEnteredDraw:
-        selected = std::int16_t(end - 1);
-        break;
-    default:
-        break;
-    }
-}
-
-// Moves in the entry's select-date view: RingCursor within 1..313 and SelectedDraw with it.
-void MoveRingSelection(SharedState& state, std::int16_t total_draws, std::int16_t id)
-{
-    std::int16_t& cursor = state.RingCursor;
-    std::int16_t& selected = state.SelectedDraw;
-    switch (id) {
-    case Command::OneDrawBack:
-        if (cursor > 1) {
-            cursor -= 1;
-            selected -= 1;
-        }
-        break;
-    case Command::OneDrawAhead:
-        if (cursor < RecentRows) {
-            cursor += 1;
-            selected += 1;
-        }
-        break;
-    case Command::EightDrawsBack:
-        if (cursor > 8) {
-            cursor -= 8;
-            selected -= 8;
-        } else {
-            cursor = 1;
-            selected = std::int16_t(total_draws - RingSize);
-        }
-        break;
-    case Command::EightDrawsAhead:
-        if (cursor < RecentRows - 7) {
-            cursor += 8;
-            selected += 8;
-        } else {
-            cursor = RecentRows;
-            selected = total_draws;
-        }
-        break;
-    case Command::LastEnteredDraw:
-        cursor = RingSize;
-        selected = std::int16_t(total_draws - 1);
-        break;
-    default:
-        break;
-    }
-}
-
-void Navigate(AnalyzerWindow& self, const Message& message)
-{
-    SharedState& state = self.State();
-    if (SecondLevelViewOpen(state))
-        return;
-    switch (state.AnalysisMode) {
-    case ModeFrequencyChartDate:
-    case ModeTrendGraphDate:
-        MoveArchiveSelection(state, message.id);
-        break;
-    case ModeEntryDate:
-        MoveRingSelection(state, self.History().TotalDraws(), message.id);
-        break;
-    default:
-        return;
-    }
-    SendPrivateCommand(CmCalendar);
-}
-
-void Jump(AnalyzerWindow& self, const Message& message)
-{
-    SharedState& state = self.State();
-    if (SecondLevelViewOpen(state))
-        return;
-    if (state.AnalysisMode != ModeFrequencyChartDate && state.AnalysisMode != ModeTrendGraphDate)
-        return;
-    const bool back = message.id < Command::FirstGoForward;
-    const std::int16_t n
-        = JumpLengths[message.id - (back ? Command::FirstGoBack : Command::FirstGoForward)];
-    std::int16_t& selected = state.SelectedDraw;
-    if (back)
-        selected = selected > n - 1 ? std::int16_t(selected - n) : std::int16_t(0);
-    else
-        selected = selected < state.ArchiveEnd - n ? std::int16_t(selected + n)
-                                                   : std::int16_t(state.ArchiveEnd - 1);
-    SendPrivateCommand(CmCalendar);
-}
-
-// After a number or span command: the skipping table draws itself at once, every other view
-// repaints its chart area.
-void RedrawAfterChoice(AnalyzerWindow& self)
-{
-    if (self.State().AnalysisMode == ModeSkippingHabit)
-        SendPrivateCommand(CmSkippingTable);
-    else
-        RefreshChart(self);
-}
-
-void NumberToTest(AnalyzerWindow& self, const Message& message)
-{
-    self.State().TestedNumber = std::int16_t(message.id - 600);
-    RedrawAfterChoice(self);
-}
-
-void DrawsToTest(AnalyzerWindow& self, const Message& message)
-{
-    self.State().DrawSpan = std::int16_t(message.id - 100);
-    RedrawAfterChoice(self);
-}
-
-void SpanButton(AnalyzerWindow& self, const Message& message)
-{
-    self.State().DrawSpan = std::int16_t(message.id - 716);
-    RefreshChart(self);
-}
-
-void NumberDown(AnalyzerWindow& self, const Message&)
-{
-    std::int16_t& number = self.State().TestedNumber;
-    number = number < 2 ? std::int16_t(HighestNumber) : std::int16_t(number - 1);
-    RedrawAfterChoice(self);
-}
-
-void NumberUp(AnalyzerWindow& self, const Message&)
-{
-    std::int16_t& number = self.State().TestedNumber;
-    number = number > HighestNumber - 1 ? std::int16_t(1) : std::int16_t(number + 1);
-    RedrawAfterChoice(self);
-}
-
-void GenerateNewRandomNumbers(AnalyzerWindow& self, const Message&)
-{
-    RefreshChart(self);
-    GenerateRandomSet(self.State(), self.App().Random());
-}
-
-void AboutBox(AnalyzerWindow& self, const Message&) { RunModalDialog(self.Client(), "About"); }
-
-void HelpItem(AnalyzerWindow& self, const Message& message)
-{
-    if (const char* dialog = HelpDialogName(message.id))
-        RunModalDialog(self.Client(), QString::fromLatin1(dialog));
-}
-
-void Destroy(AnalyzerWindow& self, const Message& message)
-{
-    if (self.Bitmap) {
-        DeleteObject(self.Bitmap);
-        self.Bitmap = nullptr;
-    }
-    self.DefaultHandling(message);
-}
-
-// The private commands draw at once into the view they are meant for; should one reach another
-// window, it draws nothing there.
-void CalendarCommand(AnalyzerWindow& self, const Message&)
-{
-    if (dynamic_cast<SelectDateWindow*>(&self))
-        DrawCalendar(self);
-}
-
-void PatternGridCommand(AnalyzerWindow& self, const Message&)
-{
-    if (dynamic_cast<PatternsWindow*>(&self))
-        DrawPatternGrid(self);
-}
-
-void SkippingTableCommand(AnalyzerWindow& self, const Message&)
-{
-    if (dynamic_cast<SkippingHabitWindow*>(&self))
-        DrawSkippingTable(self);
-}
-
-void EntryCheckCommand(AnalyzerWindow& self, const Message&)
-{
-    if (auto* entry = dynamic_cast<DrawEntryWindow*>(&self))
-        UpdateEntry(*entry);
-}
-
-constexpr MessageEntry SharedTable[] = {
-    { EntryKind::ControlId, 1000, 1009, OpenAnalysisWindow },
-    { EntryKind::ControlId, Command::ExitProgram, Command::ExitProgram, ExitProgram },
-    { EntryKind::ControlId, Command::ExitToMain, Command::ExitToMain, ExitToMainWindow },
-    { EntryKind::ControlId, Command::ExitToSelectDate, Command::ExitToSelectDate,
-        ExitToSelectDate },
-    { EntryKind::ControlId, Command::OpenSecondLevel, Command::OpenSecondLevel,
-        OpenSecondLevelView },
-    { EntryKind::ControlId, Command::OneDrawBack, Command::LastEnteredDraw, Navigate },
-    { EntryKind::Command, 301, 304, Jump },
-    { EntryKind::Command, 401, 404, Jump },
-    { EntryKind::Command, 601, 636, NumberToTest },
-    { EntryKind::Command, 101, 106, DrawsToTest },
-    { EntryKind::ControlId, 717, 721, SpanButton },
-    { EntryKind::ControlId, Command::NumberDown, Command::NumberDown, NumberDown },
-    { EntryKind::ControlId, Command::NumberUp, Command::NumberUp, NumberUp },
-    { EntryKind::ControlId, Command::GenerateRandom, Command::GenerateRandom,
-        GenerateNewRandomNumbers },
-    { EntryKind::Command, Command::About, Command::About, AboutBox },
-    { EntryKind::Command, Command::FirstMainHelp, Command::LastMainHelp, HelpItem },
-    { EntryKind::Command, Command::FrequencyChartDateHelp, Command::FrequencyChartHelp, HelpItem },
-    { EntryKind::Command, Command::EntryDateHelp, Command::DrawEntryHelp, HelpItem },
-    { EntryKind::Command, Command::TrendGraphDateHelp, Command::TrendGraphHelp, HelpItem },
-    { EntryKind::Command, CmCalendar, CmCalendar, CalendarCommand },
-    { EntryKind::Command, CmPatternGrid, CmPatternGrid, PatternGridCommand },
-    { EntryKind::Command, CmSkippingTable, CmSkippingTable, SkippingTableCommand },
-    { EntryKind::Command, CmEntryCheck, CmEntryCheck, EntryCheckCommand },
-    { EntryKind::Destroy, 0, 0, Destroy },
-};
-
-struct HelpDialog {
-    std::int16_t command;
-    const char* dialog;
-};
-
-constexpr HelpDialog HelpDialogs[] = {
-    { 109, "DIALOG_1" }, { 110, "DIALOG_2" }, { 111, "DIALOG_3" }, { 112, "DIALOG_4" },
-    { 113, "DIALOG_5" }, { 1131, "DIALOG_5a" }, { 1132, "DIALOG_5b" }, { 114, "DIALOG_6" },
-    { 115, "DIALOG_7" }, { 1151, "DIALOG_7a" }, { 1152, "DIALOG_7b" }, { 116, "DIALOG_8" },
-    { 1161, "DIALOG_8a" }, { 1162, "DIALOG_8b" }, { 117, "DIALOG_9" }, { 118, "DIALOG_0" },
-};
-
-} // namespace
-
-std::span<const MessageEntry> SharedCommandTable() { return SharedTable; }
-
-const char* HelpDialogName(std::int16_t id)
-{
-    for (const HelpDialog& help : HelpDialogs) {
-        if (help.command == id)
-            return help.dialog;
+    for (const SecondLevelMode& entry : SecondLevelModes) {
+        if (entry.mode == mode)
+            return &entry;
     }
     return nullptr;
 }
@@ -395,7 +48,7 @@ void LeaveToSelectDate(AnalyzerWindow& view)
     SharedState& state = view.State();
     Menu* menu = view.Parent()->GetMenu();
     EnableMenuItems(menu, JumpItems, MF_ENABLED);
-    if (const SecondLevelView* opened = SecondLevelViewInMode(state.AnalysisMode)) {
+    if (const SecondLevelMode* opened = SecondLevelModeOf(state.AnalysisMode)) {
         state.AnalysisMode = opened->select_date_mode;
         EnableMenuItem(menu, opened->help_item, MF_ENABLED);
     }

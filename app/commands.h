@@ -1,4 +1,5 @@
-// Command ids, the private commands, and the command table that every window shares.
+// Command ids, the private commands, what the views grey, and the steps every window's commands
+// share: refreshing a chart, sending a private command, leaving a view.
 #pragma once
 
 #include "app/analyzer_window.h"
@@ -53,19 +54,47 @@ enum PrivateCommand : std::int16_t {
     CmEntryCheck = 11118,
 };
 
+// The Go Back and Go Forward items, in the order they are enabled again: 301, 401, 302, ...
+inline constexpr std::array<std::int16_t, 8> JumpItems = { Command::FirstGoBack,
+    Command::FirstGoForward, Command::FirstGoBack + 1, Command::FirstGoForward + 1,
+    Command::FirstGoBack + 2, Command::FirstGoForward + 2, Command::FirstGoBack + 3,
+    Command::FirstGoForward + 3 };
+
+// A second-level view by its mode: the select-date view that opens it and to which its Exit
+// returns, and what of that view's menu is grey while it is open (its Help item, and the Go Back
+// and Go Forward items when it has them).
+struct SecondLevelMode {
+    std::int16_t select_date_mode;
+    std::int16_t mode;
+    std::int16_t help_item;
+    bool greys_jump_items;
+};
+
+inline constexpr SecondLevelMode SecondLevelModes[] = {
+    { ModeFrequencyChartDate, ModeFrequencyChart, Command::FrequencyChartDateHelp, true },
+    { ModeEntryDate, ModeDrawEntry, Command::EntryDateHelp, false },
+    { ModeTrendGraphDate, ModeTrendGraph, Command::TrendGraphDateHelp, true },
+};
+
+// The entry for the select-date view of `select_date_mode`, or null.
+const SecondLevelMode* SecondLevelModeFrom(std::int16_t select_date_mode);
+// The entry for the second-level view of `mode`, or null.
+const SecondLevelMode* SecondLevelModeOf(std::int16_t mode);
+
+inline bool SecondLevelViewOpen(const SharedState& state)
+{
+    return state.AnalysisMode >= FirstSecondLevelMode;
+}
+
 // Marks the chart area of a window for repainting, without erasing.
 void RefreshChart(AnalyzerWindow& window);
 // Sends a command to the main window as a menu command; the routing delivers it to the window
 // with the focus, and its handler has run when this returns.
 void SendPrivateCommand(std::int16_t id);
 
-// The table every window searches after its own class table.
-std::span<const MessageEntry> SharedCommandTable();
+void EnableMenuItems(Menu* menu, std::span<const std::int16_t> ids, MenuItemFlags flags);
 
 // The steps of the two Exit handlers after their guards; a view that the window manager closes
 // leaves through them too, so the mode and the menus stay right.
 void LeaveToMainWindow(AnalyzerWindow& view);
 void LeaveToSelectDate(AnalyzerWindow& view);
-
-// The dialog that a help command opens, or null for other ids.
-const char* HelpDialogName(std::int16_t id);

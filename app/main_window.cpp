@@ -63,7 +63,7 @@ MainWindow::MainWindow(const QString& caption)
     LoadMenuResource("menum");
     State().AnalysisMode = ModeMain;
     History().BuildRecentDraws();
-    GenerateRandomSet(State(), App().Random());
+    GenerateRandomSet(State(), AnalyzerApp::Get().Random());
     State().TestedNumber = 1;
     // The window class's set-up: the picture of the main window.
     Bitmap = LoadBitmap(QStringLiteral("BITMAP_1"));
@@ -86,7 +86,7 @@ void OpenAnalysisWindow(AnalyzerWindow& self, const Message& message)
         EnableMenuItem(menu, id, MF_GRAYED);
     AnalyzerWindow* view
         = opened->construct(&self, QString::fromLatin1(opened->view_caption));
-    if (!self.App().MakeWindow(view)) {
+    if (!AnalyzerApp::Get().MakeWindow(view)) {
         // The view could not be made: the main window goes on as if it had not been asked.
         state.AnalysisMode = ModeMain;
         for (std::int16_t id : MainMenuItemsGreyedByViews)

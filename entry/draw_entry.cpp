@@ -2,7 +2,6 @@
 // check, and saving a complete entry as the numbers of the chosen draw.
 #include "entry/draw_entry.h"
 
-#include "app/analyzer_app.h"
 #include "app/commands.h"
 #include "app/drawing.h"
 #include "app/palette.h"
@@ -163,7 +162,7 @@ void SaveEntry(AnalyzerWindow& self, const Message&)
         return;
     SharedState& state = window.State();
     const std::int16_t ring_cursor = state.RingCursor;
-    if (!window.App().StoreEntry(ring_cursor, window.EntryNumbers))
+    if (!AnalyzerWindow::Program().StoreEntry(ring_cursor, window.EntryNumbers))
         return;
     if (ring_cursor == RecentRows) {
         // The new draw is now the latest one: the select-date view stands on it.

@@ -113,7 +113,7 @@ const std::vector<ViewRow>& FirstLevelViews()
     return rows;
 }
 
-constexpr std::int16_t JumpItems[] = { 301, 302, 303, 304, 401, 402, 403, 404 };
+constexpr std::int16_t GoBackAndForwardItems[] = { 301, 302, 303, 304, 401, 402, 403, 404 };
 
 void ExpectMainMenuEnabled(AnalyzerWindow* main, bool enabled)
 {
@@ -280,7 +280,7 @@ TEST_F(AppTest, SecondLevelViewsGreyTheirSelectDateMenuAndExitRestoresIt)
         ExpectButtons(view, row.buttons);
         EXPECT_EQ(view->GetMenu()->PopupTitles(), row.popups);
         EXPECT_FALSE(ItemEnabled(select_date, row.greyed_help));
-        for (std::int16_t id : JumpItems) {
+        for (std::int16_t id : GoBackAndForwardItems) {
             if (row.greys_jumps) {
                 EXPECT_FALSE(ItemEnabled(select_date, id)) << id;
             }
@@ -291,7 +291,7 @@ TEST_F(AppTest, SecondLevelViewsGreyTheirSelectDateMenuAndExitRestoresIt)
         EXPECT_EQ(State().AnalysisMode, row.select_date_mode);
         EXPECT_EQ(Top(), select_date);
         EXPECT_TRUE(ItemEnabled(select_date, row.greyed_help));
-        for (std::int16_t id : JumpItems) {
+        for (std::int16_t id : GoBackAndForwardItems) {
             if (row.greys_jumps) {
                 EXPECT_TRUE(ItemEnabled(select_date, id)) << id;
             }
@@ -334,7 +334,7 @@ TEST_F(AppTest, SelectDateViewIgnoresItsCommandsWhileItsSecondLevelViewIsOpen)
         EXPECT_FALSE(select_date->IsClosing());
         EXPECT_EQ(Top(), chart);
     }
-    for (std::int16_t id : JumpItems) {
+    for (std::int16_t id : GoBackAndForwardItems) {
         Choose(select_date, id);
         EXPECT_EQ(State().SelectedDraw, 704) << id;
     }

@@ -4,6 +4,7 @@
 #include "analyses/random_generator.h"
 #include "app/analyzer_app.h"
 #include "app/analyzer_window.h"
+#include "app/command_table.h"
 #include "app/commands.h"
 #include "entry/draw_entry.h"
 #include "history/draw_history.h"
