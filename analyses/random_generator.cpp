@@ -5,11 +5,8 @@
 #include "app/palette.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
-
-constexpr int NumbersInGame = 36;
 
 constexpr ButtonSpec ViewButtons[] = {
     { 1019, "Generate New Random Numbers", 7, 386, 410, 50 },
@@ -70,19 +67,6 @@ void DrawNumberBox(DeviceContext& dc, int k, std::uint8_t value)
 }
 
 } // namespace
-
-void ClockSeededRandomSource::SeedFromClock()
-{
-    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    std::seed_seq seed { std::uint32_t(ticks), std::uint32_t(std::uint64_t(ticks) >> 32),
-        ++seedings_ };
-    engine_.seed(seed);
-}
-
-int ClockSeededRandomSource::Next()
-{
-    return std::uniform_int_distribution<int>(0, NumbersInGame - 1)(engine_);
-}
 
 void GenerateRandomSet(SharedState& state, RandomSource& source)
 {

@@ -2,12 +2,12 @@
 // the history file, and makes the main window.
 #include "app/analyzer_app.h"
 
-#include "analyses/random_generator.h"
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/saved_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
+#include "platform/random_source.h"
 
 #include <QFile>
 #include <QGuiApplication>
