@@ -4,7 +4,7 @@
 
 #include "app/command_table.h"
 #include "app/main_window.h"
-#include "app/saved_history.h"
+#include "history/saved_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
 #include "platform/random_source.h"

@@ -2,8 +2,8 @@
 // the main window.
 #pragma once
 
-#include "app/analyzer_window.h"
-#include "app/shared_state.h"
+#include "ui/analyzer_window.h"
+#include "ui/shared_state.h"
 #include "platform/application.h"
 
 #include <QString>

@@ -2,18 +2,18 @@
 // the command means in the current window.
 #include "app/command_table.h"
 
-#include "analyses/frequency_chart.h"
-#include "analyses/patterns.h"
-#include "analyses/random_generator.h"
-#include "analyses/skipping_habit.h"
-#include "analyses/trend_graph.h"
+#include "views/frequency_chart.h"
+#include "views/patterns.h"
+#include "views/random_generator.h"
+#include "views/skipping_habit.h"
+#include "views/trend_graph.h"
 #include "app/analyzer_app.h"
-#include "app/commands.h"
+#include "ui/commands.h"
 #include "app/main_window.h"
 #include "entry/draw_entry.h"
-#include "history/calendar_page.h"
+#include "calendar/calendar_page.h"
 #include "history/draw_history.h"
-#include "history/select_date_window.h"
+#include "calendar/select_date_window.h"
 #include "platform/dialog.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The command table that every window searches after its own class table.
 #pragma once
 
-#include "app/analyzer_window.h"
+#include "ui/analyzer_window.h"
 
 #include <cstdint>
 #include <span>

@@ -1,19 +1,19 @@
 // MainWindow and the opening of the first-level views.
 #include "app/main_window.h"
 
-#include "analyses/conjunction_analyzer.h"
-#include "analyses/frequency_analyzer.h"
-#include "analyses/overdue_chart.h"
-#include "analyses/patterns.h"
-#include "analyses/random_generator.h"
-#include "analyses/regression_analyzer.h"
-#include "analyses/skipping_habit.h"
+#include "views/conjunction_analyzer.h"
+#include "views/frequency_analyzer.h"
+#include "views/overdue_chart.h"
+#include "views/patterns.h"
+#include "views/random_generator.h"
+#include "views/regression_analyzer.h"
+#include "views/skipping_habit.h"
 #include "app/analyzer_app.h"
-#include "app/commands.h"
+#include "ui/commands.h"
 #include "history/draw_history.h"
-#include "history/entry_date.h"
-#include "history/frequency_chart_date.h"
-#include "history/trend_graph_date.h"
+#include "calendar/entry_date.h"
+#include "calendar/frequency_chart_date.h"
+#include "calendar/trend_graph_date.h"
 
 namespace {
 

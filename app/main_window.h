@@ -1,7 +1,7 @@
 // MainWindow: the picture, the eleven buttons and the main menu; its buttons open the views.
 #pragma once
 
-#include "app/analyzer_window.h"
+#include "ui/analyzer_window.h"
 
 class MainWindow final : public AnalyzerWindow {
 public:

@@ -2,7 +2,7 @@
 #include "app/screenshot_tour.h"
 
 #include "app/analyzer_app.h"
-#include "app/commands.h"
+#include "ui/commands.h"
 #include "platform/dialog.h"
 
 #include <QApplication>

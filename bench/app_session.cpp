@@ -1,7 +1,7 @@
 // Starting the real application offscreen and stepping between its windows through the buttons.
 #include "bench/app_session.h"
 
-#include "app/commands.h"
+#include "ui/commands.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -3,9 +3,9 @@
 #include "bench/app_session.h"
 #include "bench/bench_registry.h"
 
-#include "analyses/frequency_chart.h"
-#include "analyses/skipping_habit.h"
-#include "app/saved_history.h"
+#include "views/frequency_chart.h"
+#include "views/skipping_habit.h"
+#include "history/saved_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
 

@@ -3,11 +3,11 @@
 #include "bench/app_session.h"
 #include "bench/bench_registry.h"
 
-#include "analyses/patterns.h"
-#include "analyses/skipping_habit.h"
-#include "app/palette.h"
+#include "views/patterns.h"
+#include "views/skipping_habit.h"
+#include "ui/palette.h"
 #include "entry/draw_entry.h"
-#include "history/calendar_page.h"
+#include "calendar/calendar_page.h"
 #include "platform/surface.h"
 
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 // check, and saving a complete entry as the numbers of the chosen draw.
 #include "entry/draw_entry.h"
 
-#include "app/commands.h"
-#include "app/drawing.h"
-#include "app/palette.h"
-#include "app/text_format.h"
+#include "ui/commands.h"
+#include "ui/drawing.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
 
 #include <string_view>
 #include <utility>

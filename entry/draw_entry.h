@@ -2,7 +2,7 @@
 // grid of the numbers 1..36.
 #pragma once
 
-#include "app/analyzer_window.h"
+#include "ui/analyzer_window.h"
 #include "history/draw_history.h"
 
 #include <cstdint>

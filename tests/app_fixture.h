@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/analyzer_app.h"
-#include "app/analyzer_window.h"
+#include "ui/analyzer_window.h"
 
 #include <QAction>
 #include <QCoreApplication>

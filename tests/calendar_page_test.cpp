@@ -3,9 +3,10 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "app/commands.h"
-#include "app/palette.h"
-#include "history/calendar_page.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
+#include "calendar/calendar_page.h"
 #include "history/draw_history.h"
 #include "history/draw_schedule.h"
 #include "platform/surface.h"

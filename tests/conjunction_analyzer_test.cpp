@@ -3,10 +3,10 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "analyses/conjunction_analyzer.h"
-#include "app/commands.h"
-#include "app/palette.h"
-#include "app/text_format.h"
+#include "views/conjunction_analyzer.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
 #include "history/draw_history.h"
 
 #include <QTest>

@@ -2,10 +2,10 @@
 // and saving a correction or a new draw back into the history.
 #include "app_fixture.h"
 
-#include "app/commands.h"
-#include "app/palette.h"
-#include "app/saved_history.h"
-#include "app/text_format.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
+#include "history/saved_history.h"
+#include "ui/text_format.h"
 #include "entry/draw_entry.h"
 #include "history/draw_history.h"
 #include "platform/surface.h"

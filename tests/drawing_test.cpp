@@ -1,7 +1,7 @@
 // Pixel tests of the three drawing primitives: line, filled box and frame.
 #include "test_support.h"
-#include "app/drawing.h"
-#include "app/palette.h"
+#include "ui/drawing.h"
+#include "ui/palette.h"
 #include "platform/surface.h"
 
 #include <QString>

@@ -3,8 +3,8 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "analyses/frequency_analyzer.h"
-#include "app/palette.h"
+#include "views/frequency_analyzer.h"
+#include "ui/palette.h"
 #include "history/draw_history.h"
 
 #include <string>

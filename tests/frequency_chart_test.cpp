@@ -3,9 +3,9 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "analyses/frequency_chart.h"
-#include "app/commands.h"
-#include "app/palette.h"
+#include "views/frequency_chart.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
 #include "history/draw_history.h"
 #include "platform/surface.h"
 #include "platform/system_font.h"

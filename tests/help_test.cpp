@@ -1,7 +1,7 @@
 // Every Help item and About open their own dialog, owned by the window with the focus.
 #include "app_fixture.h"
 
-#include "app/commands.h"
+#include "ui/commands.h"
 
 #include <QApplication>
 #include <QDialog>

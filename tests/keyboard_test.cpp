@@ -2,7 +2,7 @@
 // click, F10 and Alt open the menus, Escape closes a help dialog.
 #include "app_fixture.h"
 
-#include "app/commands.h"
+#include "ui/commands.h"
 #include "platform/application.h"
 
 #include <QApplication>

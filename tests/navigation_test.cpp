@@ -1,7 +1,7 @@
 // Moving the selected draw in the three select-date views, with every bound.
 #include "app_fixture.h"
 
-#include "app/commands.h"
+#include "ui/commands.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "analyses/overdue_chart.h"
-#include "app/palette.h"
-#include "app/text_format.h"
+#include "views/overdue_chart.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
 #include "history/draw_history.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "analyses/patterns.h"
-#include "app/commands.h"
-#include "app/palette.h"
+#include "views/patterns.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
 #include "history/draw_history.h"
 
 #include <QTest>

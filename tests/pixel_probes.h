@@ -1,7 +1,7 @@
 // Probes of a painted Surface that the view tests share.
 #pragma once
 
-#include "app/palette.h"
+#include "ui/palette.h"
 #include "platform/device_context.h"
 #include "platform/surface.h"
 #include "platform/system_font.h"

@@ -3,9 +3,9 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "analyses/regression_analyzer.h"
-#include "app/commands.h"
-#include "app/palette.h"
+#include "views/regression_analyzer.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
 #include "history/draw_history.h"
 
 #include <algorithm>

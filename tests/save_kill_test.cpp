@@ -1,7 +1,7 @@
 // Saves killed at random moments: a child program saves new draws in a loop and is killed with
 // SIGKILL again and again; the history file must always hold the history of one complete save.
 #include "test_support.h"
-#include "app/saved_history.h"
+#include "history/saved_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
 #include "tests/helpers/save_loop.h"

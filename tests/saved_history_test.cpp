@@ -2,7 +2,7 @@
 // aside, saves that fail at every step leaving the old file, and --data on the command line.
 #include "test_support.h"
 #include "app/analyzer_app.h"
-#include "app/saved_history.h"
+#include "history/saved_history.h"
 #include "app_fixture.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"

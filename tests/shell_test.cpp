@@ -1,7 +1,7 @@
 // The main window, every view's shell, the greying of the menus and the guards on the modes.
 #include "app_fixture.h"
 
-#include "app/commands.h"
+#include "ui/commands.h"
 
 #include <QApplication>
 #include <QMenuBar>

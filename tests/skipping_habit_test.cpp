@@ -2,8 +2,8 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "analyses/skipping_habit.h"
-#include "app/palette.h"
+#include "views/skipping_habit.h"
+#include "ui/palette.h"
 #include "history/draw_history.h"
 
 #include <QAction>

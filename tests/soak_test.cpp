@@ -1,11 +1,11 @@
 // A random-use soak: the real application, on a data folder of its own, takes thousands of random
 // user actions from a seeded generator, and after each one the shell's invariants are checked.
 #include "test_support.h"
-#include "analyses/random_generator.h"
+#include "views/random_generator.h"
 #include "app/analyzer_app.h"
-#include "app/analyzer_window.h"
+#include "ui/analyzer_window.h"
 #include "app/command_table.h"
-#include "app/commands.h"
+#include "ui/commands.h"
 #include "entry/draw_entry.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"

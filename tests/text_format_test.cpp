@@ -1,5 +1,5 @@
 // The number texts: right-aligned integers and fixed-point reals rounded half away from zero.
-#include "app/text_format.h"
+#include "ui/text_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The child of the save kill test: loads a history file, then appends one draw and saves the whole
 // file again and again until it is killed, printing the draw count after every completed save.
 #include "tests/helpers/save_loop.h"
-#include "app/saved_history.h"
+#include "history/saved_history.h"
 
 #include <cstdio>
 #include <string>

@@ -1,0 +1,15 @@
+// EntryDateWindow: picks the draw to correct, or the new draw to enter.
+#include "calendar/entry_date.h"
+
+#include "history/draw_history.h"
+
+EntryDateWindow::EntryDateWindow(AnalyzerWindow* parent, const QString& caption)
+    : SelectDateWindow(parent, caption)
+{
+    State().AnalysisMode = ModeEntryDate;
+    CreateSelectDateButtons("Enter/Change Data", FirstDrawButton::No);
+    SetViewAttributes();
+    State().RingCursor = RingSize;
+    State().SelectedDraw = std::int16_t(History().TotalDraws() - 1);
+    LoadMenuResource("menu7");
+}

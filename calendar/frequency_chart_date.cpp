@@ -1,0 +1,15 @@
+// FrequencyChartDateWindow: picks the last draw of the frequency chart.
+#include "calendar/frequency_chart_date.h"
+
+#include "history/draw_history.h"
+
+FrequencyChartDateWindow::FrequencyChartDateWindow(AnalyzerWindow* parent, const QString& caption)
+    : SelectDateWindow(parent, caption)
+{
+    State().AnalysisMode = ModeFrequencyChartDate;
+    CreateSelectDateButtons("View Chart", FirstDrawButton::Yes);
+    SetViewAttributes();
+    State().SelectedDraw = std::int16_t(History().ArchiveCount() - 1);
+    State().ArchiveEnd = History().ArchiveCount();
+    LoadMenuResource("menu5");
+}

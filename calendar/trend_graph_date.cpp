@@ -1,0 +1,15 @@
+// TrendGraphDateWindow: picks the first draw of the trend graph.
+#include "calendar/trend_graph_date.h"
+
+#include "history/draw_history.h"
+
+TrendGraphDateWindow::TrendGraphDateWindow(AnalyzerWindow* parent, const QString& caption)
+    : SelectDateWindow(parent, caption)
+{
+    State().AnalysisMode = ModeTrendGraphDate;
+    CreateSelectDateButtons("View Graph", FirstDrawButton::Yes);
+    SetViewAttributes();
+    State().ArchiveEnd = History().ArchiveCount();
+    State().SelectedDraw = 0;
+    LoadMenuResource("menu8");
+}

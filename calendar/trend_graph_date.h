@@ -1,0 +1,9 @@
+// TrendGraphDateWindow: picks the first draw of the trend graph on the calendar page.
+#pragma once
+
+#include "calendar/select_date_window.h"
+
+class TrendGraphDateWindow final : public SelectDateWindow {
+public:
+    TrendGraphDateWindow(AnalyzerWindow* parent, const QString& caption);
+};

@@ -1,9 +1,0 @@
-// EntryDateWindow: picks the draw to correct, or the new draw to enter on the calendar page.
-#pragma once
-
-#include "history/select_date_window.h"
-
-class EntryDateWindow final : public SelectDateWindow {
-public:
-    EntryDateWindow(AnalyzerWindow* parent, const QString& caption);
-};

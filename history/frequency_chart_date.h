@@ -1,9 +1,0 @@
-// FrequencyChartDateWindow: picks the last draw of the frequency chart on the calendar page.
-#pragma once
-
-#include "history/select_date_window.h"
-
-class FrequencyChartDateWindow final : public SelectDateWindow {
-public:
-    FrequencyChartDateWindow(AnalyzerWindow* parent, const QString& caption);
-};

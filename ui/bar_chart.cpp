@@ -1,0 +1,136 @@
+// The shared bar chart over the numbers 1..36: frame, axes, number labels, count scale, bars.
+#include "ui/bar_chart.h"
+
+#include "ui/drawing.h"
+#include "ui/text_format.h"
+#include "history/draw_history.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::int16_t AxisWidth = 3;
+constexpr std::int16_t BarWidth = 3;
+constexpr std::int16_t NoLow = 32000;
+constexpr double LabelSpacing = 16.0; // pixels that labels keep apart at least
+constexpr std::int16_t ShortTickLeft = 37;
+constexpr std::int16_t UpperLabelY = 363; // the first character of a number label
+constexpr std::int16_t LowerLabelY = 376; // the second character
+
+} // namespace
+
+void DrawChartBox(DeviceContext& dc)
+{
+    dc.SetBkColor(Palette::LightGrey);
+    DrawFilledBox(dc, 1, 1, 637, 439, 3, Palette::Red);
+}
+
+void DrawNumberAxis(DeviceContext& dc)
+{
+    DrawLine(dc, 38, 357, 630, 357, PS_SOLID, AxisWidth, Palette::DarkGreen);
+}
+
+void DrawNumberLabels(
+    DeviceContext& dc, Colour colour, std::int16_t highlighted, Colour highlight_colour)
+{
+    for (std::int16_t n = LowestNumber; n <= HighestNumber; ++n) {
+        dc.SetTextColor(n == highlighted ? highlight_colour : colour);
+        const std::string label = RightAligned(n, 2);
+        const auto x = std::int16_t(BarX(n) - 4);
+        dc.TextOut(x, UpperLabelY, label, 1);
+        dc.TextOut(x, LowerLabelY, std::string_view(label).substr(1), 1);
+    }
+}
+
+void DrawCountAxis(DeviceContext& dc)
+{
+    DrawLine(dc, 40, 5, 40, 356, PS_SOLID, AxisWidth, Palette::DarkGreen);
+}
+
+CountRange FindCountRange(const CountTable& counts, std::int16_t excluded)
+{
+    CountRange range { 1, NoLow };
+    for (std::int16_t n = LowestNumber; n <= HighestNumber; ++n) {
+        if (n == excluded)
+            continue;
+        if (counts[n] > range.high)
+            range.high = counts[n];
+        if (counts[n] < range.low)
+            range.low = counts[n];
+    }
+    return range;
+}
+
+std::int16_t CountScale(CountRange range, std::int16_t scale_height)
+{
+    const int spread = range.high > range.low ? range.high - range.low : 1;
+    const auto scale = std::int16_t(double(scale_height) / double(spread));
+    return scale == 0 ? std::int16_t(1) : scale;
+}
+
+std::int16_t LabelEvery(double scale)
+{
+    return std::int16_t(int(LabelSpacing / scale) + 1);
+}
+
+std::vector<ScaleTick> ScaleTicks(
+    double scale, std::int16_t low, std::int16_t label_every, TickBounds bounds)
+{
+    std::vector<ScaleTick> ticks;
+    double sum = 0.0;
+    std::int16_t height = 0;
+    std::int16_t value = low;
+    while (height + scale < bounds.last_height) {
+        sum += scale;
+        height = std::int16_t(sum);
+        ++value;
+        if (height < bounds.label_height)
+            ticks.push_back({ height, value, value % label_every == 0 });
+    }
+    return ticks;
+}
+
+void DrawCountScale(DeviceContext& dc, const std::vector<ScaleTick>& ticks, std::int16_t low,
+    const ScaleStyle& style)
+{
+    dc.SetTextColor(style.label_colour);
+    for (const ScaleTick& tick : ticks) {
+        const auto y = std::int16_t(BarBaseY - tick.height);
+        if (tick.labelled) {
+            dc.TextOut(style.label_x, std::int16_t(347 - tick.height),
+                RightAligned(tick.value, style.label_width));
+            DrawLine(
+                dc, style.long_tick_left, y, style.tick_right, y, PS_SOLID, 1, Palette::Purple);
+        } else if (style.short_ticks) {
+            DrawLine(dc, ShortTickLeft, y, style.tick_right, y, PS_SOLID, 1, Palette::Purple);
+        }
+    }
+    dc.TextOut(style.label_x, style.baseline_label_y, RightAligned(low, style.label_width));
+}
+
+BarTable CountBars(const CountTable& counts, std::int16_t low, double scale, std::int16_t excluded)
+{
+    BarTable bars {};
+    for (std::int16_t n = LowestNumber; n <= HighestNumber; ++n) {
+        bars[n].shown = n != excluded;
+        bars[n].height = std::int16_t((counts[n] - low) * scale);
+        bars[n].dotted = counts[n] != low;
+    }
+    return bars;
+}
+
+void DrawBars(DeviceContext& dc, const BarTable& bars, const BarStyle& style)
+{
+    for (std::int16_t n = HighestNumber; n >= LowestNumber; --n) {
+        const Bar& bar = bars[n];
+        if (!bar.shown)
+            continue;
+        const std::int16_t x = BarX(n);
+        const std::int16_t y = BarTopY(bar.height);
+        DrawLine(dc, x, BarBaseY, x, y, PS_SOLID, BarWidth, style.colour);
+        if (bar.dotted) {
+            const auto dotted_y = std::int16_t(y - style.dotted_rise);
+            DrawLine(dc, style.dotted_from_x, dotted_y, x, dotted_y, PS_DOT, 1, Palette::Magenta);
+        }
+    }
+}

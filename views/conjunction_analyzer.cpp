@@ -1,0 +1,147 @@
+// ConjunctionAnalyzerWindow: how often each number was drawn together with the chosen one.
+#include "views/conjunction_analyzer.h"
+
+#include "views/frequency_analyzer.h"
+#include "ui/commands.h"
+#include "ui/text_format.h"
+#include "history/draw_history.h"
+
+#include <algorithm>
+
+namespace {
+
+struct SpanHeading {
+    const char* text;
+    std::int16_t x;
+};
+
+// By DrawSpan 1..5.
+constexpr SpanHeading SpanHeadings[] = {
+    { "Past  312  Draws", 250 },
+    { "Past 6 Months - 182 Draws", 210 },
+    { "Past 3 Months - 91 Draws", 210 },
+    { "Past 4 Weeks - 28 Draws", 210 },
+    { "Past 2 Weeks - 14 Draws", 210 },
+};
+
+constexpr std::int16_t HeadingY = 5;
+constexpr std::int16_t LastRecentRow = 312;
+
+// A pick below this x is pending; NoPick lies above it.
+constexpr std::int16_t PickPendingBelow = 635;
+
+// The tallest bar is this many pixels high.
+constexpr std::int16_t ScaleHeight = 317;
+constexpr TickBounds ConjunctionTicks { 360, 340 };
+// Purple labels, labelled ticks only, from x 36, the baseline value at y 348.
+constexpr ScaleStyle ConjunctionScale { Palette::Purple, 8, 3, 36, 40, false, 348 };
+constexpr BarStyle ConjunctionBars { Palette::DarkBlue, 44, 0 };
+
+void TakePendingPick(SharedState& state, std::int16_t pick_x)
+{
+    if (pick_x < PickPendingBelow)
+        state.TestedNumber = PickedNumber(pick_x);
+}
+
+void DrawHeading(DeviceContext& dc, std::int16_t span)
+{
+    if (span < 1 || span > std::int16_t(std::size(SpanHeadings)))
+        return;
+    const SpanHeading& heading = SpanHeadings[span - 1];
+    dc.SetTextColor(Palette::DarkRed);
+    dc.TextOut(heading.x, HeadingY, heading.text);
+}
+
+// "Number: nn  Drawn: nnn Times" across the top right; the text colour stays purple for the
+// count scale.
+void DrawTestedNumber(DeviceContext& dc, std::int16_t tested_number, std::int16_t drawn)
+{
+    dc.SetTextColor(Palette::Yellow);
+    dc.TextOut(480, HeadingY, RightAligned(tested_number, 2));
+    dc.TextOut(558, HeadingY, RightAligned(drawn, 3));
+    dc.SetTextColor(Palette::Purple);
+    dc.TextOut(420, HeadingY, "Number:");
+    dc.TextOut(510, HeadingY, "Drawn:");
+    dc.TextOut(590, HeadingY, drawn == 1 ? "Time" : "Times");
+}
+
+void PressOnChart(AnalyzerWindow& self, const Message& message)
+{
+    auto& view = static_cast<ConjunctionAnalyzerWindow&>(self);
+    if (InPickArea(message.x, message.y)) {
+        view.PickX = message.x;
+        RefreshChart(view);
+    } else {
+        // Clears the pick without a repaint, so the screen and TestedNumber stay as they are.
+        view.PickX = ConjunctionAnalyzerWindow::NoPick;
+    }
+}
+
+constexpr MessageEntry ConjunctionTable[] = {
+    { EntryKind::LeftButtonDown, 0, 0, PressOnChart },
+};
+
+} // namespace
+
+ConjunctionCounts CountConjunctions(
+    const DrawHistory& history, std::int16_t span, std::int16_t tested_number)
+{
+    ConjunctionCounts result;
+    for (std::int16_t r = history.SpanStart(span); r >= 1 && r <= LastRecentRow; ++r) {
+        const Draw& draw = history.RecentDraw(r);
+        if (std::ranges::find(draw, tested_number) == draw.end())
+            continue;
+        for (std::uint8_t number : draw) {
+            // An empty slot (0) of a short history counts for no number.
+            if (number >= LowestNumber && number <= HighestNumber)
+                ++result.counts[number];
+        }
+    }
+    if (tested_number >= LowestNumber && tested_number <= HighestNumber) {
+        result.drawn = result.counts[tested_number];
+        result.counts[tested_number] = 0;
+    }
+    return result;
+}
+
+ConjunctionAnalyzerWindow::ConjunctionAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
+    : AnalyzerWindow(parent, caption)
+{
+    State().AnalysisMode = ModeConjunctionAnalyzer;
+    CreateButtons(SpanButtons);
+    SetViewAttributes();
+    State().DrawSpan = 1;
+    PickX = NoPick;
+    LoadMenuResource("menu3");
+}
+
+std::span<const MessageEntry> ConjunctionAnalyzerWindow::ClassTable() const
+{
+    return ConjunctionTable;
+}
+
+void ConjunctionAnalyzerWindow::Paint(DeviceContext& dc)
+{
+    SharedState& state = State();
+    DrawChartBox(dc);
+    DrawNumberAxis(dc);
+    TakePendingPick(state, PickX);
+    const std::int16_t tested_number = state.TestedNumber;
+    DrawNumberLabels(dc, Palette::DarkRed, tested_number, Palette::Yellow);
+    DrawCountAxis(dc);
+    DrawHeading(dc, state.DrawSpan);
+
+    const ConjunctionCounts counts = CountConjunctions(History(), state.DrawSpan, tested_number);
+    DrawTestedNumber(dc, tested_number, counts.drawn);
+
+    // The 35 other counts can all be equal (High = Low >= 1) only when every other number stands
+    // with the tested one equally often. CountScale then scales them as a spread of one count:
+    // every bar is a stub on the baseline labelled with that common count, and the one tick at
+    // 317 pixels is labelled one more, the same picture as for numbers drawn Low times.
+    const CountRange range = FindCountRange(counts.counts, tested_number);
+    const std::int16_t count_scale = CountScale(range, ScaleHeight);
+    const std::int16_t label_every = LabelEvery(count_scale);
+    DrawCountScale(dc, ScaleTicks(count_scale, range.low, label_every, ConjunctionTicks), range.low,
+        ConjunctionScale);
+    DrawBars(dc, CountBars(counts.counts, range.low, count_scale, tested_number), ConjunctionBars);
+}

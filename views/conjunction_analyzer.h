@@ -1,0 +1,47 @@
+// ConjunctionAnalyzerWindow: how often each number was drawn together with the chosen one.
+#pragma once
+
+#include "ui/bar_chart.h"
+#include "ui/analyzer_window.h"
+
+class DrawHistory;
+
+// A press inside this part of the chart picks the number of the column under it.
+constexpr bool InPickArea(std::int16_t x, std::int16_t y)
+{
+    return x >= 52 && x <= 627 && y >= 31 && y <= 392;
+}
+
+// The number whose column holds client x: the bar of n stands at 16n + 44 and its column covers
+// 16n + 36..16n + 51, so 52..67 picks 1 and 612..627 picks 36.
+constexpr std::int16_t PickedNumber(std::int16_t pick_x)
+{
+    return std::int16_t((pick_x - 52) / BarPitch + 1);
+}
+
+// What the chart counts for one number over one span.
+struct ConjunctionCounts {
+    // Entry n: the draws of the span that hold both the tested number and n. The tested number's
+    // own entry is 0, since it stands with itself in every one of its draws.
+    CountTable counts {};
+    // The draws of the span that hold the tested number.
+    std::int16_t drawn = 0;
+};
+
+// Counts the rows SpanStart[span]..312 of RecentDraws that hold `tested_number`.
+ConjunctionCounts CountConjunctions(
+    const DrawHistory& history, std::int16_t span, std::int16_t tested_number);
+
+class ConjunctionAnalyzerWindow final : public AnalyzerWindow {
+public:
+    ConjunctionAnalyzerWindow(AnalyzerWindow* parent, const QString& caption);
+
+    // The x of the last click that picked a number; NoPick when none is pending. A pick stays
+    // pending after its paint, so every later paint maps it to the same number again.
+    static constexpr std::int16_t NoPick = 1000;
+    std::int16_t PickX = NoPick;
+
+protected:
+    void Paint(DeviceContext& dc) override;
+    std::span<const MessageEntry> ClassTable() const override;
+};

@@ -1,0 +1,80 @@
+// FrequencyAnalyzerWindow: how often each number was drawn in one span of recent draws, as bars.
+#include "views/frequency_analyzer.h"
+
+#include "history/draw_history.h"
+
+namespace {
+
+struct SpanHeading {
+    const char* text;
+    std::int16_t x;
+};
+
+// By DrawSpan 1..5.
+constexpr SpanHeading SpanHeadings[] = {
+    { "Past 312 Draws", 500 },
+    { "Past 6 Months - 182 Draws", 450 },
+    { "Past 3 Months - 91 Draws", 450 },
+    { "Past 4 Weeks - 28 Draws", 450 },
+    { "Past 2 Weeks - 14 Draws", 450 },
+};
+
+constexpr std::int16_t HeadingY = 5;
+constexpr std::int16_t LastRecentRow = 312;
+
+// The tallest bar is this many pixels high.
+constexpr std::int16_t ScaleHeight = 331;
+constexpr TickBounds FrequencyTicks { 350, 335 };
+constexpr ScaleStyle FrequencyScale { Palette::DarkBlue, 8, 3, 35, 39, true, 350 };
+constexpr BarStyle FrequencyBars { Palette::Purple, 41, 0 };
+
+void DrawHeading(DeviceContext& dc, std::int16_t span)
+{
+    if (span < 1 || span > std::int16_t(std::size(SpanHeadings)))
+        return;
+    const SpanHeading& heading = SpanHeadings[span - 1];
+    dc.SetTextColor(Palette::DarkRed);
+    dc.TextOut(heading.x, HeadingY, heading.text);
+}
+
+} // namespace
+
+CountTable CountSpanDraws(const DrawHistory& history, std::int16_t span)
+{
+    CountTable counts {};
+    for (std::int16_t r = history.SpanStart(span); r >= 1 && r <= LastRecentRow; ++r) {
+        for (std::uint8_t number : history.RecentDraw(r)) {
+            // An empty slot (0) of a short history counts for no number.
+            if (number >= LowestNumber && number <= HighestNumber)
+                ++counts[number];
+        }
+    }
+    return counts;
+}
+
+FrequencyAnalyzerWindow::FrequencyAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
+    : AnalyzerWindow(parent, caption)
+{
+    State().AnalysisMode = ModeFrequencyAnalyzer;
+    CreateButtons(SpanButtons);
+    SetViewAttributes();
+    State().DrawSpan = 1;
+    LoadMenuResource("menu1");
+}
+
+void FrequencyAnalyzerWindow::Paint(DeviceContext& dc)
+{
+    DrawChartBox(dc);
+    DrawNumberAxis(dc);
+    DrawNumberLabels(dc, Palette::Yellow);
+    DrawCountAxis(dc);
+    DrawHeading(dc, State().DrawSpan);
+
+    const CountTable counts = CountSpanDraws(History(), State().DrawSpan);
+    const CountRange range = FindCountRange(counts);
+    const std::int16_t count_scale = CountScale(range, ScaleHeight);
+    const std::int16_t label_every = LabelEvery(count_scale);
+    DrawCountScale(dc, ScaleTicks(count_scale, range.low, label_every, FrequencyTicks), range.low,
+        FrequencyScale);
+    DrawBars(dc, CountBars(counts, range.low, count_scale), FrequencyBars);
+}

@@ -1,0 +1,81 @@
+// FrequencyChartWindow: how often each number was drawn from the first draw to the picked one.
+#include "views/frequency_chart.h"
+
+#include "history/draw_history.h"
+
+namespace {
+
+constexpr ButtonSpec ViewButtons[] = {
+    { 1017, "Exit", 403, 396, 230, 40 },
+};
+
+// The most drawn number's bar is this many pixels high.
+constexpr double ScaleHeight = 331.0;
+// Below this a chart of very spread counts would label too few ticks.
+constexpr double LowestChartScale = 0.1;
+
+constexpr TickBounds ChartTicks { 350, 335 };
+// Four-character labels at x 3, the baseline value just below the axis line.
+constexpr ScaleStyle ChartScaleStyle { Palette::Purple, 3, 4, 35, 39, true, 355 };
+constexpr BarStyle ChartBars { Palette::Purple, 41, 0 };
+
+// The date of the first stored draw, where every count starts.
+constexpr const char* FirstDrawDate = "Friday November 5, 1993";
+
+void DrawTitleAndDates(DeviceContext& dc, const std::string& selected_date_label)
+{
+    dc.SetTextColor(Palette::DarkBlue);
+    dc.TextOut(50, 5, "Number of Times Numbers Drawn");
+    dc.TextOut(5, 395, "From:");
+    dc.TextOut(22, 415, "To:");
+    dc.SetTextColor(Palette::Blue);
+    dc.TextOut(51, 395, FirstDrawDate);
+    dc.TextOut(51, 415, selected_date_label);
+}
+
+} // namespace
+
+CountTable CountArchiveDraws(const DrawHistory& history, std::int16_t last_draw)
+{
+    CountTable counts {};
+    for (std::int16_t i = 0; i <= last_draw && i < history.ArchiveCount(); ++i) {
+        for (std::uint8_t number : history.ArchiveDraw(i)) {
+            if (number >= LowestNumber && number <= HighestNumber)
+                ++counts[number];
+        }
+    }
+    return counts;
+}
+
+double ChartScale(CountRange range)
+{
+    const int spread = range.high > range.low ? range.high - range.low : 1;
+    const double scale = ScaleHeight / double(spread);
+    return scale < LowestChartScale ? LowestChartScale : scale;
+}
+
+FrequencyChartWindow::FrequencyChartWindow(AnalyzerWindow* parent, const QString& caption)
+    : AnalyzerWindow(parent, caption)
+{
+    State().AnalysisMode = ModeFrequencyChart;
+    CreateButtons(ViewButtons);
+    SetViewAttributes();
+    LoadMenuResource("menu_1");
+}
+
+void FrequencyChartWindow::Paint(DeviceContext& dc)
+{
+    DrawChartBox(dc);
+    DrawNumberAxis(dc);
+    DrawNumberLabels(dc, Palette::Yellow);
+    DrawTitleAndDates(dc, State().SelectedDateLabel);
+    DrawCountAxis(dc);
+
+    const CountTable counts = CountArchiveDraws(History(), State().SelectedDraw);
+    const CountRange range = FindCountRange(counts);
+    const double chart_scale = ChartScale(range);
+    const std::int16_t label_every = LabelEvery(chart_scale);
+    DrawCountScale(dc, ScaleTicks(chart_scale, range.low, label_every, ChartTicks), range.low,
+        ChartScaleStyle);
+    DrawBars(dc, CountBars(counts, range.low, chart_scale), ChartBars);
+}

@@ -1,0 +1,137 @@
+// PatternsWindow: the last 312 draws as a grid of numbers by draws.
+#include "views/patterns.h"
+
+#include "ui/commands.h"
+#include "ui/drawing.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
+#include "history/draw_history.h"
+
+namespace {
+
+constexpr ButtonSpec ViewButtons[] = {
+    { 1013, "Exit", 7, 395, 625, 40 },
+};
+
+// Column i of the grid shows RecentDraws row i, the latest draw at the right.
+constexpr std::int16_t GridColumns = 312;
+constexpr std::int16_t ColumnX(std::int16_t row)
+{
+    return std::int16_t(2 * row + 6);
+}
+// The 6-pixel line of number n starts at 9n + 28.
+constexpr std::int16_t LineTop(std::int16_t number)
+{
+    return std::int16_t(9 * number + 28);
+}
+constexpr std::int16_t LineLength = 6;
+
+struct Text {
+    std::int16_t x;
+    std::int16_t y;
+    Colour colour;
+    const char* text;
+};
+
+// The captions around the grid, in drawing order.
+constexpr Text Captions[] = {
+    { 7, 372, Palette::DarkBlue, "<-312 Draws Back" },
+    { 570, 372, Palette::DarkBlue, "Present->" },
+    { 270, 373, Palette::Blue, "Past  312  Draws" },
+    { 440, 10, Palette::DarkRed, "Indicated Number:" },
+};
+
+void DrawRuler(DeviceContext& dc)
+{
+    for (std::int16_t i = 1; i <= GridColumns; ++i)
+        DrawLine(dc, ColumnX(i), 361, ColumnX(i), 367, PS_SOLID, 1, Palette::DarkRed);
+}
+
+void DrawCaptions(DeviceContext& dc)
+{
+    for (const Text& caption : Captions) {
+        dc.SetTextColor(caption.colour);
+        dc.TextOut(caption.x, caption.y, caption.text);
+    }
+}
+
+void TakePendingClick(SharedState& state)
+{
+    // Only a press on the grid chooses a number; a press below it is stored too and must not
+    // turn into a number beyond 36 at a later paint.
+    if (OnPatternGrid(state.ClickY)) {
+        state.TestedNumber = PatternNumberAt(state.ClickY);
+        state.ClickY = NoClick;
+    }
+}
+
+void DrawGridLines(DeviceContext& dc, const DrawHistory& history, std::int16_t tested_number)
+{
+    for (std::int16_t i = 1; i <= GridColumns; ++i) {
+        for (std::uint8_t n : history.RecentDraw(i)) {
+            if (n == 0)
+                continue;
+            const Colour colour = n == tested_number ? Palette::Yellow : Palette::Purple;
+            DrawLine(dc, ColumnX(i), LineTop(n), ColumnX(i), std::int16_t(LineTop(n) + LineLength),
+                PS_SOLID, 1, colour);
+        }
+    }
+}
+
+void PressOnGrid(AnalyzerWindow& self, const Message& message)
+{
+    SharedState& state = self.State();
+    state.ClickX = message.x;
+    state.ClickY = message.y;
+    if (OnPatternGrid(message.y))
+        SendPrivateCommand(CmPatternGrid);
+}
+
+constexpr MessageEntry PatternsTable[] = {
+    { EntryKind::LeftButtonDown, 0, 0, PressOnGrid },
+};
+
+} // namespace
+
+std::string PatternNumberText(std::int16_t number)
+{
+    return RightAligned(number, 2) + " ";
+}
+
+void DrawPatternGrid(AnalyzerWindow& window)
+{
+    DeviceContext* dc = window.GetDC();
+    dc->SetBkColor(Palette::LightGrey);
+    SharedState& state = window.State();
+    TakePendingClick(state);
+    dc->SetTextColor(Palette::Yellow);
+    const std::string number_text = PatternNumberText(state.TestedNumber);
+    dc->TextOut(563, 10, number_text, 3);
+    DrawGridLines(*dc, window.History(), state.TestedNumber);
+    window.ReleaseDC(dc);
+}
+
+PatternsWindow::PatternsWindow(AnalyzerWindow* parent, const QString& caption)
+    : AnalyzerWindow(parent, caption)
+{
+    State().ClickY = NoClick;
+    State().AnalysisMode = ModePatterns;
+    CreateButtons(ViewButtons);
+    SetViewAttributes();
+    State().DrawSpan = 1;
+    LoadMenuResource("menu6");
+}
+
+std::span<const MessageEntry> PatternsWindow::ClassTable() const
+{
+    return PatternsTable;
+}
+
+void PatternsWindow::Paint(DeviceContext& dc)
+{
+    dc.SetBkColor(Palette::LightGrey);
+    DrawFrame(dc, 1, 1, 636, 438, 3, Palette::Violet);
+    DrawRuler(dc);
+    DrawCaptions(dc);
+    DrawPatternGrid(*this);
+}

@@ -1,0 +1,101 @@
+// RandomGeneratorWindow and GenerateRandomSet: sets of five distinct random numbers 1..36.
+#include "views/random_generator.h"
+
+#include "ui/drawing.h"
+#include "ui/palette.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr ButtonSpec ViewButtons[] = {
+    { 1019, "Generate New Random Numbers", 7, 386, 410, 50 },
+    { 1013, "Exit", 417, 386, 215, 50 },
+};
+
+struct NumberBox {
+    Colour box_colour;
+    Colour digit_colour;
+};
+
+// The boxes of the sorted set from the smallest number on; the even ones sit in the upper row.
+constexpr NumberBox NumberBoxes[] = {
+    { Palette::Yellow, Palette::Blue },
+    { Palette::Green, Palette::Orange },
+    { Palette::Cyan, Palette::Magenta },
+    { Palette::Magenta, Palette::Yellow },
+    { Palette::Red, Palette::Green },
+};
+
+constexpr std::int16_t LowerRowOffset = 198;
+// A figure cell's ten columns run from X - 3 to X + 6, its 20 rows from 19r + 28 down.
+constexpr int CellLeft = -3;
+constexpr int CellWidth = 10;
+constexpr int CellPitchDown = 19;
+constexpr int CellHeight = 20;
+
+// Fills one figure cell with the selected pen, one vertical line per column.
+void FillCell(DeviceContext& dc, int x_centre, int row, int y_offset)
+{
+    const auto top = std::int16_t(CellPitchDown * row + 28 + y_offset);
+    for (int x = x_centre + CellLeft; x < x_centre + CellLeft + CellWidth; ++x) {
+        dc.MoveTo(std::int16_t(x), top);
+        dc.LineTo(std::int16_t(x), std::int16_t(top + CellHeight));
+    }
+}
+
+void DrawNumberBox(DeviceContext& dc, int k, std::uint8_t value)
+{
+    const NumberBox& box = NumberBoxes[k];
+    const int y_offset = k % 2 == 0 ? 0 : LowerRowOffset;
+    const HPEN pen = CreatePen(PS_SOLID, 1, box.digit_colour);
+    const HGDIOBJ previous_pen = dc.SelectObject(pen);
+    DrawFilledBox(dc, std::int16_t(120 * k + 18), std::int16_t(y_offset + 10),
+        std::int16_t(120 * k + 140), std::int16_t(y_offset + 180), 5, box.box_colour);
+    const int tens = value / 10;
+    const int units = value % 10;
+    for (int r = 0; r < DigitGlyphs::Rows; ++r) {
+        for (int c = 0; c < DigitGlyphs::Cells; ++c) {
+            if (tens > 0 && DigitGlyphs::Lit(tens, r, c))
+                FillCell(dc, 120 * k + 10 * c + 47, r, y_offset);
+            if (DigitGlyphs::Lit(units, r, c))
+                FillCell(dc, 120 * k + 10 * c + 90, r, y_offset);
+        }
+    }
+    dc.SelectObject(previous_pen);
+    DeleteObject(pen);
+}
+
+} // namespace
+
+void GenerateRandomSet(SharedState& state, RandomSource& source)
+{
+    source.SeedFromClock();
+    auto& set = state.RandomSet;
+    std::size_t position = 0;
+    while (position < set.size()) {
+        const auto value = std::uint8_t(source.Next() + 1);
+        set[position] = value;
+        const auto earlier = set.begin() + std::ptrdiff_t(position);
+        if (std::find(set.begin(), earlier, value) == earlier)
+            ++position;
+    }
+}
+
+RandomGeneratorWindow::RandomGeneratorWindow(AnalyzerWindow* parent, const QString& caption)
+    : AnalyzerWindow(parent, caption)
+{
+    State().AnalysisMode = ModeRandomGenerator;
+    SetViewAttributes();
+    CreateButtons(ViewButtons);
+    LoadMenuResource("menu0");
+}
+
+void RandomGeneratorWindow::Paint(DeviceContext& dc)
+{
+    DrawFrame(dc, 1, 1, 636, 438, 3, Palette::Magenta);
+    auto& set = State().RandomSet;
+    std::ranges::sort(set);
+    for (int k = 0; k < int(set.size()); ++k)
+        DrawNumberBox(dc, k, set[std::size_t(k)]);
+}

@@ -1,0 +1,252 @@
+// RegressionAnalyzerWindow: least-squares trends of the tested number over five spans.
+#include "views/regression_analyzer.h"
+
+#include "ui/drawing.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
+#include "history/draw_history.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr ButtonSpec ViewButtons[] = {
+    { 1015, "Number DOWN", 7, 395, 208, 40 },
+    { 1016, "Number UP", 215, 395, 208, 40 },
+    { 1013, "Exit", 423, 395, 209, 40 },
+};
+
+constexpr std::int16_t LastRecentRow = 312;
+constexpr std::int16_t SpanCount = 5;
+
+// Row i of RecentDraws stands at x 2i + 6 on the chart: the oldest draw at 8, the latest at 630.
+constexpr std::int16_t RowX(std::int16_t row)
+{
+    return std::int16_t(2 * row + 6);
+}
+constexpr std::int16_t LatestX = RowX(LastRecentRow);
+
+// A drawing is a line from the chart's base up 270 pixels; the regression lines use the same
+// 270 pixels per unit of the fitted value.
+constexpr std::int16_t DrawingBaseY = 365;
+constexpr std::int16_t DrawingHeight = 270;
+
+// Slopes of this size or more do not fit the factor's text.
+constexpr double LargestSlope = 10.0;
+constexpr double DrawsPerFactor = 1000.0;
+
+struct RegressionSpanRow {
+    const char* label;
+    Colour colour;
+    std::int16_t text_y;
+    std::int16_t regression_base;
+};
+
+// Spans 1..5: the last 312, 182, 91, 28 and 14 draws.
+constexpr RegressionSpanRow RegressionSpans[SpanCount] = {
+    { "Past 312 Draws", Palette::Blue, 18, 297 },
+    { "Past 182 Draws", Palette::DarkGreen, 33, 263 },
+    { "Past 91 Draws", Palette::Grey, 48, 229 },
+    { "Past 28 Draws", Palette::Red, 63, 195 },
+    { "Past 14 Draws", Palette::Magenta, 78, 161 },
+};
+
+constexpr const RegressionSpanRow& SpanRow(int k)
+{
+    return RegressionSpans[k - 1];
+}
+constexpr Colour SpanColour(int k)
+{
+    return SpanRow(k).colour;
+}
+constexpr std::int16_t RegressionBase(int k)
+{
+    return SpanRow(k).regression_base;
+}
+
+static_assert([] {
+    for (int k = 1; k <= SpanCount; ++k) {
+        if (SpanRow(k).text_y != 15 * k + 3 || RegressionBase(k) != 365 - 34 * (k + 1))
+            return false;
+    }
+    return true;
+}());
+
+// One text of a span's row: fixed-point with `decimals`, blanks in front up to `padded_to`,
+// then framed by `before` and `after` and cut to `drawn_chars`.
+struct TextColumn {
+    int decimals;
+    int padded_to;
+    const char* before;
+    const char* after;
+    int drawn_chars;
+    std::int16_t x;
+};
+
+constexpr TextColumn FactorColumn { 2, 7, "", "", 7, 205 };
+constexpr TextColumn CorrelationColumn { 4, 8, "", "", 8, 310 };
+constexpr TextColumn PercentageColumn { 3, 6, "{", "%}", 9, 370 };
+constexpr TextColumn FrequencyColumn { 2, 5, "", "%", 6, 510 };
+
+constexpr const char* UndefinedFactor = " ---.--";
+constexpr const char* UndefinedCorrelation = "--.---";
+
+std::string ColumnText(std::optional<double> value, const char* undefined, const TextColumn& column)
+{
+    std::string text = value ? FixedPoint(*value, column.decimals) : std::string(undefined);
+    text = column.before + PadLeft(std::move(text), column.padded_to) + column.after;
+    text.resize(std::min(text.size(), std::size_t(column.drawn_chars)));
+    return text;
+}
+
+void DrawFrameAndCaptions(DeviceContext& dc)
+{
+    dc.SetBkColor(Palette::LightGrey);
+    DrawFilledBox(dc, 1, 1, 637, 439, 3, Palette::Red);
+    dc.SetTextColor(Palette::DarkRed);
+    dc.TextOut(230, 375, "Frequency and Regression Chart");
+    dc.SetTextColor(Palette::DarkBlue);
+    dc.TextOut(10, 3, "Tested Draws");
+    dc.TextOut(7, 375, "<-312 Draws Back");
+    dc.TextOut(570, 375, "Present->");
+    dc.TextOut(500, 3, "Tested Number:");
+}
+
+void DrawTimeAxis(DeviceContext& dc)
+{
+    for (std::int16_t i = 1; i <= LastRecentRow; ++i)
+        DrawLine(dc, RowX(i), 368, RowX(i), 371, PS_SOLID, 1, Palette::DarkBlue);
+}
+
+void DrawTestedNumber(DeviceContext& dc, std::int16_t number)
+{
+    dc.SetTextColor(Palette::Yellow);
+    dc.TextOut(610, 3, RightAligned(number, 2));
+}
+
+void DrawDrawings(DeviceContext& dc, const DrawnFlagTable& drawn)
+{
+    for (std::int16_t i = 1; i <= LastRecentRow; ++i) {
+        if (drawn[i])
+            DrawLine(dc, RowX(i), DrawingBaseY, RowX(i), DrawingBaseY - DrawingHeight, PS_SOLID, 1,
+                Palette::Purple);
+    }
+}
+
+void DrawColumn(
+    DeviceContext& dc, std::int16_t y, const TextColumn& column, const std::string& text)
+{
+    dc.TextOut(column.x, y, text, column.drawn_chars);
+}
+
+void DrawSpanRow(DeviceContext& dc, int k, std::int16_t span_start, const SpanRegression& fit)
+{
+    const std::int16_t y = SpanRow(k).text_y;
+    dc.SetTextColor(SpanColour(k));
+    dc.TextOut(10, y, SpanRow(k).label);
+    const RegressionTexts texts = MakeRegressionTexts(fit);
+    dc.TextOut(280, y, "Cor=");
+    DrawColumn(dc, y, CorrelationColumn, texts.correlation);
+    DrawColumn(dc, y, PercentageColumn, texts.percentage);
+    dc.TextOut(130, y, "Reg.Factor=");
+    DrawColumn(dc, y, FactorColumn, texts.factor);
+    dc.TextOut(470, y, "Freq=");
+    DrawColumn(dc, y, FrequencyColumn, texts.frequency);
+    dc.TextOut(570, y, "{13.89%}");
+    const RegressionLine line = RegressionLineOf(fit, span_start, RegressionBase(k));
+    DrawLine(dc, line.x1, line.y1, line.x2, line.y2, PS_SOLID, 3, SpanColour(k));
+}
+
+} // namespace
+
+DrawnFlagTable DrawnFlag(const DrawHistory& history, std::int16_t number)
+{
+    DrawnFlagTable drawn {};
+    for (std::int16_t i = 1; i <= LastRecentRow; ++i) {
+        const Draw& draw = history.RecentDraw(i);
+        drawn[i] = std::find(draw.begin(), draw.end(), number) != draw.end() ? 1 : 0;
+    }
+    return drawn;
+}
+
+SpanRegression FitSpan(std::span<const std::int16_t> series)
+{
+    SpanRegression fit;
+    fit.length = std::int16_t(series.size());
+    const double n = fit.length;
+    double sum_y = 0;
+    for (std::int16_t y : series)
+        sum_y += y;
+    fit.mean_x = (n + 1) / 2;
+    fit.mean_y = sum_y / n;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const double dx = double(i + 1) - fit.mean_x;
+        const double dy = series[i] - fit.mean_y;
+        fit.sxy += dx * dy;
+        fit.sxx += dx * dx;
+        fit.syy += dy * dy;
+    }
+    fit.slope = fit.sxy / fit.sxx;
+    fit.intercept = fit.mean_y - fit.slope * fit.mean_x;
+    fit.start_value = fit.intercept;
+    fit.end_value = n * fit.slope + fit.intercept;
+    const double covariance = fit.sxy / n;
+    const double sd_x = std::sqrt(fit.sxx / n);
+    const double sd_y = std::sqrt(fit.syy / n);
+    if (sd_x != 0 && sd_y != 0)
+        fit.correlation = covariance / sd_x / sd_y;
+    return fit;
+}
+
+RegressionTexts MakeRegressionTexts(const SpanRegression& fit)
+{
+    const double slope = (fit.end_value - fit.start_value) / fit.length;
+    std::optional<double> factor;
+    if (std::fabs(slope) < LargestSlope)
+        factor = slope * DrawsPerFactor;
+    std::optional<double> percentage;
+    if (fit.correlation)
+        percentage = *fit.correlation * *fit.correlation * 100;
+    return {
+        ColumnText(factor, UndefinedFactor, FactorColumn),
+        ColumnText(fit.correlation, UndefinedCorrelation, CorrelationColumn),
+        ColumnText(percentage, UndefinedCorrelation, PercentageColumn),
+        ColumnText(fit.mean_y * 100, "", FrequencyColumn),
+    };
+}
+
+RegressionLine RegressionLineOf(
+    const SpanRegression& fit, std::int16_t span_start, std::int16_t regression_base)
+{
+    // The whole parts, taken towards zero, of the fitted values in pixels.
+    const int start = int(fit.start_value * DrawingHeight);
+    const int end = int(fit.end_value * DrawingHeight);
+    return { RowX(span_start), std::int16_t(regression_base + (end - start)), LatestX,
+        regression_base };
+}
+
+RegressionAnalyzerWindow::RegressionAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
+    : AnalyzerWindow(parent, caption)
+{
+    State().AnalysisMode = ModeRegressionAnalyzer;
+    CreateButtons(ViewButtons);
+    SetViewAttributes();
+    State().DrawSpan = 1;
+    LoadMenuResource("menu2");
+}
+
+void RegressionAnalyzerWindow::Paint(DeviceContext& dc)
+{
+    DrawFrameAndCaptions(dc);
+    DrawTimeAxis(dc);
+    const DrawnFlagTable drawn = DrawnFlag(History(), State().TestedNumber);
+    DrawTestedNumber(dc, State().TestedNumber);
+    DrawDrawings(dc, drawn);
+    for (int k = 1; k <= SpanCount; ++k) {
+        const std::int16_t start = History().SpanStart(k);
+        const auto series
+            = std::span(drawn).subspan(std::size_t(start), std::size_t(History().SpanLength(k)));
+        DrawSpanRow(dc, k, start, FitSpan(series));
+    }
+}

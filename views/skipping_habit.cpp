@@ -1,0 +1,185 @@
+// SkippingHabitWindow: the lengths of the gaps between a number's appearances.
+#include "views/skipping_habit.h"
+
+#include "ui/drawing.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
+#include "history/draw_history.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr ButtonSpec ViewButtons[] = {
+    { 1015, "Number DN", 7, 395, 208, 40 },
+    { 1016, "Number UP", 215, 395, 208, 40 },
+    { 1013, "Exit", 423, 395, 209, 40 },
+};
+
+constexpr std::int16_t SinceFirstDraw = 6; // the DrawSpan that walks every stored draw
+constexpr int TableSide = 10; // rows give the tens of a gap, columns its units
+constexpr int LongGapCell = GapCells - 1; // gaps of 99 draws or more
+
+// The heading of each DrawSpan 1..6, blanks included: each covers the longer ones before it.
+constexpr std::string_view Headings[] = {
+    "          Past  312  Draws                ",
+    "     Past 6 Months - 182 Draws     ",
+    "     Past 3 Months - 91 Draws       ",
+    "     Past 4 Weeks - 28 Draws        ",
+    "     Past 2 Weeks - 14 Draws        ",
+    "  Draws since November 5, 1993",
+};
+
+// A cell's box is blanked, then its count written at (CellX(c), CellTextY(r)).
+constexpr std::int16_t CellX(int column)
+{
+    return std::int16_t(40 * column + 147);
+}
+constexpr std::int16_t CellTextY(int row)
+{
+    return std::int16_t(30 * row + 70);
+}
+
+void AddGap(GapCounts& counts, int gap)
+{
+    ++counts[std::size_t(std::min(gap, LongGapCell))];
+}
+
+// The number being tested, at the right end of the text row above the table.
+void DrawTestedNumber(DeviceContext& dc, std::int16_t number)
+{
+    dc.SetTextColor(Palette::Yellow);
+    const std::string text = RightAligned(number, 2) + "  ";
+    dc.TextOut(610, 7, text, 4);
+}
+
+void DrawCounts(DeviceContext& dc, const GapCounts& counts)
+{
+    dc.SetTextColor(Palette::Purple);
+    for (int r = 0; r < TableSide; ++r) {
+        for (int c = 0; c < TableSide; ++c) {
+            DrawFilledBox(dc, CellX(c), std::int16_t(30 * r + 73), std::int16_t(40 * c + 172),
+                std::int16_t(30 * r + 83), 1, Palette::LightGrey);
+            const std::int16_t count = counts[std::size_t(TableSide * r + c)];
+            if (count > 0)
+                dc.TextOut(CellX(c), CellTextY(r), RightAligned(count, 3), 3);
+        }
+    }
+}
+
+void DrawHeading(DeviceContext& dc, std::int16_t draw_span, std::int16_t archive_count)
+{
+    dc.SetTextColor(Palette::Blue);
+    dc.TextOut(200, 7, "          ", 10);
+    if (draw_span < 1 || draw_span > SinceFirstDraw)
+        return;
+    const std::string_view heading = Headings[draw_span - 1];
+    dc.TextOut(240, 7, heading, int(heading.size()));
+    if (draw_span == SinceFirstDraw) {
+        dc.SetTextColor(Palette::Yellow);
+        const std::string count = std::to_string(archive_count);
+        dc.TextOut(200, 7, count, int(count.size()));
+    }
+}
+
+// The column and row headings with the thin grid lines between the cells.
+void DrawGrid(DeviceContext& dc)
+{
+    dc.SetTextColor(Palette::Black);
+    for (int k = 0; k < TableSide; ++k) {
+        const std::string column = std::to_string(k);
+        dc.TextOut(std::int16_t(40 * k + 156), 40, column, 1);
+        if (k == 0)
+            continue; // row 0 holds the gaps 0..9 and has no heading
+        const std::string row = std::to_string(10 * k);
+        dc.TextOut(111, std::int16_t(30 * k + 70), row, 2);
+        DrawLine(dc, 102, std::int16_t(30 * k + 63), 536, std::int16_t(30 * k + 63), PS_SOLID, 2,
+            Palette::Blue);
+        DrawLine(dc, std::int16_t(40 * k + 139), 36, std::int16_t(40 * k + 139), 360, PS_SOLID, 2,
+            Palette::Blue);
+    }
+}
+
+struct Segment {
+    std::int16_t x1, y1, x2, y2;
+};
+
+// The table's outline, the line under the heading row and the one right of the heading column.
+constexpr Segment ThickLines[] = {
+    { 98, 32, 539, 32 },
+    { 98, 62, 539, 62 },
+    { 98, 363, 539, 363 },
+    { 98, 35, 98, 363 },
+    { 138, 35, 138, 363 },
+    { 539, 35, 539, 363 },
+};
+
+void DrawThickLines(DeviceContext& dc)
+{
+    for (const Segment& line : ThickLines)
+        DrawLine(dc, line.x1, line.y1, line.x2, line.y2, PS_SOLID, 5, Palette::Red);
+}
+
+} // namespace
+
+std::int16_t CountingWindow(const DrawHistory& history, std::int16_t draw_span)
+{
+    return draw_span == SinceFirstDraw ? history.ArchiveCount() : history.SpanLength(draw_span);
+}
+
+GapCounts CountGaps(const DrawHistory& history, std::int16_t number, std::int16_t window)
+{
+    GapCounts counts {};
+    const int last_index = history.ArchiveCount() - 1;
+    int next_free = 0; // the draw just after the previous appearance
+    for (int i = 0; i <= last_index; ++i) {
+        for (std::uint8_t n : history.ArchiveDraw(std::int16_t(i))) {
+            if (n != number)
+                continue;
+            const int gap = i - next_free;
+            next_free = i + 1;
+            if (i > last_index - window)
+                AddGap(counts, gap);
+        }
+    }
+    if (next_free < last_index + 1)
+        AddGap(counts, last_index + 1 - next_free);
+    return counts;
+}
+
+void DrawSkippingTable(AnalyzerWindow& window)
+{
+    DeviceContext* dc = window.GetDC();
+    dc->SetBkColor(Palette::LightGrey);
+    const SharedState& state = window.State();
+    const DrawHistory& history = window.History();
+    const GapCounts counts
+        = CountGaps(history, state.TestedNumber, CountingWindow(history, state.DrawSpan));
+    DrawTestedNumber(*dc, state.TestedNumber);
+    DrawCounts(*dc, counts);
+    DrawHeading(*dc, state.DrawSpan, history.ArchiveCount());
+    window.ReleaseDC(dc);
+}
+
+SkippingHabitWindow::SkippingHabitWindow(AnalyzerWindow* parent, const QString& caption)
+    : AnalyzerWindow(parent, caption)
+{
+    State().AnalysisMode = ModeSkippingHabit;
+    CreateButtons(ViewButtons);
+    SetViewAttributes();
+    State().DrawSpan = 1;
+    LoadMenuResource("menu9");
+}
+
+void SkippingHabitWindow::Paint(DeviceContext& dc)
+{
+    dc.SetBkColor(Palette::LightGrey);
+    DrawFrame(dc, 1, 1, 636, 438, 3, Palette::Red);
+    DrawGrid(dc);
+    DrawThickLines(dc);
+    dc.SetTextColor(Palette::DarkBlue);
+    dc.TextOut(500, 7, "Tested Number:");
+    DrawSkippingTable(*this);
+}
