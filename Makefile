@@ -15,7 +15,7 @@ INSTALLED_FILES := bin/quorvane-lottery-analyzer \
                    share/applications/quorvane-lottery-analyzer.desktop \
                    share/icons/hicolor/32x32/apps/quorvane-lottery-analyzer.png
 
-.PHONY: all deps configure build run test screenshots install uninstall format clean bench
+.PHONY: all deps configure build run test screenshots install uninstall format check clean bench
 
 all: build
 
@@ -126,8 +126,21 @@ uninstall:
 	  fi; \
 	done
 
+FORMAT_PACKAGES := clang-format-14
+CHECK_DIR ?= build-check
+
 format:
-	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FORMAT_PACKAGES)"
+	@clang-format-14 -i $$(git ls-files '*.cpp' '*.h')
+
+# What CI checks beyond the tests: every tracked source file formatted with the project's
+# .clang-format, and the whole tree (program, tests, tools, benchmarks) built with every warning
+# an error, in a build folder of its own.
+check: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FORMAT_PACKAGES)"
+	@clang-format-14 --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+	@cmake -S . -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON > /dev/null
+	@cmake --build $(CHECK_DIR) -j $(JOBS)
 
 clean:
 	@rm -rf $(BUILD_DIR)
