@@ -1,7 +1,7 @@
 // The calendar page of the select-date views: the month layout and the date texts, and the page
 // as painted and as redrawn after a navigation step.
-#include "app_fixture.h"
 #include "pixel_probes.h"
+#include "app_fixture.h"
 
 #include "app/commands.h"
 #include "app/palette.h"

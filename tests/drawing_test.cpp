@@ -1,8 +1,8 @@
 // Pixel tests of the three drawing primitives: line, filled box and frame.
+#include "test_support.h"
 #include "app/drawing.h"
 #include "app/palette.h"
 #include "platform/surface.h"
-#include "test_support.h"
 
 #include <QString>
 #include <cstdlib>

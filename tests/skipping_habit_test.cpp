@@ -1,6 +1,6 @@
 // The skipping habit table: the gaps it counts and the table it draws outside paint.
-#include "app_fixture.h"
 #include "pixel_probes.h"
+#include "app_fixture.h"
 
 #include "analyses/skipping_habit.h"
 #include "app/palette.h"
