@@ -26,6 +26,12 @@ constexpr std::size_t LabelDateWidth = 29;
 constexpr std::size_t TitleWidth = 30;
 constexpr std::size_t DayNameHeadLength = 3;
 
+// Where the places of the texts redrawn in place end (the first column not theirs): the date
+// line's at the right panel's frame, the month title's at the grid's right line. A day's place
+// ends at its cell frame, 13 columns right of the cell's centre, a number's at its box's frame.
+constexpr std::int16_t RightPanelInsideEnd = 631;
+constexpr std::int16_t TitleBandEnd = 299;
+
 // Day d at characters 2d - 1 and 2d (counted from 1).
 constexpr std::string_view DayNumbers
     = " 1 2 3 4 5 6 7 8 910111213141516171819202122232425262728293031";
@@ -96,9 +102,24 @@ void DrawWeekdayHeads(DeviceContext& dc, const DrawHistory& history)
             history.DayName(d).substr(0, DayNameHeadLength));
 }
 
+// Writes `text` at (x, y), then blanks the rest of its place up to column `place_end`
+// (excluded) over the text's rows. A text redrawn in place is centred or padded with blanks,
+// which are narrower than most letters and digits; this way nothing of a wider text drawn there
+// before is left, whatever the font's widths.
+void TextInPlace(DeviceContext& dc, std::int16_t x, std::int16_t y, const std::string& text,
+    std::int16_t place_end)
+{
+    dc.TextOut(x, y, text);
+    const QSize extent = dc.GetTextExtent(text);
+    const int text_end = x + extent.width();
+    if (text_end < place_end)
+        DrawFilledBox(dc, std::int16_t(text_end), y, place_end, std::int16_t(y + extent.height()),
+            1, Palette::LightGrey);
+}
+
 void DrawDateLine(DeviceContext& dc, const std::string& date_text)
 {
-    dc.TextOut(320, 96, Centred(date_text, DateLineWidth));
+    TextInPlace(dc, 320, 96, Centred(date_text, DateLineWidth), RightPanelInsideEnd);
 }
 
 // The 42 cells: the selected day framed in red, every other frame erased, so a red frame left
@@ -117,7 +138,8 @@ void DrawCells(DeviceContext& dc, std::string_view day_row, std::int16_t first_w
             // An empty cell's text is one blank wider, to cover a two-digit day fully.
             if (cell == "  ")
                 cell = "   ";
-            dc.TextOut(std::int16_t(x - 12), std::int16_t(y + 60), " " + cell + " ");
+            TextInPlace(dc, std::int16_t(x - 12), std::int16_t(y + 60), " " + cell + " ",
+                std::int16_t(x + 13));
         }
     }
 }
@@ -126,8 +148,9 @@ void DrawDrawNumbers(DeviceContext& dc, const Draw& draw)
 {
     dc.SetTextColor(Palette::Blue);
     for (int j = 1; j <= DrawNumbers; ++j)
-        dc.TextOut(std::int16_t(NumberBoxPitch * j + 296), 168,
-            " " + RightAligned(draw[std::size_t(j - 1)], 2) + " ");
+        TextInPlace(dc, std::int16_t(NumberBoxPitch * j + 296), 168,
+            " " + RightAligned(draw[std::size_t(j - 1)], 2) + " ",
+            std::int16_t(NumberBoxPitch * j + 324));
 }
 
 } // namespace
@@ -231,7 +254,7 @@ void DrawCalendar(AnalyzerWindow& window)
 
     history.SetFebruaryLength(FebruaryLength(date.year));
     const std::int16_t first_weekday = FirstWeekday(date.year, date.month);
-    dc->TextOut(82, 24, MonthTitle(history.MonthName(date.month), date.year));
+    TextInPlace(*dc, 82, 24, MonthTitle(history.MonthName(date.month), date.year), TitleBandEnd);
     DrawCells(*dc, DayRow(history.MonthLength(date.month)), first_weekday, day_text);
 
     DrawDrawNumbers(*dc, CalendarDraw(state, history));

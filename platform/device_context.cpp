@@ -1184,6 +1184,28 @@ void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view tex
         draw_glyphs(*device_target_);
 }
 
+// Measured the way TextOut lays the text out: from the glyph cache when it draws the text, else
+// by the painter's metrics.
+QSize DeviceContext::GetTextExtent(std::string_view text) const
+{
+    const std::string_view shown
+        = text.substr(0, std::min(text.size(), std::size_t(MaxTextLength)));
+    GlyphCache& cache = GlyphCache::Get();
+    int width = 0;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const auto c = static_cast<unsigned char>(shown[k]);
+        const Glyph* glyph = cache.Find(c);
+        if (!glyph || (k > 0 && !cache.Composes(static_cast<unsigned char>(shown[k - 1]), c))) {
+            const QFontMetrics metrics(SystemFont(), target_);
+            return QSize(
+                metrics.horizontalAdvance(QString::fromLatin1(shown.data(), int(shown.size()))),
+                metrics.height());
+        }
+        width += glyph->advance;
+    }
+    return QSize(width, cache.Height());
+}
+
 // Copies width by height pixels from the source's (source_x, source_y) to (x, y), unscaled.
 // Pixels outside the source image or outside this context's clip are left as they were. The
 // source is read at its logical pixels, so a device image gets the copy as blocks.

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <QSize>
 #include <QString>
 #include <algorithm>
 #include <cstddef>
@@ -247,6 +248,9 @@ public:
     {
         TextOut(x, y, text, int(text.size()));
     }
+    // The cell that TextOut fills for `text` (cut to 255 characters): its advance and the
+    // font's height, in logical pixels.
+    QSize GetTextExtent(std::string_view text) const;
 
     // Selects a pen, brush or bitmap and returns the object of the same kind selected before.
     // Only stock objects and live objects from the Create and Load calls are accepted, and a

@@ -278,6 +278,37 @@ TEST_F(CalendarPageView, NavigationRedrawsTheCalendarAtOnce)
     ExpectTextAt(view->ClientSurface(), 28, 276, "     ", Palette::Black); // row 6 is empty
 }
 
+// Whatever ink an earlier, wider text left anywhere in the place of a text that the calendar
+// redraws in place (the date line up to the panel's frame, the month title up to the grid's
+// right line, each day up to its cell's frame, each number up to its box's frame), the next
+// redraw wipes it: a narrower text padded with blanks cannot leave a tail, whatever the widths.
+TEST_F(CalendarPageView, RedrawWipesThePlacesOfItsTextsWhole)
+{
+    AnalyzerWindow* view = Open(1004);
+    Surface& surface = view->ClientSurface();
+    const int height = QFontMetrics(SystemFont(), &surface.Image()).height();
+    std::vector<QRect> places = {
+        QRect(QPoint(320, 96), QPoint(630, 96 + height - 1)),
+        QRect(QPoint(82, 24), QPoint(298, 24 + height - 1)),
+    };
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 1; c <= 7; ++c)
+            places.push_back(QRect(
+                QPoint(40 * c - 12, 36 * r + 60), QPoint(40 * c + 12, 36 * r + 60 + height - 1)));
+    for (int j = 1; j <= 5; ++j)
+        places.push_back(QRect(QPoint(55 * j + 296, 168), QPoint(55 * j + 323, 168 + height - 1)));
+    for (const std::int16_t draw : { std::int16_t(486), std::int16_t(70), std::int16_t(5) }) {
+        SCOPED_TRACE("draw " + std::to_string(draw));
+        for (const QRect& place : places)
+            surface.FillRect(place, Palette::Cyan);
+        State().SelectedDraw = draw;
+        SendPrivateCommand(CmCalendar);
+        for (const QRect& place : places)
+            EXPECT_FALSE(AnyPixel(surface, place, Palette::Cyan))
+                << "place at " << place.x() << ", " << place.y();
+    }
+}
+
 TEST_F(CalendarPageView, ShowsTheNumbersOfTheSelectedDrawInStoredOrder)
 {
     AnalyzerWindow* view = Open(1004);

@@ -612,6 +612,32 @@ protected:
     }
 };
 
+// The extent is the cell an opaque TextOut fills, for texts from the glyph cache, for texts the
+// painter draws (a control character, a ligature pair) and for a text cut at 255 characters.
+TEST_F(DeviceContextTextTest, TextExtentIsTheCellThatTextOutFills)
+{
+    const std::string long_text(300, '8');
+    const std::string texts[] = { "  6", " 10", "Wednesday December 18, 1996", "     ", "tab\there",
+        "fi ffl", long_text };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 30));
+        surface_.Fill(Other);
+        dc_.SetTextColor(Ink);
+        dc_.SetBkColor(Background);
+        dc_.TextOut(0, 30, text);
+        QRect filled;
+        for (int y = 0; y < Surface::Height; ++y)
+            for (int x = 0; x < Surface::Width; ++x)
+                if (surface_.Pixel(x, y) != Other)
+                    filled |= QRect(x, y, 1, 1);
+        const QSize extent = dc_.GetTextExtent(text);
+        EXPECT_EQ(QRect(QPoint(0, 30), extent).intersected(surface_.Image().rect()), filled);
+        EXPECT_EQ(extent.height(), QFontMetrics(SystemFont()).height());
+    }
+    EXPECT_EQ(dc_.GetTextExtent(long_text).width(), 255 * dc_.GetTextExtent("8").width());
+    EXPECT_EQ(dc_.GetTextExtent("").width(), 0);
+}
+
 TEST_F(DeviceContextTextTest, OpaqueTextFillsItsCellAndUsesOnlyTheTwoColours)
 {
     surface_.Fill(Other);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -144,8 +145,7 @@ TEST_F(DrawingTest, FrameIsTheSameWhicheverWayItsCornersAreGiven)
 
 TEST_F(DrawingTest, WideFrameCoversItsEdgesCentred)
 {
-    // Flat line ends leave the outer corner pixels to whichever edge reaches them, so this
-    // checks the bands along each edge, corner squares aside.
+    // The bands along each edge; the corner squares are checked by the next test.
     DrawFrame(dc_, 150, 120, 50, 60, 5, Palette::Red);
     for (int y = 50; y <= 130; ++y)
         for (int x = 40; x <= 160; ++x) {
@@ -161,6 +161,58 @@ TEST_F(DrawingTest, WideFrameCoversItsEdgesCentred)
                 ASSERT_EQ(surface_.Pixel(x, y), Palette::LightGrey) << x << ", " << y;
             }
         }
+}
+
+// A wide pen's segments meet in full corners: the frame is exactly the outline of the box with
+// the same corners, the pen's band centred on its outermost columns and rows, in any order of
+// the corners.
+TEST_F(DrawingTest, WideFrameFillsItsCornerSquares)
+{
+    struct Corners {
+        std::int16_t x1, y1, x2, y2;
+    };
+    constexpr Corners orders[] = {
+        { 50, 60, 150, 120 },
+        { 150, 120, 50, 60 },
+        { 150, 60, 50, 120 },
+        { 50, 120, 150, 60 },
+    };
+    for (int width = 1; width <= 4; ++width) {
+        const int low = -(width / 2); // the band of the pen: 2 gives -1..0, 3 -1..1, 4 -2..1
+        const int high = (width - 1) / 2;
+        for (const Corners& c : orders) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", from (" + std::to_string(c.x1) + ", "
+                + std::to_string(c.y1) + ")");
+            surface_.Fill(Palette::LightGrey);
+            DrawFrame(dc_, c.x1, c.y1, c.x2, c.y2, std::int16_t(width), Palette::Red);
+            for (int y = 40; y <= 140; ++y)
+                for (int x = 30; x <= 170; ++x) {
+                    const bool within_x = x >= 50 + low && x <= 150 + high;
+                    const bool within_y = y >= 60 + low && y <= 120 + high;
+                    const bool on_column
+                        = (x >= 50 + low && x <= 50 + high) || (x >= 150 + low && x <= 150 + high);
+                    const bool on_row
+                        = (y >= 60 + low && y <= 60 + high) || (y >= 120 + low && y <= 120 + high);
+                    const bool outline = (on_column && within_y) || (on_row && within_x);
+                    ASSERT_EQ(surface_.Pixel(x, y), outline ? Palette::Red : Palette::LightGrey)
+                        << x << ", " << y;
+                }
+        }
+    }
+}
+
+// The view frames' outline at width 3: the eight outer corner pixels that flat ends left open.
+TEST_F(DrawingTest, ViewFrameOfWidthThreeHasFullCornersAndIsErasedWhole)
+{
+    surface_.Fill(Palette::LightGrey);
+    const QImage blank = surface_.Image().copy();
+    DrawFrame(dc_, 1, 1, 636, 438, 3, Palette::Red);
+    for (const auto& [x, y] : { std::pair { 0, 0 }, { 0, 1 }, { 636, 0 }, { 637, 0 }, { 637, 438 },
+             { 637, 439 }, { 0, 439 }, { 1, 439 }, { 2, 2 }, { 635, 437 } })
+        EXPECT_EQ(surface_.Pixel(x, y), Palette::Red) << x << ", " << y;
+    EXPECT_EQ(surface_.Pixel(3, 3), Palette::LightGrey);
+    DrawFrame(dc_, 1, 1, 636, 438, 3, Palette::LightGrey);
+    EXPECT_EQ(FirstDifference(surface_.Image(), blank), "");
 }
 
 TEST_F(DrawingTest, FrameDrawnAgainInLightGreyIsErased)

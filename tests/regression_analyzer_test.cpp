@@ -5,6 +5,7 @@
 
 #include "views/regression_analyzer.h"
 #include "ui/commands.h"
+#include "ui/drawing.h"
 #include "ui/palette.h"
 #include "history/draw_history.h"
 
@@ -307,6 +308,42 @@ TEST_F(RegressionAnalyzerTest, FrameTimeAxisAndTexts)
         EXPECT_TRUE(AnyPixel(surface, QRect(x, 3, 20, 13), Palette::DarkBlue)) << x;
     for (int x : { 7, 570 })
         EXPECT_TRUE(AnyPixel(surface, QRect(x, 375, 20, 13), Palette::DarkBlue)) << x;
+}
+
+// Steep trends of the stored history (number 30's 14-draw line starts 29 rows above the
+// window) are cut to the chart's rows 96..365: the texts above and below stay whole for every
+// number, and inside the chart the last span's line has all the pixels of the uncut line.
+TEST_F(RegressionAnalyzerTest, RegressionLinesStayInsideTheChart)
+{
+    AnalyzerWindow* view = Open(RegressionButton);
+    const Surface& surface = view->ClientSurface();
+    const std::pair<int, Colour> rows[] = { { 18, Palette::Blue }, { 33, Palette::DarkGreen },
+        { 48, Palette::Grey }, { 63, Palette::Red }, { 78, Palette::Magenta } };
+    for (std::int16_t number = 1; number <= 36; ++number) {
+        SCOPED_TRACE("number " + std::to_string(number));
+        ASSERT_TRUE(Choose(view, std::int16_t(600 + number)));
+        ExpectTextAt(
+            surface, 610, 3, (number < 10 ? " " : "") + std::to_string(number), Palette::Yellow);
+        for (const auto& [y, colour] : rows)
+            ExpectTextAt(surface, 570, y, "{13.89%}", colour);
+        ExpectTextAt(surface, 570, 375, "Present->", Palette::DarkBlue);
+        ExpectTextAt(surface, 230, 375, "Frequency and Regression Chart", Palette::DarkRed);
+
+        const std::int16_t start = App().History().SpanStart(5);
+        const DrawnFlagTable drawn = DrawnFlag(App().History(), number);
+        const RegressionLine line = RegressionLineOf(
+            FitSpan(std::span(drawn).subspan(std::size_t(start), 14)), start, 161);
+        Surface uncut;
+        DeviceContext dc(&uncut.Image());
+        DrawLine(dc, line.x1, line.y1, line.x2, line.y2, PS_SOLID, 3, Palette::Magenta);
+        for (int y = 96; y <= 365; ++y) {
+            for (int x = 0; x < Surface::Width; ++x) {
+                if (uncut.Pixel(x, y) == Palette::Magenta) {
+                    ASSERT_EQ(surface.Pixel(x, y), Palette::Magenta) << x << ", " << y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(RegressionAnalyzerTest, NumberCommandsRepaintForTheNewNumber)

@@ -199,6 +199,33 @@ TEST_F(SkippingHabitTest, ChoicesRedrawTheTableAtOnceWithoutARepaint)
     EXPECT_TRUE(AnyPixel(surface, CellText(1, 5), Palette::Purple));
 }
 
+// Whatever ink a count left anywhere in the text cell of the widest count a cell can show, the
+// next redraw wipes it: the clearing box reaches the top row of the text cell, where this
+// font's digits start above the layout's box, and the right end of three of the widest digit.
+TEST_F(SkippingHabitTest, RedrawWipesTheWholeTextCellOfTheWidestCount)
+{
+    AnalyzerWindow* view = OpenOn(Archive(706, { 400, 500, 690 }));
+    Surface& surface = view->ClientSurface();
+    QSize widest;
+    {
+        DeviceContext dc(&surface.Image());
+        for (char digit = '0'; digit <= '9'; ++digit)
+            widest = widest.expandedTo(dc.GetTextExtent(std::string(3, digit)));
+    }
+    for (const std::int16_t number : { std::int16_t(1), std::int16_t(36) }) {
+        SCOPED_TRACE("number " + std::to_string(number));
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                surface.FillRect(QRect(QPoint(40 * c + 147, 30 * r + 70), widest), Palette::Cyan);
+        Trigger(view, std::int16_t(600 + number));
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                ASSERT_FALSE(AnyPixel(
+                    surface, QRect(QPoint(40 * c + 147, 30 * r + 70), widest), Palette::Cyan))
+                    << "cell (" << r << ", " << c << ")";
+    }
+}
+
 TEST_F(SkippingHabitTest, AllDrawsHeadingShowsTheStoredCountInFront)
 {
     AnalyzerWindow* view = OpenOn(Archive(1000, {}));

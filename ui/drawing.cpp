@@ -3,6 +3,8 @@
 
 #include "ui/palette.h"
 
+#include <utility>
+
 void DrawLine(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
     PenStyle style, std::int16_t width, Colour colour)
 {
@@ -38,6 +40,14 @@ void DrawFrame(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t
     dc.LineTo(x2, y2);
     dc.LineTo(x1, y2);
     dc.LineTo(x1, y1);
+    // A wide pen's flat line ends leave the outer part of each corner square open; the old
+    // platform's wide pens joined the segments of the path, filling it. A rectangle of one
+    // pixel outlined with the pen is exactly that square. One-pixel edges paint every corner
+    // already, as each starts there.
+    if (width > 1) {
+        for (const auto& [x, y] : { std::pair { x1, y1 }, { x2, y1 }, { x2, y2 }, { x1, y2 } })
+            dc.Rectangle(x, y, std::int16_t(x + 1), std::int16_t(y + 1));
+    }
     dc.SelectObject(previous_pen);
     DeleteObject(pen);
 }

@@ -22,7 +22,8 @@ void DrawFilledBox(DeviceContext& dc, std::int16_t left, std::int16_t top, std::
 
 // The closed outline through the corners (x1, y1) and (x2, y2): top edge left to right, right
 // edge down, bottom edge right to left, left edge up, so every corner is painted. The inside
-// is left alone. A wide pen's flat ends leave a few outer corner pixels unpainted, and which
-// ones depends on the order of the corners; one-pixel frames are the same in any order.
+// is left alone. A wide pen's corners are joined: the whole square of the pen's band around
+// each corner is painted, so a frame is the same in any order of its corners and covers
+// exactly the outline of the box with those corners.
 void DrawFrame(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t x2,
     std::int16_t y2, std::int16_t width, Colour colour);

@@ -5,6 +5,10 @@
 #include "ui/palette.h"
 #include "ui/text_format.h"
 #include "history/draw_history.h"
+#include "platform/surface.h"
+
+#include <QRect>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +35,12 @@ constexpr std::int16_t LatestX = RowX(LastRecentRow);
 // 270 pixels per unit of the fitted value.
 constexpr std::int16_t DrawingBaseY = 365;
 constexpr std::int16_t DrawingHeight = 270;
+
+// The chart: the rows the drawings cover, between the last text row above and the time axis
+// and its texts below. A steep trend would carry a regression line across those texts, so the
+// lines are cut to these rows; what is left keeps its slope and its end at the latest draw.
+constexpr QRect ChartRows(
+    QPoint(0, DrawingBaseY - DrawingHeight + 1), QPoint(Surface::Width - 1, DrawingBaseY));
 
 // Slopes of this size or more do not fit the factor's text.
 constexpr double LargestSlope = 10.0;
@@ -155,7 +165,10 @@ void DrawSpanRow(DeviceContext& dc, int k, std::int16_t span_start, const SpanRe
     DrawColumn(dc, y, FrequencyColumn, texts.frequency);
     dc.TextOut(570, y, "{13.89%}");
     const RegressionLine line = RegressionLineOf(fit, span_start, RegressionBase(k));
+    const QRegion clip = dc.ClipRegion();
+    dc.SetClipRegion(clip.intersected(ChartRows));
     DrawLine(dc, line.x1, line.y1, line.x2, line.y2, PS_SOLID, 3, SpanColour(k));
+    dc.SetClipRegion(clip);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ constexpr ButtonSpec ViewButtons[] = {
 constexpr std::int16_t SinceFirstDraw = 6; // the DrawSpan that walks every stored draw
 constexpr int TableSide = 10; // rows give the tens of a gap, columns its units
 constexpr int LongGapCell = GapCells - 1; // gaps of 99 draws or more
+constexpr int CountCharacters = 3; // a count is drawn right-aligned in three characters
 
 // The heading of each DrawSpan 1..6, blanks included: each covers the longer ones before it.
 constexpr std::string_view Headings[] = {
@@ -55,16 +56,33 @@ void DrawTestedNumber(DeviceContext& dc, std::int16_t number)
     dc.TextOut(610, 7, text, 4);
 }
 
+// The cell of the widest count a cell can show: three characters of the widest digit.
+QSize WidestCountCell(const DeviceContext& dc)
+{
+    QSize widest;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = widest.expandedTo(dc.GetTextExtent(std::string(CountCharacters, digit)));
+    return widest;
+}
+
+// Each cell is blanked by a light grey box, then its count (if any) written in it. The box
+// spans the layout's box and the text cell of the widest count, so that it wipes every pixel
+// of the value it replaces, whatever the font's widths and where its digits start.
 void DrawCounts(DeviceContext& dc, const GapCounts& counts)
 {
     dc.SetTextColor(Palette::Purple);
+    const QSize widest = WidestCountCell(dc);
     for (int r = 0; r < TableSide; ++r) {
         for (int c = 0; c < TableSide; ++c) {
-            DrawFilledBox(dc, CellX(c), std::int16_t(30 * r + 73), std::int16_t(40 * c + 172),
-                std::int16_t(30 * r + 83), 1, Palette::LightGrey);
+            const int text_y = CellTextY(r);
+            const auto top = std::int16_t(std::min(30 * r + 73, text_y));
+            const auto bottom = std::int16_t(std::max(30 * r + 83, text_y + widest.height()));
+            const auto right = std::int16_t(std::max(40 * c + 172, CellX(c) + widest.width()));
+            DrawFilledBox(dc, CellX(c), top, right, bottom, 1, Palette::LightGrey);
             const std::int16_t count = counts[std::size_t(TableSide * r + c)];
             if (count > 0)
-                dc.TextOut(CellX(c), CellTextY(r), RightAligned(count, 3), 3);
+                dc.TextOut(
+                    CellX(c), CellTextY(r), RightAligned(count, CountCharacters), CountCharacters);
         }
     }
 }
