@@ -25,6 +25,8 @@ namespace {
 
 const QString Program = QStringLiteral(QV_PROGRAM_PATH);
 const QString DataFileName = QStringLiteral("draws.csv");
+// The lock a running copy holds beside its history file.
+const QString LockFileName = QStringLiteral("draws.csv.lock");
 
 constexpr Draw LatestStoredDraw { 14, 27, 29, 32, 36 }; // archive draw 705
 constexpr Draw Entry { 1, 2, 3, 4, 5 };
@@ -194,9 +196,9 @@ public:
     {
     }
 
-    bool Open(const QString& path, QString& reason) override
+    bool Open(const QString& path, std::optional<mode_t> permissions, QString& reason) override
     {
-        return !Fails(Step::Open, reason) && real_->Open(path, reason);
+        return !Fails(Step::Open, reason) && real_->Open(path, permissions, reason);
     }
     bool Write(const QByteArray& bytes, QString& reason) override
     {
@@ -448,8 +450,9 @@ TEST_F(SavedHistoryTest, ADamagedFileIsMovedAsideNamedInOneMessageAndTheBuiltInH
         const std::vector<std::string> messages = output.MessageLines();
 
         const QStringList entries = FolderEntries(folder.path());
-        ASSERT_EQ(entries.size(), 1) << qPrintable(entries.join(' '));
+        ASSERT_EQ(entries.size(), 2) << qPrintable(entries.join(' '));
         EXPECT_TRUE(damaged_name.match(entries[0]).hasMatch()) << qPrintable(entries[0]);
+        EXPECT_EQ(entries[1], LockFileName);
         const QString moved_to = folder.filePath(entries[0]);
         EXPECT_EQ(ReadBytes(moved_to), text) << "the file is kept as it was";
 
@@ -474,9 +477,10 @@ TEST_F(SavedHistoryTest, AfterADamagedFileTheFirstSaveWritesANewFileBesideIt)
     ASSERT_TRUE(app.Started());
     ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
     const QStringList entries = FolderEntries(Folder());
-    ASSERT_EQ(entries.size(), 2) << qPrintable(entries.join(' '));
+    ASSERT_EQ(entries.size(), 3) << qPrintable(entries.join(' '));
     EXPECT_EQ(entries[0], DataFileName);
     EXPECT_EQ(ReadBytes(Folder() + "/" + entries[1]), damaged);
+    EXPECT_EQ(entries[2], LockFileName);
     std::vector<Draw> archive = StoredArchive();
     archive.push_back(Entry);
     EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(archive));
@@ -531,7 +535,8 @@ TEST_P(SavedHistoryUnreadable, IsNamedLeftInPlaceAndNeverReplaced)
             messages[0], QStringLiteral("the history file %1 cannot be read (").arg(DataFile())))
             << messages[0];
         EXPECT_NE(messages[0].find("saving is off for this run"), std::string::npos) << messages[0];
-        EXPECT_EQ(FolderEntries(Folder()), QStringList { DataFileName }) << "nothing was moved";
+        EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }))
+            << "nothing was moved";
         ExpectBuiltInHistory(app.History());
 
         ErrorOutput save_output;
@@ -562,58 +567,92 @@ INSTANTIATE_TEST_SUITE_P(SavedHistory, SavedHistoryUnreadable,
                                                               : "NoReadPermission";
     });
 
-enum class Unwritable { MissingFolder, ReadOnlyFolder };
+// Where the lock beside the file cannot be made, the program runs with saving off.
+enum class Unwritable { MissingFolder, ReadOnlyFolder, LockIsAFolder };
 
 class SavedHistoryUnwritable : public SavedHistoryTest,
                                public ::testing::WithParamInterface<Unwritable> { };
 
-TEST_P(SavedHistoryUnwritable, ASaveFailsWithTheReasonAndChangesNothing)
+TEST_P(SavedHistoryUnwritable, TheProgramStartsWithSavingOffSaysWhyAndChangesNothing)
 {
     QString path = Folder() + "/missing/" + DataFileName;
     std::string text;
-    if (GetParam() == Unwritable::ReadOnlyFolder) {
-        if (RunningAsRoot())
-            GTEST_SKIP() << "running as root, a read-only folder can still be written; the "
-                            "missing folder case covers a folder that takes no file";
+    QString reason = QStringLiteral("No such file or directory");
+    if (GetParam() != Unwritable::MissingFolder) {
         path = DataFile();
         text = FormatHistoryFile(VariedArchive(400));
         WriteBytes(path, text);
-        ASSERT_TRUE(QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::ExeOwner));
     }
-    const QString reason = GetParam() == Unwritable::ReadOnlyFolder
-        ? QStringLiteral("Permission denied")
-        : QStringLiteral("No such file or directory");
+    if (GetParam() == Unwritable::ReadOnlyFolder) {
+        if (RunningAsRoot())
+            GTEST_SKIP() << "running as root, a read-only folder can still be written; the "
+                            "other cases cover a lock that cannot be made";
+        ASSERT_TRUE(QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::ExeOwner));
+        reason = QStringLiteral("Permission denied");
+    } else if (GetParam() == Unwritable::LockIsAFolder) {
+        ASSERT_TRUE(QDir().mkdir(path + ".lock"));
+        reason = QStringLiteral("a folder stands in its place");
+    }
     {
+        ErrorOutput start_output;
         RunningApp app(path);
         ASSERT_TRUE(app.Started());
+        std::vector<std::string> messages = start_output.MessageLines();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(Contains(messages[0],
+            QStringLiteral("the lock file %1.lock beside the history file cannot be made (%2); "
+                           "saving is off for this run")
+                .arg(path, reason)))
+            << messages[0];
         const DrawHistory before = app.History();
+        if (GetParam() != Unwritable::MissingFolder)
+            ExpectStore(before, VariedArchive(400));
 
         for (std::int16_t ring_cursor : { std::int16_t(5), RecentRows }) {
             SCOPED_TRACE(ring_cursor);
             ErrorOutput output;
             EXPECT_FALSE(app->StoreEntry(ring_cursor, Entry));
-            const std::vector<std::string> messages = output.MessageLines();
+            messages = output.MessageLines();
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_TRUE(Contains(
-                messages[0], QStringLiteral("could not save the history file %1: ").arg(path)))
+            EXPECT_TRUE(Contains(messages[0],
+                QStringLiteral("saving is off for this run because the lock file %1.lock beside "
+                               "the history file could not be made (%2)")
+                    .arg(path, reason)))
                 << messages[0];
-            EXPECT_TRUE(Contains(messages[0], reason)) << messages[0];
             EXPECT_NE(messages[0].find("nothing was changed"), std::string::npos);
             ExpectStore(app.History(), ArchiveOf(before));
         }
     }
     QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (GetParam() == Unwritable::ReadOnlyFolder) {
+    switch (GetParam()) {
+    case Unwritable::MissingFolder:
+        EXPECT_TRUE(FolderEntries(Folder()).isEmpty()) << "a folder that was named is not made";
+        break;
+    case Unwritable::ReadOnlyFolder:
         EXPECT_EQ(ReadBytes(path), text);
         EXPECT_EQ(FolderEntries(Folder()), QStringList { DataFileName });
-    } else {
-        EXPECT_TRUE(FolderEntries(Folder()).isEmpty()) << "a folder that was named is not made";
+        break;
+    case Unwritable::LockIsAFolder:
+        EXPECT_EQ(ReadBytes(path), text);
+        EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }));
+        EXPECT_TRUE(QFileInfo(path + ".lock").isDir()) << "the folder is left where it was";
+        break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedHistory, SavedHistoryUnwritable,
-    ::testing::Values(Unwritable::MissingFolder, Unwritable::ReadOnlyFolder), [](const auto& info) {
-        return info.param == Unwritable::MissingFolder ? "MissingFolder" : "ReadOnlyFolder";
+    ::testing::Values(
+        Unwritable::MissingFolder, Unwritable::ReadOnlyFolder, Unwritable::LockIsAFolder),
+    [](const auto& info) {
+        switch (info.param) {
+        case Unwritable::MissingFolder:
+            return "MissingFolder";
+        case Unwritable::ReadOnlyFolder:
+            return "ReadOnlyFolder";
+        case Unwritable::LockIsAFolder:
+            return "LockIsAFolder";
+        }
+        return "";
     });
 
 TEST_F(SavedHistoryTest, ASaveFailingAtAnyStepLeavesTheOldFileAndTheStoreAsTheyWere)
@@ -637,7 +676,7 @@ TEST_F(SavedHistoryTest, ASaveFailingAtAnyStepLeavesTheOldFileAndTheStoreAsTheyW
                 << messages[0];
             ExpectStore(app.History(), archive);
             EXPECT_EQ(ReadBytes(DataFile()), text);
-            EXPECT_EQ(FolderEntries(Folder()), QStringList { DataFileName })
+            EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }))
                 << "the temporary file is removed";
         }
     }
@@ -671,7 +710,8 @@ TEST_F(SavedHistoryTest, ACopyThatDiesBeforeTheRenameLeavesTheOldFileForTheNextS
     ASSERT_TRUE(restarted->StoreEntry(RecentRows, OtherEntry));
     next.back() = OtherEntry;
     EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(next));
-    EXPECT_EQ(FolderEntries(Folder()), QStringList { DataFileName }) << "the leftover is gone";
+    EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }))
+        << "the leftover is gone";
 }
 
 TEST_F(SavedHistoryTest, TheProgramsOwnDataFolderIsMadeOnTheFirstSaveANamedOneIsNot)
