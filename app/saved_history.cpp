@@ -75,8 +75,11 @@ std::optional<QString> ReadOnlyReason(const QString& path, const struct stat& st
     if ((status.st_mode & WriteBits) == 0)
         return QStringLiteral("its permissions are %1")
             .arg(status.st_mode & PermissionBits, 4, 8, QLatin1Char('0'));
-    if (::access(NativePath(path).constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
-        return SystemError(errno);
+    if (::access(NativePath(path).constData(), W_OK) == 0)
+        return std::nullopt;
+    const int error = errno;
+    if (error == EACCES || error == EROFS)
+        return SystemError(error);
     return std::nullopt;
 }
 
@@ -275,7 +278,7 @@ QString SavedHistory::LockPath() const
 
 QString SavedHistory::Named() const
 {
-    if (real_path_ == path_)
+    if (!QFileInfo(path_).isSymLink())
         return path_;
     return QStringLiteral("%1 (a link to %2)").arg(path_, real_path_);
 }

@@ -101,7 +101,7 @@ public:
     void SetWriter(std::unique_ptr<HistoryWriter> writer);
 
 private:
-    // How messages name the file: its path, and the real file when that is another one.
+    // How messages name the file: its path, and the real file when the path is a link.
     QString Named() const;
 
     QString path_;

@@ -1005,6 +1005,20 @@ TEST_F(SavedHistoryTest, ASaveThroughALinkReplacesTheLinksTargetAndLeavesTheLink
 
             ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
             saved.push_back(Entry);
+
+            // A read-only target is refused by both its names.
+            const mode_t mode = PermissionsOf(real);
+            SetPermissions(real, 0444);
+            ErrorOutput refused;
+            EXPECT_FALSE(app->StoreEntry(RecentRows, OtherEntry));
+            const std::vector<std::string> messages = refused.MessageLines();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(Contains(messages[0],
+                QStringLiteral("could not save the history file %1 (a link to %2): the file is "
+                               "read-only")
+                    .arg(link, real)))
+                << messages[0];
+            SetPermissions(real, mode);
         }
         EXPECT_EQ(LinkText(link), link_text) << "the link is left as it was";
         EXPECT_EQ(ReadBytes(real), FormatHistoryFile(saved));
