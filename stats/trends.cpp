@@ -26,7 +26,8 @@ void FillDrawnSeries(std::span<const Draw> draws, std::int16_t number, std::span
 DrawnFlagTable DrawnFlag(const DrawHistory& history, std::int16_t number)
 {
     DrawnFlagTable drawn {};
-    FillDrawnSeries(history.RecentDrawRows().first(LastRecentRow), number, std::span(drawn).subspan(1));
+    FillDrawnSeries(
+        history.RecentDrawRows().first(LastRecentRow), number, std::span(drawn).subspan(1));
     return drawn;
 }
 
