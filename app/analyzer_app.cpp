@@ -100,6 +100,15 @@ bool AnalyzerApp::StoreEntry(std::int16_t ring_cursor, const Draw& numbers)
     return true;
 }
 
+bool AnalyzerApp::TakeSingleCopyLock()
+{
+    QString message;
+    const SavedHistory::LockResult lock = saved_->Lock(message);
+    if (lock == SavedHistory::LockResult::Unavailable)
+        Report(message, Severity::Warning);
+    return lock != SavedHistory::LockResult::HeldByAnotherCopy;
+}
+
 bool AnalyzerApp::LoadHistory()
 {
     QFile file(QString::fromLatin1(HistoryResource));
@@ -115,8 +124,8 @@ bool AnalyzerApp::LoadHistory()
                            .arg(QString::fromStdString(error->message));
         return false;
     }
-    // Start took the single-copy lock before it came here, so no other copy of the program reads
-    // or writes the history file while this one runs.
+    // Start took the lock beside the history file before it came here, so no other copy of the
+    // program reads or writes the file while this one runs (or, without the lock, saving is off).
     SavedHistory::Loaded saved = saved_->Load();
     if (!saved.message.isEmpty())
         Report(saved.message, Severity::Warning);

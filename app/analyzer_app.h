@@ -42,7 +42,8 @@ public:
         std::int16_t ring_cursor, const std::array<std::uint8_t, 5>& numbers) override;
 
     // The history file to load at start and save to (`--data FILE`); set before Start. Without
-    // it the file is draws.csv in the user's application data folder.
+    // it the file is draws.csv in the user's application data folder. Its lock is the program's
+    // single-copy lock: a second copy on the same file ends at once, one on another file runs.
     void SetDataFile(const QString& path);
     SavedHistory& Saved() { return *saved_; }
 
@@ -55,6 +56,7 @@ public:
     const QString& StartError() const { return start_error_; }
 
 protected:
+    bool TakeSingleCopyLock() override;
     bool InitMainWindow() override;
 
 private:

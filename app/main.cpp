@@ -1,5 +1,6 @@
 // Program entry: the command line, then the application object and its event loop.
 #include "app/analyzer_app.h"
+#include "history/saved_history.h"
 #include "app/screenshot_tour.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 #include <cstring>
 
 namespace {
+
+// The exit code of a command line that cannot be carried out.
+constexpr int CommandLineError = 2;
 
 // The offscreen platform warns about window operations it cannot carry out (raising, size
 // hints); on a tour they are expected and only bury what matters.
@@ -52,6 +56,12 @@ int main(int argc, char** argv)
     parser.addOption(data);
     parser.process(qt);
 
+    if (parser.isSet(data)) {
+        if (std::optional<QString> fault = SavedHistory::NamedFileFault(parser.value(data))) {
+            std::fprintf(stderr, "quorvane-lottery-analyzer: %s\n", qPrintable(*fault));
+            return CommandLineError;
+        }
+    }
     AnalyzerApp app;
     if (parser.isSet(data))
         app.SetDataFile(parser.value(data));

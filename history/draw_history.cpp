@@ -25,10 +25,8 @@ constexpr std::size_t DrawSize = std::tuple_size_v<Draw>;
 constexpr std::int16_t February = 2;
 
 // The tables the program relies on for its bounds. A block is accepted only when its tables
-// hold exactly these values, so the readers serve them from here.
-constexpr std::int16_t SpanStarts[] = { 0, 1, 131, 222, 285, 299, 313 };
-constexpr std::int16_t SpanLengths[] = { 0, 312, 182, 91, 28, 14 };
-constexpr std::int16_t HalfSpans[] = { 0, 156, 91, 45, 14, 7 };
+// hold exactly these values (the span tables among them, in the header), so the readers serve
+// them from here.
 constexpr std::string_view DayNames[]
     = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
 constexpr std::int16_t MonthLengths[] = { 0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };

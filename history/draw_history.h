@@ -21,6 +21,13 @@ constexpr std::uint8_t LowestNumber = 1;
 constexpr std::uint8_t HighestNumber = 36;
 constexpr std::int16_t MaxArchiveCount = 32767; // the counters are 16-bit
 
+// The span tables behind "Draws to Test", by DrawSpan; entry 0 has no meaning. Span s = 1..5
+// covers RecentDraws rows SpanStarts[s]..312, the latest SpanLengths[s] draws; SpanStarts[6] = 313
+// selects no row. HalfSpans[s] is SpanLengths[s] div 2.
+inline constexpr std::int16_t SpanStarts[] = { 0, 1, 131, 222, 285, 299, 313 };
+inline constexpr std::int16_t SpanLengths[] = { 0, 312, 182, 91, 28, 14 };
+inline constexpr std::int16_t HalfSpans[] = { 0, 156, 91, 45, 14, 7 };
+
 // Why a block was refused. The message is one sentence that begins
 // "history block offset N: " with N equal to offset.
 struct HistoryError {
@@ -65,6 +72,9 @@ public:
     bool AppendDraw(const Draw& numbers);
 
     const Draw& ArchiveDraw(std::int16_t i) const; // 0 <= i < ArchiveCount()
+    std::span<const Draw> Archive() const { return archive_; } // every stored draw, oldest first
+    // RecentDraws rows 1..312, oldest first (row 313, the next draw, left out).
+    std::span<const Draw> RecentDrawRows() const { return std::span(recent_).first(RingSize); }
     const Draw& RecentDraw(std::int16_t r) const; // 1 <= r <= 313
     const Draw& RingSlot(std::int16_t k) const; // 1 <= k <= 312
 

@@ -1,5 +1,5 @@
-// The history file format: writing the draws as text lines and reading them back with every line
-// checked.
+// The history file format: writing the draws as text lines and reading them back, as a spreadsheet
+// may have saved them, with every line checked.
 #include "history/history_file.h"
 
 #include "history/draw_schedule.h"
@@ -14,6 +14,7 @@ constexpr std::size_t FieldCount = 2 + std::tuple_size_v<Draw>; // draw, date, n
 constexpr std::size_t MaxDigits = 5; // enough for 32767 and any number worth naming
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t QuotedLength = 20; // longer field texts are cut in messages
+constexpr char Quote = '"';
 
 // The schedule reads the month and day tables of a history; this empty one lends them, so that
 // neither writing nor reading touches the caller's store.
@@ -71,23 +72,83 @@ std::optional<int> WholeNumber(std::string_view field)
     return value;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line)
+bool IsBlank(char c)
 {
-    std::vector<std::string_view> fields;
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Splits a line into its fields as a spreadsheet writes them: spaces and tabs around a field are
+// dropped, and a field in double quotes is its text between them, a doubled quote inside standing
+// for one (a comma inside is part of the field). Nothing, or why the quotes of a field are wrong.
+std::optional<std::string> SplitFields(std::string_view line, std::vector<std::string>& fields)
+{
+    fields.clear();
     for (;;) {
-        const std::size_t comma = line.find(',');
-        fields.push_back(line.substr(0, comma));
-        if (comma == std::string_view::npos)
-            return fields;
-        line.remove_prefix(comma + 1);
+        const auto field_name = [k = fields.size() + 1] { return "field " + std::to_string(k); };
+        std::string& field = fields.emplace_back();
+        std::size_t at = 0;
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        if (at < line.size() && line[at] == Quote) {
+            for (++at;;) {
+                const std::size_t close = line.find(Quote, at);
+                if (close == std::string_view::npos)
+                    return field_name() + " opens a double quote that is not closed on its line";
+                field.append(line.substr(at, close - at));
+                at = close + 1;
+                if (at == line.size() || line[at] != Quote)
+                    break;
+                field += Quote;
+                ++at;
+            }
+            while (at < line.size() && IsBlank(line[at]))
+                ++at;
+            if (at < line.size() && line[at] != ',')
+                return field_name() + " has " + Quoted(line.substr(at, line.find(',', at) - at))
+                    + " after its closing double quote";
+            line.remove_prefix(at);
+        } else {
+            const std::size_t comma = std::min(line.find(','), line.size());
+            field = TrimBlanks(line.substr(0, comma));
+            line.remove_prefix(comma);
+        }
+        if (line.empty())
+            return std::nullopt;
+        line.remove_prefix(1); // the comma
     }
 }
 
-// Hands out the lines of a text one at a time, without their "\n" or "\r\n".
+// Whether the fields are the names of the header line, one by one.
+bool IsHeader(const std::vector<std::string>& fields)
+{
+    const std::string_view names = HistoryFileHeader;
+    std::size_t at = 0;
+    for (const std::string& field : fields) {
+        if (at > names.size())
+            return false;
+        const std::size_t end = std::min(names.find(',', at), names.size());
+        if (field != names.substr(at, end - at))
+            return false;
+        at = end + 1;
+    }
+    return at == names.size() + 1;
+}
+
+// Hands out the lines of a text one at a time, without their "\n" or "\r\n", and counts them.
 class LineReader {
 public:
     explicit LineReader(std::string_view text)
-        : rest_(text)
+        : text_(text)
+        , rest_(text)
     {
     }
 
@@ -100,22 +161,29 @@ public:
         rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
+        ++number_;
         return line;
     }
 
+    // The number of the line Next returned last, counted from 1; 0 before the first.
+    int Number() const { return number_; }
+
+    // Whether the text up to the end of the line Next returned last is longer than a history
+    // file may be.
+    bool PastSizeLimit() const { return text_.size() - rest_.size() > MaxHistoryFileSize; }
+
 private:
+    std::string_view text_;
     std::string_view rest_;
+    int number_ = 0;
 };
 
-// The draws of one line, or why the line is not draw `t` (counted from 1) at archive index t - 1.
-std::variant<Draw, std::string> ParseDrawLine(std::string_view line, int t, DrawHistory& calendar)
+// The numbers of one line's fields, or why the line is not draw `t` (counted from 1) at archive
+// index t - 1.
+std::variant<Draw, std::string> ParseDrawLine(
+    const std::vector<std::string>& fields, int t, DrawHistory& calendar)
 {
     const auto draw_name = [t] { return "draw " + std::to_string(t); };
-    if (line.empty())
-        return "the line is empty where " + draw_name() + " should be";
-    if (line.size() > MaxHistoryLineLength)
-        return "the line is longer than " + std::to_string(MaxHistoryLineLength) + " characters";
-    const std::vector<std::string_view> fields = SplitFields(line);
     if (fields.size() != FieldCount)
         return "the line has " + std::to_string(fields.size()) + " fields instead of "
             + std::to_string(FieldCount) + " (draw, date and five numbers)";
@@ -135,7 +203,7 @@ std::variant<Draw, std::string> ParseDrawLine(std::string_view line, int t, Draw
 
     Draw numbers {};
     for (std::size_t j = 0; j < numbers.size(); ++j) {
-        const std::string_view field = fields[2 + j];
+        const std::string& field = fields[2 + j];
         const auto number_name = [j] { return "number " + std::to_string(j + 1); };
         const std::optional<int> value = WholeNumber(field);
         if (!value)
@@ -215,28 +283,46 @@ std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_v
 {
     if (text.starts_with(ByteOrderMark))
         text.remove_prefix(ByteOrderMark.size());
-    if (text.empty())
-        return HistoryFileFault { 1, "the file is empty" };
     LineReader lines(text);
-    if (lines.Next() != HistoryFileHeader)
-        return HistoryFileFault { 1,
-            "the first line is not the header \"" + std::string(HistoryFileHeader) + "\"" };
-
     DrawHistory calendar = CalendarTables();
+    std::vector<std::string> fields;
     std::vector<Draw> archive;
+    bool header_read = false;
     while (!lines.AtEnd()) {
+        const std::string_view line = lines.Next();
+        const int line_number = lines.Number();
+        if (lines.PastSizeLimit())
+            return HistoryFileFault { line_number,
+                "the file goes on past " + std::to_string(MaxHistoryFileSize)
+                    + " bytes, more than any history needs" };
+        if (line.size() > MaxHistoryLineLength)
+            return HistoryFileFault { line_number,
+                "the line is longer than " + std::to_string(MaxHistoryLineLength) + " characters" };
+        if (TrimBlanks(line).empty())
+            continue;
+        if (std::optional<std::string> fault = SplitFields(line, fields))
+            return HistoryFileFault { line_number, std::move(*fault) };
+        if (!header_read) {
+            if (!IsHeader(fields))
+                return HistoryFileFault { line_number,
+                    "the first line is not the header \"" + std::string(HistoryFileHeader) + "\"" };
+            header_read = true;
+            continue;
+        }
         const int t = int(archive.size()) + 1;
-        const int line_number = t + 1;
         if (t > MaxFileDraws)
             return HistoryFileFault { line_number,
                 "the file holds more than " + std::to_string(MaxFileDraws) + " draws" };
-        auto parsed = ParseDrawLine(lines.Next(), t, calendar);
+        auto parsed = ParseDrawLine(fields, t, calendar);
         if (auto* fault = std::get_if<std::string>(&parsed))
             return HistoryFileFault { line_number, std::move(*fault) };
         archive.push_back(std::get<Draw>(parsed));
     }
+    if (!header_read)
+        return HistoryFileFault { 1,
+            text.empty() ? "the file is empty" : "the file holds nothing but blank lines" };
     if (archive.size() < std::size_t(MinFileDraws))
-        return HistoryFileFault { int(archive.size()) + 2,
+        return HistoryFileFault { lines.Number() + 1,
             "the file ends after " + std::to_string(archive.size())
                 + " draws; a history holds at least " + std::to_string(MinFileDraws) };
     return archive;

@@ -1,5 +1,5 @@
-// SavedHistory: reading the history file at start, keeping a bad one aside, and the atomic,
-// durable save through POSIX calls.
+// SavedHistory: the lock beside the history file, reading the file at start, keeping a bad one
+// aside, and the atomic, durable save through POSIX calls.
 #include "history/saved_history.h"
 
 #include "history/history_file.h"
@@ -9,17 +9,25 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString DataFileName = QStringLiteral("draws.csv");
 const QString TemporarySuffix = QStringLiteral(".saving");
+const QString LockSuffix = QStringLiteral(".lock");
 const QString DamagedSuffix = QStringLiteral(".damaged-");
 const QString DamagedStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 constexpr int MaxDamagedNames = 1000;
+// Links followed at most, as many as the system itself follows; a longer chain is taken as it is
+// and fails when it is opened.
+constexpr int MaxLinkDepth = 40;
+constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 QByteArray NativePath(const QString& path)
 {
@@ -36,23 +44,83 @@ QString SystemError(int error)
     return qt_error_string(error);
 }
 
+// The path with the links in its folder resolved, when the folder exists.
+QString WithRealFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+// The file at the end of a path's chain of symbolic links, which need not exist yet. A relative
+// link counts from the real folder of the link itself.
+QString FinalTarget(const QString& path)
+{
+    QString target = WithRealFolder(path);
+    for (int depth = 0; depth < MaxLinkDepth && QFileInfo(target).isSymLink(); ++depth) {
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(NativePath(target).constData(), link, sizeof link);
+        if (length <= 0 || std::size_t(length) >= sizeof link)
+            break;
+        const QString link_text = QFile::decodeName(QByteArray(link, qsizetype(length)));
+        target = WithRealFolder(QDir(QFileInfo(target).absolutePath()).filePath(link_text));
+    }
+    return target;
+}
+
+// Why a file may not be replaced: none of its write permission bits is set (which even the
+// superuser respects here), or this user may not write it. Nothing when it may.
+std::optional<QString> ReadOnlyReason(const QString& path, const struct stat& status)
+{
+    if ((status.st_mode & WriteBits) == 0)
+        return QStringLiteral("its permissions are %1")
+            .arg(status.st_mode & PermissionBits, 4, 8, QLatin1Char('0'));
+    if (::access(NativePath(path).constData(), W_OK) == 0)
+        return std::nullopt;
+    const int error = errno;
+    if (error == EACCES || error == EROFS)
+        return SystemError(error);
+    return std::nullopt;
+}
+
+// The words for a lock that could not be made.
+QString LockFailure(QLockFile::LockError error, const QString& lock_path)
+{
+    if (QFileInfo(lock_path).isDir())
+        return QStringLiteral("a folder stands in its place");
+    if (error == QLockFile::PermissionError)
+        return SystemError(EACCES);
+    if (!QFileInfo(QFileInfo(lock_path).absolutePath()).isDir())
+        return SystemError(ENOENT);
+    return QStringLiteral("the system refused to make it");
+}
+
 // Writes through file descriptors so that the file and its folder can be synced.
 class PosixFileWriter final : public HistoryWriter {
 public:
     ~PosixFileWriter() override { CloseFile(); }
 
-    bool Open(const QString& path, QString& reason) override
+    bool Open(const QString& path, std::optional<mode_t> permissions, QString& reason) override
     {
         CloseFile();
         // O_NOFOLLOW: the temporary name is ours; a link planted there is not followed.
         fd_ = ::open(NativePath(path).constData(),
             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ >= 0)
-            return true;
-        // errno first: building the file name may make system calls of its own.
-        const int error = errno;
-        reason = QStringLiteral("cannot create %1: %2").arg(FileName(path), SystemError(error));
-        return false;
+        if (fd_ < 0) {
+            // errno first: building the file name may make system calls of its own.
+            const int error = errno;
+            reason = QStringLiteral("cannot create %1: %2").arg(FileName(path), SystemError(error));
+            return false;
+        }
+        // fchmod, not the mode of open: the user's file mask would cut bits the old file had.
+        if (permissions && ::fchmod(fd_, *permissions) != 0) {
+            const int error = errno;
+            Discard(path);
+            reason = QStringLiteral("cannot give %1 the permissions of the old file: %2")
+                         .arg(FileName(path), SystemError(error));
+            return false;
+        }
+        return true;
     }
 
     bool Write(const QByteArray& bytes, QString& reason) override
@@ -178,6 +246,7 @@ std::optional<QString> MoveDamagedFile(const QString& path, const QDateTime& whe
 
 SavedHistory::SavedHistory(const QString& path, MakeFolder make_folder)
     : path_(QFileInfo(path).absoluteFilePath())
+    , real_path_(FinalTarget(path_))
     , make_folder_(make_folder)
     , writer_(MakeFileWriter())
 {
@@ -189,6 +258,61 @@ QString SavedHistory::DefaultPath()
         .filePath(DataFileName);
 }
 
+std::optional<QString> SavedHistory::NamedFileFault(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("--data needs the name of a history file, and \"\" names none");
+    const QString real = FinalTarget(path);
+    if (path.endsWith(QLatin1Char('/')) || QFileInfo(real).isDir())
+        return QStringLiteral("--data %1 names a folder, not a history file").arg(path);
+    const QString folder = QFileInfo(real).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("--data %1: the folder %2 does not exist").arg(path, folder);
+    return std::nullopt;
+}
+
+QString SavedHistory::LockPath() const
+{
+    return real_path_ + LockSuffix;
+}
+
+QString SavedHistory::Named() const
+{
+    if (!QFileInfo(path_).isSymLink())
+        return path_;
+    return QStringLiteral("%1 (a link to %2)").arg(path_, real_path_);
+}
+
+SavedHistory::LockResult SavedHistory::Lock(QString& message)
+{
+    if (make_folder_ == MakeFolder::Yes)
+        QDir().mkpath(QFileInfo(real_path_).absolutePath()); // a failure shows in the lock
+    const QString lock_path = LockPath();
+    // To QLockFile a folder in the lock's place looks like a lock that another copy holds.
+    QLockFile::LockError error = QLockFile::UnknownError;
+    if (!QFileInfo(lock_path).isDir()) {
+        lock_ = std::make_unique<QLockFile>(lock_path);
+        // A lock left by a copy that died is recognised by its process id, however old it is;
+        // a running copy's lock is never taken over for being old.
+        lock_->setStaleLockTime(0);
+        if (lock_->tryLock(0))
+            return LockResult::Held;
+        error = lock_->error();
+        lock_.reset();
+        if (error == QLockFile::LockFailedError)
+            return LockResult::HeldByAnotherCopy;
+    }
+    const QString failure = LockFailure(error, lock_path);
+    saving_blocked_reason_ = QStringLiteral("saving is off for this run because the lock file %1 "
+                                            "beside the history file could not be made (%2)")
+                                 .arg(lock_path, failure);
+    message = QStringLiteral("the lock file %1 beside the history file cannot be made (%2); "
+                             "saving is off for this run, since without the lock another copy of "
+                             "the program could overwrite the draws saved by this one")
+                  .arg(lock_path, failure);
+    return LockResult::Unavailable;
+}
+
 void SavedHistory::SetWriter(std::unique_ptr<HistoryWriter> writer)
 {
     writer_ = std::move(writer);
@@ -196,9 +320,9 @@ void SavedHistory::SetWriter(std::unique_ptr<HistoryWriter> writer)
 
 SavedHistory::Loaded SavedHistory::Load()
 {
-    if (!QFileInfo::exists(path_))
+    if (!QFileInfo::exists(real_path_))
         return {};
-    QFile file(path_);
+    QFile file(real_path_);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         // No valid file is larger; the parser reports a fault before it reaches the cut.
@@ -224,7 +348,8 @@ SavedHistory::Loaded SavedHistory::Load()
         = QStringLiteral("the history file %1 is damaged at line %2: %3")
               .arg(path_, QString::number(fault.line), QString::fromStdString(fault.what));
     QString reason;
-    if (std::optional<QString> moved = MoveDamagedFile(path_, QDateTime::currentDateTime(), reason))
+    if (std::optional<QString> moved
+        = MoveDamagedFile(real_path_, QDateTime::currentDateTime(), reason))
         return { std::nullopt,
             damage
                 + QStringLiteral("; it was moved to %1 and the built-in history is used")
@@ -246,25 +371,38 @@ bool SavedHistory::Save(const DrawHistory& history, QString& reason)
         reason = saving_blocked_reason_;
         return false;
     }
-    const QString folder = QFileInfo(path_).absolutePath();
+    const QString folder = QFileInfo(real_path_).absolutePath();
     if (make_folder_ == MakeFolder::Yes)
         QDir().mkpath(folder); // a failure shows when the file is created
-    const QString temporary = path_ + TemporarySuffix;
+    // The new file takes the old one's permission bits; a read-only file is not replaced.
+    std::optional<mode_t> permissions;
+    struct stat old_file { };
+    if (::stat(NativePath(real_path_).constData(), &old_file) == 0) {
+        if (std::optional<QString> read_only = ReadOnlyReason(real_path_, old_file)) {
+            reason = QStringLiteral(
+                "could not save the history file %1: the file is read-only (%2), so it is left "
+                "as it is")
+                         .arg(Named(), *read_only);
+            return false;
+        }
+        permissions = old_file.st_mode & PermissionBits;
+    }
+    const QString temporary = real_path_ + TemporarySuffix;
     const QByteArray bytes = QByteArray::fromStdString(FormatHistoryFile(ArchiveOf(history)));
 
     QString step;
-    bool saved = writer_->Open(temporary, step);
+    bool saved = writer_->Open(temporary, permissions, step);
     if (saved) {
         saved = writer_->Write(bytes, step) && writer_->Flush(step)
-            && writer_->Rename(temporary, path_, step);
+            && writer_->Rename(temporary, real_path_, step);
         if (!saved)
             writer_->Discard(temporary);
     }
     if (!saved) {
-        reason = QStringLiteral("could not save the history file %1: %2").arg(path_, step);
+        reason = QStringLiteral("could not save the history file %1: %2").arg(Named(), step);
         return false;
     }
     if (!step.isEmpty())
-        reason = QStringLiteral("the history file %1 was saved, but %2").arg(path_, step);
+        reason = QStringLiteral("the history file %1 was saved, but %2").arg(Named(), step);
     return true;
 }

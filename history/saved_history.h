@@ -1,14 +1,17 @@
-// SavedHistory: the history file on disk. Loading it at start with damaged and unreadable files
-// kept aside, and saving it atomically and durably through a replaceable writer.
+// SavedHistory: the history file on disk. The lock beside it that keeps a second copy off it,
+// loading it at start with damaged and unreadable files kept aside, and saving it atomically and
+// durably through a replaceable writer, a symbolic link followed and a read-only file refused.
 #pragma once
 
 #include "history/draw_history.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QLockFile>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 
 // The steps of writing a file durably. Each step returns false and sets `reason` (a short text
 // for a message, the system's error text in it) when it fails. Tests replace the writer to make
@@ -16,8 +19,9 @@
 class HistoryWriter {
 public:
     virtual ~HistoryWriter() = default;
-    // Creates the file, or empties it if it exists, for writing.
-    virtual bool Open(const QString& path, QString& reason) = 0;
+    // Creates the file, or empties it if it exists, for writing, with these permission bits, or
+    // with the system's default ones for a new file when there are none.
+    virtual bool Open(const QString& path, std::optional<mode_t> permissions, QString& reason) = 0;
     // Writes all the bytes to the open file.
     virtual bool Write(const QByteArray& bytes, QString& reason) = 0;
     // Makes the written bytes durable (fsync) and closes the file.
@@ -44,12 +48,31 @@ public:
     // first save; a folder that the user named must exist.
     enum class MakeFolder { No, Yes };
 
+    // The file `path` names, or the final target of its chain of symbolic links when it is one:
+    // that is the file read, locked and replaced, and the link is left as it is.
     SavedHistory(const QString& path, MakeFolder make_folder);
 
     // The user's application data folder, draws.csv.
     static QString DefaultPath();
 
+    // Why `path`, given on the command line, cannot name a history file: it is empty, names a
+    // folder, or the folder the file would be saved in does not exist. Nothing when it can.
+    static std::optional<QString> NamedFileFault(const QString& path);
+
+    // The path as it was given, made absolute; messages name the file by it.
     const QString& Path() const { return path_; }
+    // The real file: Path with every symbolic link on the way followed.
+    const QString& RealPath() const { return real_path_; }
+    // RealPath.lock: two names of one file share one lock.
+    QString LockPath() const;
+
+    enum class LockResult { Held, HeldByAnotherCopy, Unavailable };
+    // Takes the lock beside the real file, held while this object lives, so that no second copy
+    // of the program reads or writes the file meanwhile; a lock left by a copy that died on this
+    // host (its process gone) is taken over. Unavailable: the lock cannot be made (a read-only
+    // folder, a folder in its place...); saving is then off for this run, as a second copy could
+    // overwrite the file, and `message` says why, naming the lock file.
+    LockResult Lock(QString& message);
 
     struct Loaded {
         // The history read from the file; nothing when the built-in one is to be used.
@@ -58,26 +81,33 @@ public:
         QString message;
     };
     // Reads and checks the file. No file: nothing and no message. A damaged file is moved aside
-    // with MoveDamagedFile and the message says where to. A file that exists but cannot be read is
-    // left where it is and saving is turned off for this run, so that it is not replaced.
+    // (the real file, beside it) with MoveDamagedFile and the message says where to. A file that
+    // exists but cannot be read is left where it is and saving is turned off for this run, so that
+    // it is not replaced.
     Loaded Load();
 
     // Whether the file may be replaced in this run, and if not why.
     bool SavingAllowed() const { return saving_blocked_reason_.isEmpty(); }
 
-    // Writes `history` as the whole file: a temporary file PATH.saving in the same folder, written
-    // and synced, then renamed over the old file and the folder synced. A crash at any moment
-    // leaves the old file or the new one. False when it failed (saving turned off, the folder
-    // missing or not writable, the disk full...), with `reason` one line naming the file; the
-    // old file is then untouched. True with a non-empty `reason` is a warning: the file was
-    // replaced but its folder could not be synced.
+    // Writes `history` as the whole file: a temporary file REALPATH.saving in the real file's
+    // folder, written and synced with the old file's permission bits, then renamed over the old
+    // file and the folder synced. A crash at any moment leaves the old file or the new one. False
+    // when it failed (saving turned off, a read-only file, the folder missing or not writable, the
+    // disk full...), with `reason` one line naming the file; the old file is then untouched. True
+    // with a non-empty `reason` is a warning: the file was replaced but its folder could not be
+    // synced.
     bool Save(const DrawHistory& history, QString& reason);
 
     void SetWriter(std::unique_ptr<HistoryWriter> writer);
 
 private:
+    // How messages name the file: its path, and the real file when the path is a link.
+    QString Named() const;
+
     QString path_;
+    QString real_path_;
     MakeFolder make_folder_;
     QString saving_blocked_reason_;
     std::unique_ptr<HistoryWriter> writer_;
+    std::unique_ptr<QLockFile> lock_;
 };

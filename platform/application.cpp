@@ -6,8 +6,6 @@
 #include "platform/window.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QStandardPaths>
 
 Application* Application::instance_ = nullptr;
 
@@ -30,24 +28,10 @@ Application::~Application()
         instance_ = nullptr;
 }
 
-QString Application::LockFilePath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("quorvane-lottery-analyzer.lock"));
-}
-
 Application::StartResult Application::Start()
 {
-    lock_ = std::make_unique<QLockFile>(LockFilePath());
-    // A lock left by a copy that crashed is recognised by its process id, however old it is;
-    // a running copy's lock is never taken over for being old.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        lock_.reset();
+    if (!TakeSingleCopyLock())
         return StartResult::AlreadyRunning;
-    }
     if (!InitMainWindow() || !main_window_)
         return StartResult::Failed;
     return StartResult::Started;

@@ -3,7 +3,6 @@
 
 #include "platform/window.h"
 
-#include <QLockFile>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -21,7 +20,7 @@ public:
     const QString& Name() const { return name_; }
 
     enum class StartResult { Started, AlreadyRunning, Failed };
-    // Takes the single-copy lock and has InitMainWindow make the main window.
+    // Takes the single-copy lock (TakeSingleCopyLock) and has InitMainWindow make the main window.
     StartResult Start();
     // Start, then the event loop until the main window is destroyed; the exit code.
     int Run();
@@ -43,10 +42,11 @@ public:
 
     void Quit(int exit_code);
 
-    // The lock file that keeps a second copy from running.
-    static QString LockFilePath();
-
 protected:
+    // Takes the lock that keeps a second copy of the program from running at the same time, held
+    // until the program ends; false when another copy holds it, and Start then ends at once with
+    // AlreadyRunning, before any window exists. Without an override any number of copies run.
+    virtual bool TakeSingleCopyLock() { return true; }
     // Makes the main window (and calls SetMainWindow); false when it could not be made.
     virtual bool InitMainWindow() = 0;
     void SetMainWindow(Window* window) { main_window_ = window; }
@@ -54,7 +54,6 @@ protected:
 private:
     static Application* instance_;
     QString name_;
-    std::unique_ptr<QLockFile> lock_;
     QPointer<Window> main_window_;
     QPointer<Window> focus_window_;
     std::function<bool(Window*)> creation_filter_;

@@ -1,10 +1,11 @@
 // The history file format: the exact lines written for the stored history, dates from the draw
-// schedule, the round trip, the line endings accepted and the draw count limits.
+// schedule, the round trip, what a spreadsheet may write and the draw count limits.
 #include "test_support.h"
 #include "history/history_file.h"
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <numeric>
@@ -125,6 +126,166 @@ TEST(HistoryFile, LineEndingsAndAByteOrderMarkFromOtherEditorsAreAccepted)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ParsedDraws(c.text), archive);
     }
+}
+
+// The file text with every line changed by `edit` (the header is line 0) and each line ended by
+// `line_end`.
+std::string EditedLines(const std::string& text,
+    const std::function<std::string(std::size_t, const std::string&)>& edit,
+    const std::string& line_end = "\n")
+{
+    std::string edited;
+    const std::vector<std::string> lines = Lines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        edited += edit(i, lines[i]) + line_end;
+    return edited;
+}
+
+// Every field of a line put through `field`.
+std::string EachField(
+    const std::string& line, const std::function<std::string(const std::string&)>& field)
+{
+    std::string edited;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', start);
+        edited += field(line.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return edited;
+        edited += ',';
+        start = comma + 1;
+    }
+}
+
+TEST(HistoryFile, WhatASpreadsheetWritesReadsAsThePlainFile)
+{
+    const std::vector<Draw> archive = RandomArchive(MinFileDraws + 5);
+    const std::string text = FormatHistoryFile(archive);
+    const auto quoted = [](const std::string& field) { return "\"" + field + "\""; };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "an empty line at the end", text + "\n" },
+        { "several blank lines at the end, CR LF", text + "\r\n \r\n\t\r\n" },
+        { "blank lines before the header", "\n  \n" + text },
+        { "blank lines between draws",
+            EditedLines(text,
+                [](std::size_t i, const std::string& line) {
+                    return i % 50 == 7 ? "\n \t \n" + line : line;
+                }) },
+        { "every field in quotes",
+            EditedLines(text,
+                [&](std::size_t, const std::string& line) { return EachField(line, quoted); }) },
+        { "only the dates in quotes",
+            EditedLines(text,
+                [&](std::size_t i, const std::string& line) {
+                    if (i == 0)
+                        return line;
+                    const std::size_t date = line.find(',') + 1;
+                    return line.substr(0, date) + quoted(line.substr(date, 10))
+                        + line.substr(date + 10);
+                }) },
+        { "blanks around every field",
+            EditedLines(text,
+                [](std::size_t, const std::string& line) {
+                    return EachField(
+                        line, [](const std::string& field) { return " \t" + field + "  "; });
+                }) },
+        { "blanks around quoted fields",
+            EditedLines(text,
+                [&](std::size_t, const std::string& line) {
+                    return EachField(
+                        line, [&](const std::string& field) { return "  " + quoted(field) + " "; });
+                }) },
+        { "byte order mark, quotes, CR LF and a blank last line",
+            "\xEF\xBB\xBF"
+                + EditedLines(
+                    text,
+                    [&](std::size_t, const std::string& line) { return EachField(line, quoted); },
+                    "\r\n")
+                + "\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParsedDraws(c.text), archive);
+    }
+}
+
+TEST(HistoryFile, ASpreadsheetsFormsDoNotExcuseAWrongValueAndFaultsNameTheirLine)
+{
+    const std::string text = FormatHistoryFile(RandomArchive(MinFileDraws));
+    // Draw 2 stands on line 3 of the plain file.
+    const auto with_draw_2 = [&](const std::string& line) {
+        return EditedLines(
+            text, [&](std::size_t i, const std::string& old) { return i == 2 ? line : old; });
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+        const char* what;
+    };
+    const Case cases[] = {
+        { "a quoted date a day late", with_draw_2("2,\"1993-11-10\",4,8,25,33,35"), 3,
+            "the date is \"1993-11-10\", but draw 2 falls on 1993-11-09" },
+        { "a quoted number repeated",
+            with_draw_2(" 2 , 1993-11-09 ,\"4\",\"8\",\"25\",\"33\",\"4\""), 3,
+            "number 5 (4) repeats number 1" },
+        { "a number out of range among blanks", with_draw_2("2,1993-11-09, 4 , 8 , 37 ,33,35"), 3,
+            "number 3 is 37, outside 1..36" },
+        { "a blank inside a number", with_draw_2("2,1993-11-09,4,8,2 5,33,35"), 3,
+            "number 3 \"2 5\" is not a whole number" },
+        { "blanks inside the quotes", with_draw_2("2,1993-11-09,4,8,\" 25\",33,35"), 3,
+            "number 3 \" 25\" is not a whole number" },
+        { "a doubled quote inside a number", with_draw_2("2,1993-11-09,4,8,\"2\"\"5\",33,35"), 3,
+            "number 3 \"2\"5\" is not a whole number" },
+        { "a quoted comma joins two numbers", with_draw_2("2,1993-11-09,4,\"8,25\",33,35"), 3,
+            "the line has 6 fields instead of 7" },
+        { "a quote never closed", with_draw_2("2,1993-11-09,4,8,\"25,33,35"), 3,
+            "field 5 opens a double quote that is not closed on its line" },
+        { "text after the closing quote", with_draw_2("2,1993-11-09,4,8,\"25\"x,33,35"), 3,
+            "field 5 has \"x\" after its closing double quote" },
+        { "a quoted header with another name",
+            "\"draw\",\"day\",n1,n2,n3,n4,n5\n" + text.substr(text.find('\n') + 1), 1,
+            "the first line is not the header" },
+        { "blank lines count as lines", "\n\n" + with_draw_2("2,1993-11-09,4,8,25,33,8"), 5,
+            "number 5 (8) repeats number 2" },
+        { "a line of commas is no blank line", text + ",,,,,,\n", 314,
+            "the draw column \"\" is not a whole number; it should be 313" },
+        { "nothing but blank lines", "\n \r\n\t\n", 1, "the file holds nothing but blank lines" },
+        { "too few draws, then blank lines", Lines(text)[0] + "\n" + Lines(text)[1] + "\n\n\n", 5,
+            "the file ends after 1 draws" },
+        { "a line too long even for blanks",
+            with_draw_2("2,1993-11-09,4,8,25,33," + std::string(300, ' ') + "35"), 3,
+            "the line is longer than 256 characters" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = ParseHistoryFile(c.text);
+        const auto* fault = std::get_if<HistoryFileFault>(&parsed);
+        ASSERT_NE(fault, nullptr);
+        EXPECT_EQ(fault->line, c.line);
+        EXPECT_NE(fault->what.find(c.what), std::string::npos) << fault->what;
+    }
+}
+
+TEST(HistoryFile, ATextLongerThanAnyHistoryIsRefusedWhereItGoesPastTheLimit)
+{
+    // A reader stops after MaxHistoryFileSize + 1 bytes: a valid start followed by enough blank
+    // lines must not pass for a whole file, whatever came after the cut.
+    const std::string text = FormatHistoryFile(RandomArchive(MinFileDraws));
+    const std::size_t blank_lines = MaxHistoryFileSize - text.size();
+    std::string long_text = text + std::string(blank_lines, '\n');
+    EXPECT_EQ(ParsedDraws(long_text), RandomArchive(MinFileDraws)) << "exactly at the limit";
+
+    long_text += '\n';
+    auto parsed = ParseHistoryFile(long_text);
+    const auto* fault = std::get_if<HistoryFileFault>(&parsed);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->line, MinFileDraws + 2 + int(blank_lines));
+    EXPECT_NE(fault->what.find("the file goes on past"), std::string::npos) << fault->what;
 }
 
 TEST(HistoryFile, AFileHoldsAFullRingAtLeastAndWhatTheCountersCanCountAtMost)

@@ -1,7 +1,5 @@
 // The program as a whole process: one running copy, a crashed copy's lock, the screenshot
 // tour, the command line.
-#include "platform/application.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -14,11 +12,18 @@ namespace {
 
 const QString Program = QStringLiteral(QV_PROGRAM_PATH);
 
+// The lock beside the program's own history file, in the data folder the test run set.
+QString LockFilePath()
+{
+    return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))
+        + QStringLiteral("/quorvane-lottery-analyzer/draws.csv.lock");
+}
+
 // Waits until a copy started in the background holds the single-copy lock.
 bool WaitForLock(QProcess& copy)
 {
     for (int attempt = 0; attempt < 200; ++attempt) {
-        if (QFileInfo::exists(Application::LockFilePath()))
+        if (QFileInfo::exists(LockFilePath()))
             return true;
         if (copy.state() == QProcess::NotRunning)
             return false;
@@ -71,7 +76,7 @@ TEST(Program, ALockLeftByACrashedCopyDoesNotKeepTheNextOneOut)
     ASSERT_TRUE(WaitForLock(crashed));
     crashed.kill();
     crashed.waitForFinished();
-    ASSERT_TRUE(QFileInfo::exists(Application::LockFilePath())) << "the lock outlives the crash";
+    ASSERT_TRUE(QFileInfo::exists(LockFilePath())) << "the lock outlives the crash";
 
     QTemporaryDir folder;
     const Finished next = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
@@ -93,8 +98,7 @@ TEST(Program, TheScreenshotTourWritesEveryWindowItReaches)
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(638, 440));
     }
-    EXPECT_FALSE(QFileInfo::exists(Application::LockFilePath()))
-        << "a copy that ended keeps no lock";
+    EXPECT_FALSE(QFileInfo::exists(LockFilePath())) << "a copy that ended keeps no lock";
 }
 
 TEST(Program, HelpAndVersionAnswerOnTheCommandLine)

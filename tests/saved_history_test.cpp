@@ -11,20 +11,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const QString Program = QStringLiteral(QV_PROGRAM_PATH);
 const QString DataFileName = QStringLiteral("draws.csv");
+// The lock a running copy holds beside its history file.
+const QString LockFileName = QStringLiteral("draws.csv.lock");
 
 constexpr Draw LatestStoredDraw { 14, 27, 29, 32, 36 }; // archive draw 705
 constexpr Draw Entry { 1, 2, 3, 4, 5 };
@@ -82,8 +89,9 @@ std::string Joined(const std::vector<std::string>& lines)
 
 QStringList FolderEntries(const QString& folder)
 {
+    // System: a link whose target is not there yet is listed too.
     return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The program's own lines on standard error while the object lives.
@@ -194,9 +202,9 @@ public:
     {
     }
 
-    bool Open(const QString& path, QString& reason) override
+    bool Open(const QString& path, std::optional<mode_t> permissions, QString& reason) override
     {
-        return !Fails(Step::Open, reason) && real_->Open(path, reason);
+        return !Fails(Step::Open, reason) && real_->Open(path, permissions, reason);
     }
     bool Write(const QByteArray& bytes, QString& reason) override
     {
@@ -412,23 +420,21 @@ TEST_F(SavedHistoryTest, ADamagedFileIsMovedAsideNamedInOneMessageAndTheBuiltInH
             3, "number 1 is 260, outside 1..36" },
         { "negative number", [](auto& lines) { lines[2] = "2,1993-11-09,4,-8,25,33,35"; }, 3,
             "number 2 \"-8\" is not a whole number" },
-        { "blank before a number", [](auto& lines) { lines[2] = "2,1993-11-09,4,8, 25,33,35"; }, 3,
-            "number 3 \" 25\" is not a whole number" },
+        { "blank inside a number", [](auto& lines) { lines[2] = "2,1993-11-09,4,8,2 5,33,35"; }, 3,
+            "number 3 \"2 5\" is not a whole number" },
+        { "quote never closed", [](auto& lines) { lines[2] = "2,\"1993-11-09,4,8,25,33,35"; }, 3,
+            "field 2 opens a double quote that is not closed on its line" },
         { "empty number", [](auto& lines) { lines[2] = "2,1993-11-09,4,8,,33,35"; }, 3,
             "number 3 \"\" is not a whole number" },
         { "number repeated", [](auto& lines) { lines[2] = "2,1993-11-09,4,8,25,33,8"; }, 3,
             "number 5 (8) repeats number 2" },
-        { "empty line", [](auto& lines) { lines[50].clear(); }, 51,
-            "the line is empty where draw 50 should be" },
-        { "blank line at the end", [](auto& lines) { lines.emplace_back(); }, 708,
-            "the line is empty where draw 707 should be" },
         { "trailing garbage", [](auto& lines) { lines.emplace_back("end of data"); }, 708,
             "the line has 1 fields instead of 7" },
         { "binary bytes",
             [](auto& lines) { lines[9] = "9," + std::string("\0\xff", 2) + ",1,2,3,4,5"; }, 10,
             "the date is \"\?\?\"" },
-        { "long line", [](auto& lines) { lines[9] += std::string(60, '0'); }, 10,
-            "the line is longer than 64 characters" },
+        { "long line", [](auto& lines) { lines[9] += std::string(300, '0'); }, 10,
+            "the line is longer than 256 characters" },
         { "311 draws", FileOf(MinFileDraws - 1), 313,
             "the file ends after 311 draws; a history holds at least 312" },
         { "32768 draws", FileOf(MaxFileDraws + 1), 32769, "the file holds more than 32767 draws" },
@@ -450,8 +456,9 @@ TEST_F(SavedHistoryTest, ADamagedFileIsMovedAsideNamedInOneMessageAndTheBuiltInH
         const std::vector<std::string> messages = output.MessageLines();
 
         const QStringList entries = FolderEntries(folder.path());
-        ASSERT_EQ(entries.size(), 1) << qPrintable(entries.join(' '));
+        ASSERT_EQ(entries.size(), 2) << qPrintable(entries.join(' '));
         EXPECT_TRUE(damaged_name.match(entries[0]).hasMatch()) << qPrintable(entries[0]);
+        EXPECT_EQ(entries[1], LockFileName);
         const QString moved_to = folder.filePath(entries[0]);
         EXPECT_EQ(ReadBytes(moved_to), text) << "the file is kept as it was";
 
@@ -476,9 +483,10 @@ TEST_F(SavedHistoryTest, AfterADamagedFileTheFirstSaveWritesANewFileBesideIt)
     ASSERT_TRUE(app.Started());
     ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
     const QStringList entries = FolderEntries(Folder());
-    ASSERT_EQ(entries.size(), 2) << qPrintable(entries.join(' '));
+    ASSERT_EQ(entries.size(), 3) << qPrintable(entries.join(' '));
     EXPECT_EQ(entries[0], DataFileName);
     EXPECT_EQ(ReadBytes(Folder() + "/" + entries[1]), damaged);
+    EXPECT_EQ(entries[2], LockFileName);
     std::vector<Draw> archive = StoredArchive();
     archive.push_back(Entry);
     EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(archive));
@@ -533,7 +541,8 @@ TEST_P(SavedHistoryUnreadable, IsNamedLeftInPlaceAndNeverReplaced)
             messages[0], QStringLiteral("the history file %1 cannot be read (").arg(DataFile())))
             << messages[0];
         EXPECT_NE(messages[0].find("saving is off for this run"), std::string::npos) << messages[0];
-        EXPECT_EQ(FolderEntries(Folder()), QStringList { DataFileName }) << "nothing was moved";
+        EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }))
+            << "nothing was moved";
         ExpectBuiltInHistory(app.History());
 
         ErrorOutput save_output;
@@ -564,58 +573,92 @@ INSTANTIATE_TEST_SUITE_P(SavedHistory, SavedHistoryUnreadable,
                                                               : "NoReadPermission";
     });
 
-enum class Unwritable { MissingFolder, ReadOnlyFolder };
+// Where the lock beside the file cannot be made, the program runs with saving off.
+enum class Unwritable { MissingFolder, ReadOnlyFolder, LockIsAFolder };
 
 class SavedHistoryUnwritable : public SavedHistoryTest,
                                public ::testing::WithParamInterface<Unwritable> { };
 
-TEST_P(SavedHistoryUnwritable, ASaveFailsWithTheReasonAndChangesNothing)
+TEST_P(SavedHistoryUnwritable, TheProgramStartsWithSavingOffSaysWhyAndChangesNothing)
 {
     QString path = Folder() + "/missing/" + DataFileName;
     std::string text;
-    if (GetParam() == Unwritable::ReadOnlyFolder) {
-        if (RunningAsRoot())
-            GTEST_SKIP() << "running as root, a read-only folder can still be written; the "
-                            "missing folder case covers a folder that takes no file";
+    QString reason = QStringLiteral("No such file or directory");
+    if (GetParam() != Unwritable::MissingFolder) {
         path = DataFile();
         text = FormatHistoryFile(VariedArchive(400));
         WriteBytes(path, text);
-        ASSERT_TRUE(QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::ExeOwner));
     }
-    const QString reason = GetParam() == Unwritable::ReadOnlyFolder
-        ? QStringLiteral("Permission denied")
-        : QStringLiteral("No such file or directory");
+    if (GetParam() == Unwritable::ReadOnlyFolder) {
+        if (RunningAsRoot())
+            GTEST_SKIP() << "running as root, a read-only folder can still be written; the "
+                            "other cases cover a lock that cannot be made";
+        ASSERT_TRUE(QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::ExeOwner));
+        reason = QStringLiteral("Permission denied");
+    } else if (GetParam() == Unwritable::LockIsAFolder) {
+        ASSERT_TRUE(QDir().mkdir(path + ".lock"));
+        reason = QStringLiteral("a folder stands in its place");
+    }
     {
+        ErrorOutput start_output;
         RunningApp app(path);
         ASSERT_TRUE(app.Started());
+        std::vector<std::string> messages = start_output.MessageLines();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(Contains(messages[0],
+            QStringLiteral("the lock file %1.lock beside the history file cannot be made (%2); "
+                           "saving is off for this run")
+                .arg(path, reason)))
+            << messages[0];
         const DrawHistory before = app.History();
+        if (GetParam() != Unwritable::MissingFolder)
+            ExpectStore(before, VariedArchive(400));
 
         for (std::int16_t ring_cursor : { std::int16_t(5), RecentRows }) {
             SCOPED_TRACE(ring_cursor);
             ErrorOutput output;
             EXPECT_FALSE(app->StoreEntry(ring_cursor, Entry));
-            const std::vector<std::string> messages = output.MessageLines();
+            messages = output.MessageLines();
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_TRUE(Contains(
-                messages[0], QStringLiteral("could not save the history file %1: ").arg(path)))
+            EXPECT_TRUE(Contains(messages[0],
+                QStringLiteral("saving is off for this run because the lock file %1.lock beside "
+                               "the history file could not be made (%2)")
+                    .arg(path, reason)))
                 << messages[0];
-            EXPECT_TRUE(Contains(messages[0], reason)) << messages[0];
             EXPECT_NE(messages[0].find("nothing was changed"), std::string::npos);
             ExpectStore(app.History(), ArchiveOf(before));
         }
     }
     QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (GetParam() == Unwritable::ReadOnlyFolder) {
+    switch (GetParam()) {
+    case Unwritable::MissingFolder:
+        EXPECT_TRUE(FolderEntries(Folder()).isEmpty()) << "a folder that was named is not made";
+        break;
+    case Unwritable::ReadOnlyFolder:
         EXPECT_EQ(ReadBytes(path), text);
         EXPECT_EQ(FolderEntries(Folder()), QStringList { DataFileName });
-    } else {
-        EXPECT_TRUE(FolderEntries(Folder()).isEmpty()) << "a folder that was named is not made";
+        break;
+    case Unwritable::LockIsAFolder:
+        EXPECT_EQ(ReadBytes(path), text);
+        EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }));
+        EXPECT_TRUE(QFileInfo(path + ".lock").isDir()) << "the folder is left where it was";
+        break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedHistory, SavedHistoryUnwritable,
-    ::testing::Values(Unwritable::MissingFolder, Unwritable::ReadOnlyFolder), [](const auto& info) {
-        return info.param == Unwritable::MissingFolder ? "MissingFolder" : "ReadOnlyFolder";
+    ::testing::Values(
+        Unwritable::MissingFolder, Unwritable::ReadOnlyFolder, Unwritable::LockIsAFolder),
+    [](const auto& info) {
+        switch (info.param) {
+        case Unwritable::MissingFolder:
+            return "MissingFolder";
+        case Unwritable::ReadOnlyFolder:
+            return "ReadOnlyFolder";
+        case Unwritable::LockIsAFolder:
+            return "LockIsAFolder";
+        }
+        return "";
     });
 
 TEST_F(SavedHistoryTest, ASaveFailingAtAnyStepLeavesTheOldFileAndTheStoreAsTheyWere)
@@ -639,7 +682,7 @@ TEST_F(SavedHistoryTest, ASaveFailingAtAnyStepLeavesTheOldFileAndTheStoreAsTheyW
                 << messages[0];
             ExpectStore(app.History(), archive);
             EXPECT_EQ(ReadBytes(DataFile()), text);
-            EXPECT_EQ(FolderEntries(Folder()), QStringList { DataFileName })
+            EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }))
                 << "the temporary file is removed";
         }
     }
@@ -673,7 +716,8 @@ TEST_F(SavedHistoryTest, ACopyThatDiesBeforeTheRenameLeavesTheOldFileForTheNextS
     ASSERT_TRUE(restarted->StoreEntry(RecentRows, OtherEntry));
     next.back() = OtherEntry;
     EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(next));
-    EXPECT_EQ(FolderEntries(Folder()), QStringList { DataFileName }) << "the leftover is gone";
+    EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }))
+        << "the leftover is gone";
 }
 
 TEST_F(SavedHistoryTest, TheProgramsOwnDataFolderIsMadeOnTheFirstSaveANamedOneIsNot)
@@ -716,4 +760,337 @@ TEST_F(SavedHistoryTest, TheCommandLineDataFileIsUsedAndTheTourNeverWaitsForAMes
     help.start(Program, { QStringLiteral("--help") });
     ASSERT_TRUE(help.waitForFinished(60000));
     EXPECT_TRUE(help.readAllStandardOutput().contains("--data <file>"));
+}
+
+namespace {
+
+struct ProgramRun {
+    int exit_code = -1;
+    std::vector<std::string> error_lines;
+    QStringList screenshots; // what the tour wrote: empty when no window was opened
+};
+
+// Runs the program's screenshot tour, which ends by itself once it has opened every window.
+// `environment` changes the test's own environment: a value of nothing removes the variable.
+ProgramRun RunTour(const QStringList& arguments,
+    const std::vector<std::pair<QString, std::optional<QString>>>& environment = {})
+{
+    QTemporaryDir shots;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment) {
+        if (value)
+            variables.insert(name, *value);
+        else
+            variables.remove(name);
+    }
+    QProcess program;
+    program.setProcessEnvironment(variables);
+    program.start(
+        Program, arguments + QStringList { QStringLiteral("--screenshots"), shots.path() });
+    ProgramRun run;
+    if (!program.waitForFinished(60000))
+        return run;
+    run.exit_code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.error_lines = Lines(program.readAllStandardError().toStdString());
+    run.screenshots = QDir(shots.path()).entryList(QDir::Files);
+    return run;
+}
+
+// Waits until a copy started in the background holds the lock at `lock_path`.
+bool WaitForLock(QProcess& copy, const QString& lock_path)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (QFileInfo::exists(lock_path))
+            return true;
+        if (copy.state() == QProcess::NotRunning)
+            return false;
+        ::usleep(50000);
+    }
+    return false;
+}
+
+// What a symbolic link says, or "" when the path is no link.
+QString LinkText(const QString& path)
+{
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length > 0 ? QFile::decodeName(QByteArray(text, qsizetype(length))) : QString();
+}
+
+mode_t PermissionsOf(const QString& path)
+{
+    struct stat status { };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return mode_t(-1);
+    return status.st_mode & 07777;
+}
+
+void SetPermissions(const QString& path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << qPrintable(path);
+}
+
+} // namespace
+
+TEST_F(SavedHistoryTest, OneCopyPerFileWhateverItsRuntimeFolderAndAKilledCopysLockNeverBlocks)
+{
+    const std::string text = FormatHistoryFile(VariedArchive(400));
+    WriteBytes(DataFile(), text);
+    const QString lock = DataFile() + ".lock";
+
+    // A copy killed while it runs leaves its lock behind.
+    QProcess killed;
+    killed.start(Program, { QStringLiteral("--data"), DataFile() });
+    ASSERT_TRUE(killed.waitForStarted());
+    ASSERT_TRUE(WaitForLock(killed, lock));
+    killed.kill();
+    killed.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "the lock outlives the kill";
+
+    ErrorOutput start_output;
+    RunningApp app(DataFile());
+    ASSERT_TRUE(app.Started()) << "the dead copy's lock is taken over";
+    EXPECT_TRUE(start_output.MessageLines().empty());
+
+    // Other names of the same file: a link in another folder, and a path through a linked
+    // folder.
+    QTemporaryDir elsewhere;
+    const QString file_link = elsewhere.filePath(QStringLiteral("mine.csv"));
+    const QString folder_link = elsewhere.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QFile::link(DataFile(), file_link));
+    ASSERT_TRUE(QFile::link(Folder(), folder_link));
+    const QString other_runtime = elsewhere.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkdir(other_runtime));
+    const QString runtime_variable = QStringLiteral("XDG_RUNTIME_DIR");
+    struct Case {
+        const char* name;
+        QString data_file;
+        std::optional<QString> runtime_folder;
+    };
+    const Case same_file[] = {
+        { "another runtime folder", DataFile(), other_runtime },
+        { "no runtime folder", DataFile(), std::nullopt },
+        { "a link to the file", file_link, other_runtime },
+        { "a path through a linked folder", folder_link + "/" + DataFileName, std::nullopt },
+    };
+    for (const Case& c : same_file) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun second = RunTour(
+            { QStringLiteral("--data"), c.data_file }, { { runtime_variable, c.runtime_folder } });
+        EXPECT_EQ(second.exit_code, 0);
+        EXPECT_TRUE(second.screenshots.isEmpty()) << "the second copy opened windows";
+        EXPECT_EQ(ReadBytes(DataFile()), text);
+    }
+
+    // A copy on another file runs beside this one.
+    const ProgramRun other = RunTour({ QStringLiteral("--data"), Folder() + "/other.csv" },
+        { { runtime_variable, other_runtime } });
+    EXPECT_EQ(other.exit_code, 0);
+    EXPECT_TRUE(other.screenshots.contains(QStringLiteral("main.png")));
+
+    // This copy kept its lock and saves as before.
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+    std::vector<Draw> archive = VariedArchive(400);
+    archive.push_back(Entry);
+    EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(archive));
+}
+
+TEST_F(SavedHistoryTest, AReadOnlyFileIsNeverReplacedAndTheEntryIsSavedOnceItIsWritable)
+{
+    const std::vector<Draw> archive = VariedArchive(400);
+    const std::string text = FormatHistoryFile(archive);
+    WriteBytes(DataFile(), text);
+    SetPermissions(DataFile(), 0444);
+    RunningApp app(DataFile());
+    ASSERT_TRUE(app.Started());
+    ExpectStore(app.History(), archive);
+
+    for (std::int16_t ring_cursor : { std::int16_t(5), RecentRows }) {
+        SCOPED_TRACE(ring_cursor);
+        ErrorOutput output;
+        EXPECT_FALSE(app->StoreEntry(ring_cursor, Entry));
+        const std::vector<std::string> messages = output.MessageLines();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(Contains(messages[0],
+            QStringLiteral("could not save the history file %1: the file is read-only (its "
+                           "permissions are 0444)")
+                .arg(DataFile())))
+            << messages[0];
+        EXPECT_NE(messages[0].find("nothing was changed"), std::string::npos) << messages[0];
+        ExpectStore(app.History(), archive);
+        EXPECT_EQ(ReadBytes(DataFile()), text);
+        EXPECT_EQ(PermissionsOf(DataFile()), mode_t(0444));
+        EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }));
+    }
+
+    // Made writable while the program runs, the file takes the entry at the next try.
+    SetPermissions(DataFile(), 0644);
+    ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+    std::vector<Draw> saved = archive;
+    saved.push_back(Entry);
+    EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(saved));
+}
+
+TEST_F(SavedHistoryTest, ASavedFileKeepsThePermissionsOfTheFileItReplaces)
+{
+    // With the usual file mask a new file is 0644; these differ from it both ways.
+    const mode_t old_mask = ::umask(022);
+    for (mode_t mode : { mode_t(0600), mode_t(0640), mode_t(0664), mode_t(0606) }) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(DataFileName);
+        WriteBytes(path, FormatHistoryFile(VariedArchive(400)));
+        SetPermissions(path, mode);
+        RunningApp app(path);
+        ASSERT_TRUE(app.Started());
+        ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+        EXPECT_EQ(Lines(ReadBytes(path)).size(), 402u) << "the file was replaced";
+        EXPECT_EQ(PermissionsOf(path), mode);
+    }
+    ::umask(old_mask);
+}
+
+TEST_F(SavedHistoryTest, ASaveThroughALinkReplacesTheLinksTargetAndLeavesTheLink)
+{
+    const std::vector<Draw> archive = VariedArchive(400);
+    enum class Target { Exists, NotYet };
+    struct Case {
+        const char* name;
+        // The link's text, from the link's folder to the real file "real.csv".
+        QString link_text;
+        // A link on the way: "step.csv" in the link's folder, pointing to the real file.
+        bool chain;
+        Target target;
+    };
+    const Case cases[] = {
+        { "relative link", QStringLiteral("../target/real.csv"), false, Target::Exists },
+        { "absolute link", QString(), false, Target::Exists },
+        { "chain of two links", QStringLiteral("step.csv"), true, Target::Exists },
+        { "link to a file not made yet", QStringLiteral("../target/real.csv"), false,
+            Target::NotYet },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir top;
+        const QString links = top.filePath(QStringLiteral("links"));
+        const QString targets = top.filePath(QStringLiteral("target"));
+        ASSERT_TRUE(QDir().mkdir(links) && QDir().mkdir(targets));
+        const QString real = targets + "/real.csv";
+        const QString link = links + "/" + DataFileName;
+        if (c.target == Target::Exists) {
+            WriteBytes(real, FormatHistoryFile(archive));
+            SetPermissions(real, 0640);
+        }
+        const QString link_text = c.link_text.isEmpty() ? real : c.link_text;
+        ASSERT_EQ(::symlink(QFile::encodeName(link_text).constData(),
+                      QFile::encodeName(link).constData()),
+            0);
+        if (c.chain) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("../target/real.csv"), links + "/step.csv"));
+        }
+        QStringList link_entries { DataFileName };
+        if (c.chain)
+            link_entries.append(QStringLiteral("step.csv"));
+
+        std::vector<Draw> saved = c.target == Target::Exists ? archive : StoredArchive();
+        {
+            ErrorOutput output;
+            RunningApp app(link);
+            ASSERT_TRUE(app.Started());
+            EXPECT_TRUE(output.MessageLines().empty());
+            ExpectStore(app.History(), saved);
+            EXPECT_EQ(FolderEntries(links), link_entries) << "no lock beside the link";
+            EXPECT_TRUE(QFileInfo::exists(real + ".lock")) << "the lock guards the real file";
+
+            ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+            saved.push_back(Entry);
+
+            // A read-only target is refused by both its names.
+            const mode_t mode = PermissionsOf(real);
+            SetPermissions(real, 0444);
+            ErrorOutput refused;
+            EXPECT_FALSE(app->StoreEntry(RecentRows, OtherEntry));
+            const std::vector<std::string> messages = refused.MessageLines();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(Contains(messages[0],
+                QStringLiteral("could not save the history file %1 (a link to %2): the file is "
+                               "read-only")
+                    .arg(link, real)))
+                << messages[0];
+            SetPermissions(real, mode);
+        }
+        EXPECT_EQ(LinkText(link), link_text) << "the link is left as it was";
+        EXPECT_EQ(ReadBytes(real), FormatHistoryFile(saved));
+        EXPECT_EQ(FolderEntries(links), link_entries);
+        EXPECT_EQ(FolderEntries(targets), QStringList { QStringLiteral("real.csv") });
+        if (c.target == Target::Exists) {
+            EXPECT_EQ(PermissionsOf(real), mode_t(0640));
+        }
+    }
+}
+
+TEST_F(SavedHistoryTest, ASpreadsheetsCopyOfTheFileLoadsAsThePlainOneAndIsSavedPlain)
+{
+    const std::vector<Draw> archive = VariedArchive(400);
+    // As a spreadsheet may save it: a byte order mark, CR LF, quoted fields with blanks around
+    // some of them, and blank lines between the draws and at the end.
+    std::string text = "\xEF\xBB\xBF";
+    const std::vector<std::string> lines = Lines(FormatHistoryFile(archive));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line = " \"" + lines[i] + "\"";
+        for (std::size_t at = line.find(','); at != std::string::npos; at = line.find(',', at + 4))
+            line.replace(at, 1, "\" , \"");
+        text += line + (i % 100 == 50 ? "\r\n \r\n" : "\r\n");
+    }
+    text += "\r\n\r\n";
+    WriteBytes(DataFile(), text);
+
+    ErrorOutput output;
+    RunningApp app(DataFile());
+    ASSERT_TRUE(app.Started());
+    EXPECT_TRUE(output.MessageLines().empty());
+    ExpectStore(app.History(), archive);
+    EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }))
+        << "the file is not moved aside";
+
+    ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+    std::vector<Draw> saved = archive;
+    saved.push_back(Entry);
+    EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(saved));
+}
+
+TEST_F(SavedHistoryTest, ADataFileThatCannotBeOneIsRefusedAtStartWithCodeTwo)
+{
+    const QString missing = Folder() + "/missing/" + DataFileName;
+    const QString folder_link = Folder() + "/folder-link";
+    ASSERT_TRUE(QFile::link(Folder(), folder_link));
+    struct Case {
+        const char* name;
+        QString data_file;
+        QString message;
+    };
+    const Case cases[] = {
+        { "an empty name", QString(),
+            QStringLiteral("--data needs the name of a history file, and \"\" names none") },
+        { "a folder", Folder(),
+            QStringLiteral("--data %1 names a folder, not a history file").arg(Folder()) },
+        { "a folder with a slash", Folder() + "/",
+            QStringLiteral("--data %1/ names a folder, not a history file").arg(Folder()) },
+        { "a link to a folder", folder_link,
+            QStringLiteral("--data %1 names a folder, not a history file").arg(folder_link) },
+        { "a file in a missing folder", missing,
+            QStringLiteral("--data %1: the folder %2/missing does not exist")
+                .arg(missing, Folder()) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = RunTour({ QStringLiteral("--data"), c.data_file });
+        EXPECT_EQ(run.exit_code, 2);
+        ASSERT_EQ(run.error_lines.size(), 1u);
+        EXPECT_EQ(run.error_lines[0], "quorvane-lottery-analyzer: " + c.message.toStdString());
+        EXPECT_TRUE(run.screenshots.isEmpty()) << "a window was opened";
+    }
+    EXPECT_EQ(FolderEntries(Folder()), QStringList { QStringLiteral("folder-link") })
+        << "nothing was written";
 }

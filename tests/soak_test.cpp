@@ -748,9 +748,13 @@ private:
     // The history file, once written, reads back as the store; the folder holds nothing else.
     std::optional<std::string> FileFault()
     {
-        const QStringList entries
+        QStringList entries
             = QDir(folder_.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        // The application object holds the lock beside the file until it is destroyed.
+        if (entries.removeAll(DataFileName + QStringLiteral(".lock")) != (app_ ? 1 : 0))
+            return app_ ? "the running program holds no lock beside its history file"
+                        : "the lock outlives the program";
         if (entries.isEmpty()) {
             if (saves_ > 0)
                 return "the history file is gone after " + std::to_string(saves_) + " saves";

@@ -4,13 +4,11 @@
 
 #include "ui/palette.h"
 #include "platform/device_context.h"
+#include "stats/counts.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
-
-// Counters indexed by number 1..36; entry 0 stays 0.
-using CountTable = std::array<std::int16_t, 37>;
 
 // Chart geometry: the bars stand on the row above the horizontal axis, one every 16 pixels.
 constexpr std::int16_t BarBaseY = 355;

@@ -25,7 +25,6 @@ constexpr SpanHeading SpanHeadings[] = {
 };
 
 constexpr std::int16_t HeadingY = 5;
-constexpr std::int16_t LastRecentRow = 312;
 
 // A pick below this x is pending; NoPick lies above it.
 constexpr std::int16_t PickPendingBelow = 635;
@@ -82,27 +81,6 @@ constexpr MessageEntry ConjunctionTable[] = {
 };
 
 } // namespace
-
-ConjunctionCounts CountConjunctions(
-    const DrawHistory& history, std::int16_t span, std::int16_t tested_number)
-{
-    ConjunctionCounts result;
-    for (std::int16_t r = history.SpanStart(span); r >= 1 && r <= LastRecentRow; ++r) {
-        const Draw& draw = history.RecentDraw(r);
-        if (std::ranges::find(draw, tested_number) == draw.end())
-            continue;
-        for (std::uint8_t number : draw) {
-            // An empty slot (0) of a short history counts for no number.
-            if (number >= LowestNumber && number <= HighestNumber)
-                ++result.counts[number];
-        }
-    }
-    if (tested_number >= LowestNumber && tested_number <= HighestNumber) {
-        result.drawn = result.counts[tested_number];
-        result.counts[tested_number] = 0;
-    }
-    return result;
-}
 
 ConjunctionAnalyzerWindow::ConjunctionAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)

@@ -19,19 +19,6 @@ constexpr std::int16_t PickedNumber(std::int16_t pick_x)
     return std::int16_t((pick_x - 52) / BarPitch + 1);
 }
 
-// What the chart counts for one number over one span.
-struct ConjunctionCounts {
-    // Entry n: the draws of the span that hold both the tested number and n. The tested number's
-    // own entry is 0, since it stands with itself in every one of its draws.
-    CountTable counts {};
-    // The draws of the span that hold the tested number.
-    std::int16_t drawn = 0;
-};
-
-// Counts the rows SpanStart[span]..312 of RecentDraws that hold `tested_number`.
-ConjunctionCounts CountConjunctions(
-    const DrawHistory& history, std::int16_t span, std::int16_t tested_number);
-
 class ConjunctionAnalyzerWindow final : public AnalyzerWindow {
 public:
     ConjunctionAnalyzerWindow(AnalyzerWindow* parent, const QString& caption);

@@ -20,7 +20,6 @@ constexpr SpanHeading SpanHeadings[] = {
 };
 
 constexpr std::int16_t HeadingY = 5;
-constexpr std::int16_t LastRecentRow = 312;
 
 // The tallest bar is this many pixels high.
 constexpr std::int16_t ScaleHeight = 331;
@@ -38,19 +37,6 @@ void DrawHeading(DeviceContext& dc, std::int16_t span)
 }
 
 } // namespace
-
-CountTable CountSpanDraws(const DrawHistory& history, std::int16_t span)
-{
-    CountTable counts {};
-    for (std::int16_t r = history.SpanStart(span); r >= 1 && r <= LastRecentRow; ++r) {
-        for (std::uint8_t number : history.RecentDraw(r)) {
-            // An empty slot (0) of a short history counts for no number.
-            if (number >= LowestNumber && number <= HighestNumber)
-                ++counts[number];
-        }
-    }
-    return counts;
-}
 
 FrequencyAnalyzerWindow::FrequencyAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)

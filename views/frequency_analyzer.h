@@ -14,9 +14,6 @@ inline constexpr ButtonSpec SpanButtons[] = {
     { 1013, "Exit", 527, 395, 105, 40 },
 };
 
-// How many times each number was drawn in the rows SpanStart[span]..312 of RecentDraws.
-CountTable CountSpanDraws(const DrawHistory& history, std::int16_t span);
-
 class FrequencyAnalyzerWindow final : public AnalyzerWindow {
 public:
     FrequencyAnalyzerWindow(AnalyzerWindow* parent, const QString& caption);

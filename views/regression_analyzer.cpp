@@ -173,45 +173,6 @@ void DrawSpanRow(DeviceContext& dc, int k, std::int16_t span_start, const SpanRe
 
 } // namespace
 
-DrawnFlagTable DrawnFlag(const DrawHistory& history, std::int16_t number)
-{
-    DrawnFlagTable drawn {};
-    for (std::int16_t i = 1; i <= LastRecentRow; ++i) {
-        const Draw& draw = history.RecentDraw(i);
-        drawn[i] = std::find(draw.begin(), draw.end(), number) != draw.end() ? 1 : 0;
-    }
-    return drawn;
-}
-
-SpanRegression FitSpan(std::span<const std::int16_t> series)
-{
-    SpanRegression fit;
-    fit.length = std::int16_t(series.size());
-    const double n = fit.length;
-    double sum_y = 0;
-    for (std::int16_t y : series)
-        sum_y += y;
-    fit.mean_x = (n + 1) / 2;
-    fit.mean_y = sum_y / n;
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        const double dx = double(i + 1) - fit.mean_x;
-        const double dy = series[i] - fit.mean_y;
-        fit.sxy += dx * dy;
-        fit.sxx += dx * dx;
-        fit.syy += dy * dy;
-    }
-    fit.slope = fit.sxy / fit.sxx;
-    fit.intercept = fit.mean_y - fit.slope * fit.mean_x;
-    fit.start_value = fit.intercept;
-    fit.end_value = n * fit.slope + fit.intercept;
-    const double covariance = fit.sxy / n;
-    const double sd_x = std::sqrt(fit.sxx / n);
-    const double sd_y = std::sqrt(fit.syy / n);
-    if (sd_x != 0 && sd_y != 0)
-        fit.correlation = covariance / sd_x / sd_y;
-    return fit;
-}
-
 RegressionTexts MakeRegressionTexts(const SpanRegression& fit)
 {
     const double slope = (fit.end_value - fit.start_value) / fit.length;

@@ -2,35 +2,13 @@
 #pragma once
 
 #include "ui/analyzer_window.h"
+#include "stats/trends.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-
-// Entry r is 1 when the number is among the five of RecentDraws row r (1..312), else 0;
-// entry 0 stays 0.
-using DrawnFlagTable = std::array<std::int16_t, 313>;
-DrawnFlagTable DrawnFlag(const DrawHistory& history, std::int16_t number);
-
-// The least-squares line through the points (t, y_t), t = 1..n, of one span.
-struct SpanRegression {
-    std::int16_t length = 0; // n
-    double mean_x = 0; // (n + 1) / 2
-    double mean_y = 0; // the share of the span's draws that hold the number
-    double sxy = 0;
-    double sxx = 0;
-    double syy = 0;
-    double slope = 0;
-    double intercept = 0;
-    double start_value = 0; // the fitted value at position 0
-    double end_value = 0; // the fitted value at position n
-    std::optional<double> correlation; // none when either deviation is 0
-};
-
-// Fits the series y_1..y_n (the DrawnFlag entries of a span, oldest first). n is at least 2.
-SpanRegression FitSpan(std::span<const std::int16_t> series);
 
 // The four texts of a span's row, exactly as many characters as are drawn.
 struct RegressionTexts {

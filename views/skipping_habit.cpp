@@ -18,9 +18,7 @@ constexpr ButtonSpec ViewButtons[] = {
     { 1013, "Exit", 423, 395, 209, 40 },
 };
 
-constexpr std::int16_t SinceFirstDraw = 6; // the DrawSpan that walks every stored draw
 constexpr int TableSide = 10; // rows give the tens of a gap, columns its units
-constexpr int LongGapCell = GapCells - 1; // gaps of 99 draws or more
 constexpr int CountCharacters = 3; // a count is drawn right-aligned in three characters
 
 // The heading of each DrawSpan 1..6, blanks included: each covers the longer ones before it.
@@ -41,11 +39,6 @@ constexpr std::int16_t CellX(int column)
 constexpr std::int16_t CellTextY(int row)
 {
     return std::int16_t(30 * row + 70);
-}
-
-void AddGap(GapCounts& counts, int gap)
-{
-    ++counts[std::size_t(std::min(gap, LongGapCell))];
 }
 
 // The number being tested, at the right end of the text row above the table.
@@ -141,31 +134,6 @@ void DrawThickLines(DeviceContext& dc)
 }
 
 } // namespace
-
-std::int16_t CountingWindow(const DrawHistory& history, std::int16_t draw_span)
-{
-    return draw_span == SinceFirstDraw ? history.ArchiveCount() : history.SpanLength(draw_span);
-}
-
-GapCounts CountGaps(const DrawHistory& history, std::int16_t number, std::int16_t window)
-{
-    GapCounts counts {};
-    const int last_index = history.ArchiveCount() - 1;
-    int next_free = 0; // the draw just after the previous appearance
-    for (int i = 0; i <= last_index; ++i) {
-        for (std::uint8_t n : history.ArchiveDraw(std::int16_t(i))) {
-            if (n != number)
-                continue;
-            const int gap = i - next_free;
-            next_free = i + 1;
-            if (i > last_index - window)
-                AddGap(counts, gap);
-        }
-    }
-    if (next_free < last_index + 1)
-        AddGap(counts, last_index + 1 - next_free);
-    return counts;
-}
 
 void DrawSkippingTable(AnalyzerWindow& window)
 {

@@ -1,0 +1,50 @@
+// How often each number, and each pair of numbers, was drawn in a run of draws; the spans of
+// RecentDraws that the count views read.
+#pragma once
+
+#include "history/draw_history.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// Counters indexed by number 1..36; entry 0 stays 0.
+using CountTable = std::array<std::int16_t, 37>;
+
+// Every number 1..36.
+inline constexpr int NumberCount = HighestNumber - LowestNumber + 1;
+// Five numbers a draw out of 36.
+inline constexpr int DrawSize = 5;
+// The pairs of two different numbers: 36 x 35 / 2.
+inline constexpr int NumberPairs = NumberCount * (NumberCount - 1) / 2;
+
+// The rows SpanStart[span]..312 of RecentDraws, oldest first; empty for spans outside 1..5.
+std::span<const Draw> RecentSpan(const DrawHistory& history, std::int16_t span);
+
+// How many times each number was drawn in `draws`. Empty slots (0) of a short history count
+// for no number.
+CountTable CountNumbers(std::span<const Draw> draws);
+
+// How many times each number was drawn in the rows SpanStart[span]..312 of RecentDraws.
+CountTable CountSpanDraws(const DrawHistory& history, std::int16_t span);
+
+// Entry [a][b] (a != b) counts the draws that hold both a and b; entry [n][n] the draws that
+// hold n. Row and column 0 stay 0.
+using PairTable = std::array<CountTable, 37>;
+PairTable CountPairs(std::span<const Draw> draws);
+
+// What the conjunction chart counts for one number over one span.
+struct ConjunctionCounts {
+    // Entry n: the draws of the span that hold both the tested number and n. The tested number's
+    // own entry is 0, since it stands with itself in every one of its draws.
+    CountTable counts {};
+    // The draws of the span that hold the tested number.
+    std::int16_t drawn = 0;
+};
+
+// The tested number's row of CountPairs(draws); all 0 for a number outside 1..36.
+ConjunctionCounts CountConjunctions(std::span<const Draw> draws, std::int16_t tested_number);
+
+// Counts the rows SpanStart[span]..312 of RecentDraws that hold `tested_number`.
+ConjunctionCounts CountConjunctions(
+    const DrawHistory& history, std::int16_t span, std::int16_t tested_number);

@@ -1,0 +1,52 @@
+// The 'OVERDUE' rating of every number over the latest 312 draws, its shift and scale to the
+// chart's 0-to-10 range.
+#pragma once
+
+#include "history/draw_history.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// One rating per number 1..36; entry 0 stays 0.
+using OverdueRating = std::array<double, 37>;
+
+// The draws the rating reads: the latest 312.
+inline constexpr int RatedDraws = 312;
+
+// The ratings before the shift to 0, from the latest 312 of `draws` (oldest first) taken as rows
+// 1..312 of RecentDraws; a shorter run fills the latest rows and leaves the older ones empty.
+// For each segment k = 1..5 (rows SpanStarts[k]..SpanStarts[k+1] - 1), every number gains
+// k x (5/36 - count / HalfSpans[k]), so a number drawn less often than its share gains and recent
+// segments weigh more.
+OverdueRating RateOverdue(std::span<const Draw> draws);
+// The same over RecentDraws rows 1..312.
+OverdueRating RateOverdue(const DrawHistory& history);
+
+// The lowest and highest ratings.
+struct RatingRange {
+    double high;
+    double low;
+};
+
+// Low starts at 0 and High at -200, so Low is never above 0.
+RatingRange FindRatingRange(const OverdueRating& ratings);
+
+// Moves every rating up by -Low when Low is below 0, so the lowest rating becomes 0; returns the
+// range after the move.
+RatingRange ShiftRatings(OverdueRating& ratings, RatingRange range);
+
+// Pixels per rating unit: the whole part of 331 / (High - Low), at least 1.
+std::int16_t RatingScale(RatingRange range);
+
+// The chart's scale: labels 0..10, one every 33 pixels.
+inline constexpr int TopRating = 10;
+inline constexpr std::int16_t RatingPitch = 33;
+
+// A bar's height in pixels: the whole part of rating x RatingScale / 4, times 4, so heights step
+// by 4.
+std::int16_t RatingBarHeight(double shifted_rating, std::int16_t rating_scale);
+
+// What the chart shows for each number on its 0-to-10 scale: the bar's height over the label
+// pitch, from the ratings shifted and scaled as the chart does.
+OverdueRating OverdueChartReadings(std::span<const Draw> draws);

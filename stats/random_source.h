@@ -1,0 +1,86 @@
+// The seeded random source of the statistics: xoshiro256** seeded through SplitMix64, an
+// unbiased bounded integer and a random draw, giving the same numbers on every machine and build.
+#pragma once
+
+#include "history/draw_history.h"
+
+#include <array>
+#include <cstdint>
+
+// SplitMix64 (Steele, Lea and Flood, "Fast splittable pseudorandom number generators", 2014;
+// the form Vigna publishes as splitmix64.c): a 64-bit counter stepped by the golden gamma
+// 0x9E3779B97F4A7C15 and mixed by a bijection. Used here only to fill xoshiro's state.
+class SplitMix64 {
+public:
+    explicit SplitMix64(std::uint64_t seed)
+        : state_(seed)
+    {
+    }
+    std::uint64_t Next();
+
+private:
+    std::uint64_t state_;
+};
+
+// The mixing bijection of SplitMix64 (its output for the counter value `z`).
+std::uint64_t MixSplit64(std::uint64_t z);
+
+// xoshiro256** 1.0 (Blackman and Vigna, 2018, xoshiro256starstar.c): 256 bits of state, period
+// 2^256 - 1. A seed fills the state with four outputs of SplitMix64 seeded with it, as the
+// authors advise.
+class Xoshiro256 {
+public:
+    explicit Xoshiro256(std::uint64_t seed);
+    // The state as given; at least one word must be non-zero.
+    explicit Xoshiro256(const std::array<std::uint64_t, 4>& state)
+        : s_(state)
+    {
+    }
+    std::uint64_t Next();
+
+private:
+    std::array<std::uint64_t, 4> s_;
+};
+
+// The generator of stream `index` under `seed`: every simulated history and every random pick of
+// a backtest has its own stream, so results do not depend on the order or the threads that make
+// them. The two are mixed through SplitMix64's bijection before seeding.
+Xoshiro256 StreamFor(std::uint64_t seed, std::uint64_t index);
+
+// A uniform integer in 0..bound - 1 (bound >= 1) by Lemire's multiply-and-reject ("Fast Random
+// Integer Generation in an Interval", 2019): the high word of x * bound, drawing again while the
+// low word falls below 2^64 mod bound, which leaves every result exactly 2^64 div bound values.
+template <class Generator> std::uint64_t Bounded(Generator& generator, std::uint64_t bound)
+{
+    unsigned __int128 product = (unsigned __int128)generator.Next() * bound;
+    auto low = std::uint64_t(product);
+    if (low < bound) {
+        const std::uint64_t threshold = (0 - bound) % bound; // 2^64 mod bound
+        while (low < threshold) {
+            product = (unsigned __int128)generator.Next() * bound;
+            low = std::uint64_t(product);
+        }
+    }
+    return std::uint64_t(product >> 64);
+}
+
+// Five distinct numbers 1..36, uniform over the C(36, 5) sets, in ascending order: each number is
+// drawn uniformly and drawn again when it repeats one before it.
+template <class Generator> Draw RandomDraw(Generator& generator)
+{
+    Draw draw {};
+    std::uint64_t taken = 0; // bit n set once n is in the draw
+    for (std::size_t i = 0; i < draw.size();) {
+        const auto number = unsigned(Bounded(generator, HighestNumber) + LowestNumber);
+        if (taken & (std::uint64_t(1) << number))
+            continue;
+        taken |= std::uint64_t(1) << number;
+        draw[i++] = std::uint8_t(number);
+    }
+    std::size_t i = 0;
+    for (unsigned n = LowestNumber; n <= HighestNumber; ++n) {
+        if (taken & (std::uint64_t(1) << n))
+            draw[i++] = std::uint8_t(n);
+    }
+    return draw;
+}

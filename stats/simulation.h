@@ -1,0 +1,77 @@
+// Calibration by simulation: the tally of simulated statistics against a real one, its p-value,
+// and the driver that runs the simulations on the machine's cores.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+// How many simulated histories gave a statistic above, and equal to, the real one.
+struct SimTally {
+    int greater = 0;
+    int equal = 0;
+
+    SimTally& operator+=(const SimTally& other)
+    {
+        greater += other.greater;
+        equal += other.equal;
+        return *this;
+    }
+};
+
+// Statistics that agree to this relative difference count as equal: the same counts added in
+// another order may differ in the last bits.
+inline constexpr double TieTolerance = 1e-9;
+
+// Adds one simulated statistic to the tally against the real one.
+inline void Tally(SimTally& tally, double simulated, double real)
+{
+    if (std::fabs(simulated - real) <= TieTolerance * std::max(1.0, std::fabs(real)))
+        ++tally.equal;
+    else if (simulated > real)
+        ++tally.greater;
+}
+
+// The share of simulated histories at least as extreme as the real one, counting the real one
+// among them: (k + 1) / (N + 1). It is never 0, and under chance P(p <= a) <= a for every a.
+inline double SimulatedPValue(const SimTally& tally, int sims)
+{
+    return double(tally.greater + tally.equal + 1) / double(sims + 1);
+}
+
+// Threads to use for `work` items: `threads` if above 0, else the machine's cores, and never so
+// many that a thread gets fewer than `min_per_thread` items.
+inline int ThreadsFor(int threads, long work, long min_per_thread)
+{
+    int wanted = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
+    const long most = std::max(1L, work / std::max(1L, min_per_thread));
+    return int(std::min<long>(wanted, most));
+}
+
+// Runs one(index, tallies) for every index 0..count - 1, the indexes split into contiguous
+// blocks, one thread each, every thread adding into its own copy of `zero`; returns the sum.
+// As long as one(index, ...) depends on the index alone (its random stream made from the seed and
+// the index), the result does not depend on the number of threads.
+template <class Tallies, class One>
+Tallies RunParallel(long count, int threads, const Tallies& zero, const One& one)
+{
+    const int used = int(std::max(1L, std::min<long>(threads, count)));
+    std::vector<Tallies> parts(std::size_t(used), zero);
+    auto run_block = [&](int part) {
+        const long begin = count * part / used, end = count * (part + 1) / used;
+        for (long index = begin; index < end; ++index)
+            one(index, parts[std::size_t(part)]);
+    };
+    std::vector<std::thread> workers;
+    for (int part = 1; part < used; ++part)
+        workers.emplace_back(run_block, part);
+    run_block(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    Tallies total = zero;
+    for (const Tallies& part : parts)
+        total += part;
+    return total;
+}

@@ -1,0 +1,243 @@
+// The chance report and the backtests on histories whose answer is known: a number in every
+// draw, a number only of late, ties in the strategies' rankings, and results that depend on the
+// seed but never on the threads.
+#include "stats/backtest.h"
+#include "stats/random_source.h"
+#include "stats/report.h"
+#include "stats/wording.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<Draw> RandomHistory(std::uint64_t seed, int length)
+{
+    Xoshiro256 generator(seed);
+    std::vector<Draw> draws;
+    for (int i = 0; i < length; ++i)
+        draws.push_back(RandomDraw(generator));
+    return draws;
+}
+
+// Random draws, each with number 1 put in place of one of its numbers when it lacks 1.
+std::vector<Draw> AlwaysOne(std::uint64_t seed, int length)
+{
+    std::vector<Draw> draws = RandomHistory(seed, length);
+    for (Draw& draw : draws) {
+        if (std::find(draw.begin(), draw.end(), 1) == draw.end())
+            draw[0] = 1;
+        std::sort(draw.begin(), draw.end());
+    }
+    return draws;
+}
+
+constexpr int Sims = 199;
+constexpr double Floor = 1.0 / (Sims + 1);
+
+ReportOptions Options(int threads = 0)
+{
+    ReportOptions options;
+    options.sims = Sims;
+    options.threads = threads;
+    return options;
+}
+
+TEST(StatsReportTest, ANumberInEveryDrawIsFarBeyondChance)
+{
+    const Report report = MakeReport(AlwaysOne(3, 706), Options());
+    EXPECT_EQ(report.span_draws, 312);
+    EXPECT_EQ(report.frequency.numbers[1].count, 312);
+    EXPECT_LT(report.frequency.numbers[1].p_value, 1e-100);
+    EXPECT_DOUBLE_EQ(report.frequency.evenness.PValue(), Floor);
+    EXPECT_EQ(report.frequency.top_number, 1);
+    EXPECT_DOUBLE_EQ(report.frequency.top_count.PValue(), Floor);
+    EXPECT_EQ(report.companions.top.first, 1);
+    EXPECT_DOUBLE_EQ(report.companions.top_count.PValue(), Floor);
+    EXPECT_DOUBLE_EQ(report.gaps.numbers[1].fit.PValue(), Floor);
+    EXPECT_DOUBLE_EQ(report.gaps.total_fit.PValue(), Floor);
+    EXPECT_EQ(report.overdue.numbers[1].gap, 0);
+    EXPECT_DOUBLE_EQ(report.overdue.numbers[1].chance, 1.0);
+    // With 199 simulated histories the p-value cannot go below 1/200, and the sentence says no
+    // more than that.
+    EXPECT_EQ(PlainSentence(Finding::Evenness, report.frequency.evenness.PValue(), Sims),
+        "As uneven as fewer than 1 in 199 random histories: unusual, but among many checks a few "
+        "always are.");
+}
+
+TEST(StatsReportTest, ANumberDrawnOnlyOfLateIsARisingTrend)
+{
+    // Number 36 never in the older half of the latest 312 draws and always in the newer half.
+    std::vector<Draw> draws = RandomHistory(5, 706);
+    for (std::size_t i = 706 - 312; i < 706; ++i) {
+        Draw& draw = draws[i];
+        const bool newer = i >= 706 - 156;
+        const auto at = std::find(draw.begin(), draw.end(), 36);
+        if (newer && at == draw.end())
+            draw[0] = 36;
+        if (!newer && at != draw.end()) {
+            std::uint8_t spare = 1;
+            while (std::find(draw.begin(), draw.end(), spare) != draw.end())
+                ++spare;
+            *at = spare;
+        }
+        std::sort(draw.begin(), draw.end());
+    }
+    const Report report = MakeReport(draws, Options());
+    EXPECT_GT(report.trends.numbers[36][1].slope, 0.0);
+    EXPECT_LT(report.trends.numbers[36][1].p_value, 1e-20);
+    EXPECT_EQ(report.trends.lengths[1], 312);
+    EXPECT_EQ(report.trends.lengths[5], 14);
+    // Within the newer half the number is in every draw: no trend there.
+    EXPECT_DOUBLE_EQ(report.trends.numbers[36][5].p_value, 1.0);
+}
+
+TEST(StatsReportTest, ResultsDependOnTheSeedButNeverOnTheThreads)
+{
+    const std::vector<Draw> draws = RandomHistory(9, 500);
+    const Report one = MakeReport(draws, Options(1));
+    const Report many = MakeReport(draws, Options(7));
+    auto tallies = [](const Report& r) {
+        std::vector<int> all;
+        for (const SimulatedStatistic* s : { &r.frequency.evenness, &r.frequency.top_count,
+                 &r.overdue.longest_gap, &r.companions.top_count, &r.gaps.total_fit })
+            all.insert(all.end(), { s->tally.greater, s->tally.equal });
+        for (int n = 1; n <= 36; ++n)
+            all.insert(all.end(),
+                { r.gaps.numbers[n].fit.tally.greater, r.gaps.numbers[n].fit.tally.equal });
+        return all;
+    };
+    EXPECT_EQ(tallies(one), tallies(many));
+    ReportOptions other = Options(7);
+    other.seed = 99;
+    EXPECT_NE(tallies(MakeReport(draws, other)), tallies(many));
+}
+
+TEST(StatsReportTest, TheReportStandsAtTheChosenDrawOverTheChosenSpan)
+{
+    std::vector<Draw> draws = RandomHistory(11, 400);
+    ReportOptions options = Options();
+    options.as_of_draw = 300;
+    options.span = ReportSpan::Last28;
+    const Report before = MakeReport(draws, options);
+    // Draws after the chosen one change nothing.
+    for (std::size_t i = 300; i < draws.size(); ++i)
+        draws[i] = { 1, 2, 3, 4, 5 };
+    const Report after = MakeReport(draws, options);
+    EXPECT_EQ(before.as_of_draw, 300);
+    EXPECT_EQ(before.span_draws, 28);
+    EXPECT_DOUBLE_EQ(before.frequency.expected, 28 * 5.0 / 36);
+    EXPECT_DOUBLE_EQ(before.companions.expected, 28 / 63.0);
+    EXPECT_EQ(before.companions.pairs.size(), 630u);
+    for (int n = 1; n <= 36; ++n) {
+        EXPECT_EQ(before.frequency.numbers[n].count, after.frequency.numbers[n].count);
+        EXPECT_EQ(before.overdue.numbers[n].gap, after.overdue.numbers[n].gap);
+    }
+    EXPECT_EQ(before.frequency.evenness.tally.greater, after.frequency.evenness.tally.greater);
+
+    options.span = ReportSpan::All;
+    EXPECT_EQ(MakeReport(draws, options).span_draws, 300);
+}
+
+TEST(StatsBacktestTest, RankingTiesGoToTheLowerNumber)
+{
+    // 1..4 drawn twice, 5 and 6 once, the rest never.
+    const std::vector<Draw> before { { 1, 2, 3, 4, 5 }, { 1, 2, 3, 4, 6 } };
+    struct Case {
+        Strategy strategy;
+        Draw picks;
+    };
+    const Case cases[] = {
+        { Strategy::Hot, { 1, 2, 3, 4, 5 } },
+        { Strategy::Cold, { 7, 8, 9, 10, 11 } },
+        { Strategy::Companions, { 1, 2, 3, 4, 5 } },
+        // 6 rises, 5 falls, all others are flat.
+        { Strategy::Trend, { 1, 2, 3, 4, 6 } },
+        // The latest segment (14 draws, divisor 7) weighs most: the never drawn rank first.
+        { Strategy::Overdue, { 7, 8, 9, 10, 11 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(StrategyName(c.strategy)));
+        EXPECT_EQ(PickNumbers(c.strategy, before, 1, 3), c.picks);
+    }
+}
+
+TEST(StatsBacktestTest, AHotNumberInEveryDrawBeatsChance)
+{
+    BacktestOptions options;
+    options.prizes = { 0, 1, 2, 3, 4, 5 };
+    options.cost = 2;
+    const BacktestReport report = RunBacktest(AlwaysOne(4, 706), options);
+    EXPECT_EQ(report.first_draw, 313);
+    EXPECT_EQ(report.last_draw, 706);
+    ASSERT_EQ(report.results.size(), 6u);
+    for (const StrategyResult& result : report.results) {
+        SCOPED_TRACE(std::string(StrategyName(result.strategy)));
+        EXPECT_EQ(result.plays, 394);
+        int plays = 0;
+        double won = 0;
+        for (int k = 0; k <= 5; ++k) {
+            plays += result.match_counts[k];
+            won += k * result.match_counts[k];
+        }
+        EXPECT_EQ(plays, 394);
+        EXPECT_DOUBLE_EQ(result.won, won); // the prize of k matches is k here
+        EXPECT_DOUBLE_EQ(result.paid, 788);
+        const bool picks_one
+            = result.strategy == Strategy::Hot || result.strategy == Strategy::Companions;
+        if (picks_one) {
+            EXPECT_EQ(result.match_counts[0], 0); // number 1 always matches
+            EXPECT_LT(result.p_value, 1e-30);
+        }
+    }
+}
+
+TEST(StatsBacktestTest, ResultsDependOnTheSeedButNeverOnTheThreads)
+{
+    const std::vector<Draw> draws = RandomHistory(8, 1000);
+    BacktestOptions options;
+    options.first_draw = 400;
+    options.last_draw = 999;
+    options.threads = 1;
+    const BacktestReport one = RunBacktest(draws, options);
+    options.threads = 5;
+    const BacktestReport many = RunBacktest(draws, options);
+    options.seed = 77;
+    const BacktestReport reseeded = RunBacktest(draws, options);
+    for (std::size_t s = 0; s < one.results.size(); ++s) {
+        EXPECT_EQ(one.results[s].plays, 600);
+        EXPECT_EQ(one.results[s].match_counts, many.results[s].match_counts);
+        if (one.results[s].strategy != Strategy::Random) {
+            EXPECT_EQ(one.results[s].match_counts, reseeded.results[s].match_counts);
+        }
+    }
+    EXPECT_NE(one.results[5].match_counts, reseeded.results[5].match_counts);
+}
+
+TEST(StatsWordingTest, SentencesSayHowOftenChanceDoesAsMuch)
+{
+    struct Case {
+        Finding finding;
+        double p;
+        int sims;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        { Finding::Evenness, 0.25, 10000,
+            "As uneven as 1 in 4 random histories: nothing beyond chance." },
+        { Finding::TopCount, 0.8, 10000,
+            "A top count this high in most random histories: nothing beyond chance." },
+        { Finding::Trend, 0.02, 0,
+            "A trend this steep in 1 in 50 random histories: unusual, but among many checks a few "
+            "always are." },
+        { Finding::StrategyMatches, 0.0004, 0,
+            "As many matches by pure luck in 1 in 2500 random runs of plays: rare for chance "
+            "alone, worth a closer look." },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlainSentence(c.finding, c.p, c.sims), c.sentence);
+}
+
+} // namespace
