@@ -7,7 +7,7 @@
 #include "history/saved_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
-#include "platform/random_source.h"
+#include "platform/clock_random_source.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,6 +1,8 @@
 // How often each number, and each pair of numbers, was drawn in a run of draws.
 #include "stats/counts.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int16_t LastRecentRow = 312;
@@ -70,4 +72,12 @@ ConjunctionCounts CountConjunctions(
     const DrawHistory& history, std::int16_t span, std::int16_t tested_number)
 {
     return CountConjunctions(RecentSpan(history, span), tested_number);
+}
+
+CountTable CountArchiveDraws(const DrawHistory& history, std::int16_t last_draw)
+{
+    const std::span<const Draw> archive = history.Archive();
+    const std::size_t counted = std::clamp<std::ptrdiff_t>(
+        std::ptrdiff_t(last_draw) + 1, 0, std::ptrdiff_t(archive.size()));
+    return CountNumbers(archive.first(counted));
 }

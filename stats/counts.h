@@ -25,6 +25,11 @@ std::span<const Draw> RecentSpan(const DrawHistory& history, std::int16_t span);
 // for no number.
 CountTable CountNumbers(std::span<const Draw> draws);
 
+// How often each number is among the archive draws 0..`last_draw`: the frequency chart's counts.
+// All counts stay 0 when `last_draw` is below 0, and draws past the end of the archive are not
+// there to count.
+CountTable CountArchiveDraws(const DrawHistory& history, std::int16_t last_draw);
+
 // How many times each number was drawn in the rows SpanStart[span]..312 of RecentDraws.
 CountTable CountSpanDraws(const DrawHistory& history, std::int16_t span);
 

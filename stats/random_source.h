@@ -4,7 +4,9 @@
 
 #include "history/draw_history.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // SplitMix64 (Steele, Lea and Flood, "Fast splittable pseudorandom number generators", 2014;
@@ -64,23 +66,26 @@ template <class Generator> std::uint64_t Bounded(Generator& generator, std::uint
     return std::uint64_t(product >> 64);
 }
 
-// Five distinct numbers 1..36, uniform over the C(36, 5) sets, in ascending order: each number is
-// drawn uniformly and drawn again when it repeats one before it.
-template <class Generator> Draw RandomDraw(Generator& generator)
+// The random set: five different numbers 1..36 in the order drawn. `next()` gives a uniform
+// integer 0..35; a position draws again while its value repeats an earlier one, so every set of
+// five is equally likely.
+template <class Next> Draw DrawDistinctNumbers(Next&& next)
 {
     Draw draw {};
-    std::uint64_t taken = 0; // bit n set once n is in the draw
     for (std::size_t i = 0; i < draw.size();) {
-        const auto number = unsigned(Bounded(generator, HighestNumber) + LowestNumber);
-        if (taken & (std::uint64_t(1) << number))
-            continue;
-        taken |= std::uint64_t(1) << number;
-        draw[i++] = std::uint8_t(number);
+        const auto number = std::uint8_t(next() + LowestNumber);
+        const auto earlier = draw.begin() + std::ptrdiff_t(i);
+        draw[i] = number;
+        if (std::find(draw.begin(), earlier, number) == earlier)
+            ++i;
     }
-    std::size_t i = 0;
-    for (unsigned n = LowestNumber; n <= HighestNumber; ++n) {
-        if (taken & (std::uint64_t(1) << n))
-            draw[i++] = std::uint8_t(n);
-    }
+    return draw;
+}
+
+// Five distinct numbers 1..36, uniform over the C(36, 5) sets, in ascending order.
+template <class Generator> Draw RandomDraw(Generator& generator)
+{
+    Draw draw = DrawDistinctNumbers([&generator] { return Bounded(generator, HighestNumber); });
+    std::sort(draw.begin(), draw.end());
     return draw;
 }

@@ -35,18 +35,6 @@ void DrawTitleAndDates(DeviceContext& dc, const std::string& selected_date_label
 
 } // namespace
 
-CountTable CountArchiveDraws(const DrawHistory& history, std::int16_t last_draw)
-{
-    CountTable counts {};
-    for (std::int16_t i = 0; i <= last_draw && i < history.ArchiveCount(); ++i) {
-        for (std::uint8_t number : history.ArchiveDraw(i)) {
-            if (number >= LowestNumber && number <= HighestNumber)
-                ++counts[number];
-        }
-    }
-    return counts;
-}
-
 double ChartScale(CountRange range)
 {
     const int spread = range.high > range.low ? range.high - range.low : 1;

@@ -3,6 +3,7 @@
 
 #include "ui/drawing.h"
 #include "ui/palette.h"
+#include "stats/random_source.h"
 
 #include <algorithm>
 
@@ -71,15 +72,7 @@ void DrawNumberBox(DeviceContext& dc, int k, std::uint8_t value)
 void GenerateRandomSet(SharedState& state, RandomSource& source)
 {
     source.SeedFromClock();
-    auto& set = state.RandomSet;
-    std::size_t position = 0;
-    while (position < set.size()) {
-        const auto value = std::uint8_t(source.Next() + 1);
-        set[position] = value;
-        const auto earlier = set.begin() + std::ptrdiff_t(position);
-        if (std::find(set.begin(), earlier, value) == earlier)
-            ++position;
-    }
+    state.RandomSet = DrawDistinctNumbers([&source] { return source.Next(); });
 }
 
 RandomGeneratorWindow::RandomGeneratorWindow(AnalyzerWindow* parent, const QString& caption)

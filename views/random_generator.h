@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ui/analyzer_window.h"
-#include "platform/random_source.h"
+#include "platform/clock_random_source.h"
 
 #include <array>
 #include <cstdint>

@@ -18,12 +18,7 @@ constexpr ButtonSpec ViewButtons[] = {
     { 1017, "Exit", 423, 395, 209, 40 },
 };
 
-// A hit lifts the line by 6.2 pixels and a miss lowers it by 1, so five hits in 36 draws, the
-// expected rate, leave it level (5 x 6.2 = 31 x 1).
-constexpr double HitStep = -6.2;
-constexpr double MissStep = 1.0;
-
-constexpr std::int16_t ZeroY = 220;
+constexpr std::int16_t ZeroY = TrendStart.y; // the line starts on the zero line
 constexpr std::int16_t GridStep = 18; // pixels between the dotted lines
 constexpr std::int16_t GridLines = 9; // on each side of the zero line
 constexpr std::int16_t GridRight = 610;
@@ -83,14 +78,6 @@ void DrawTrendLine(DeviceContext& dc, const std::vector<TrendPoint>& points)
 
 } // namespace
 
-TrendSpan TrendSpanOf(std::int16_t selected_draw, std::int16_t archive_end)
-{
-    const auto span = std::int16_t(archive_end - selected_draw);
-    const auto end_draw = span > MaxTrendDraws ? std::int16_t(selected_draw + MaxTrendDraws - 1)
-                                               : std::int16_t(archive_end - 1);
-    return { span, end_draw };
-}
-
 std::string SpanText(std::int16_t span)
 {
     if (span > MaxTrendDraws)
@@ -104,23 +91,6 @@ std::string EndDateText(const DrawDate& date, std::string_view month_name)
 {
     return date.day_name + "  " + std::string(month_name) + " " + DayText(date.day) + ", "
         + std::to_string(date.year);
-}
-
-std::vector<TrendPoint> TrendPoints(const DrawHistory& history, std::int16_t selected_draw,
-    std::int16_t archive_end, std::int16_t tested_number)
-{
-    std::vector<TrendPoint> points;
-    double level = TrendStart.y;
-    std::int16_t x = TrendStart.x;
-    const int last = std::min(int(archive_end) - 1, int(selected_draw) + MaxTrendDraws - 1);
-    for (int i = selected_draw; i <= last; ++i) {
-        const Draw& draw = history.ArchiveDraw(std::int16_t(i));
-        const bool hit = std::find(draw.begin(), draw.end(), tested_number) != draw.end();
-        level += hit ? HitStep : MissStep;
-        ++x;
-        points.push_back({ x, std::int16_t(level) });
-    }
-    return points;
 }
 
 TrendGraphWindow::TrendGraphWindow(AnalyzerWindow* parent, const QString& caption)

@@ -2,23 +2,13 @@
 #pragma once
 
 #include "ui/analyzer_window.h"
+#include "stats/trend_line.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct DrawDate;
-
-// The graph follows at most this many draws from its start draw.
-constexpr std::int16_t MaxTrendDraws = 600;
-
-// The stored draws from the start draw to the end of the archive, and the last draw shown.
-struct TrendSpan {
-    std::int16_t span; // ArchiveEnd - SelectedDraw
-    std::int16_t end_draw; // SelectedDraw + 599 when the span exceeds 600, else ArchiveEnd - 1
-};
-TrendSpan TrendSpanOf(std::int16_t selected_draw, std::int16_t archive_end);
 
 // "600  Draws" beyond 600 draws, "1 Draw" for one, else the span and "  Draws".
 std::string SpanText(std::int16_t span);
@@ -26,22 +16,6 @@ std::string SpanText(std::int16_t span);
 // The end draw's date: the day name, two blanks, the month name, the day in two characters,
 // ", " and the year ("Thursday  January 16, 1997" for draw 599).
 std::string EndDateText(const DrawDate& date, std::string_view month_name);
-
-// One corner of the trend line in client pixels.
-struct TrendPoint {
-    std::int16_t x;
-    std::int16_t y;
-};
-
-// Where the line starts, level with the zero line.
-constexpr TrendPoint TrendStart { 7, 220 };
-
-// The corners after the start, one per draw from `selected_draw` while the draw is below
-// `archive_end`, at most 600: x steps by 1, the level rises 6.2 pixels (y - 6.2) when
-// `tested_number` is among the draw's numbers and sinks 1 pixel otherwise, and y is the level
-// cut toward zero.
-std::vector<TrendPoint> TrendPoints(const DrawHistory& history, std::int16_t selected_draw,
-    std::int16_t archive_end, std::int16_t tested_number);
 
 class TrendGraphWindow final : public AnalyzerWindow {
 public:

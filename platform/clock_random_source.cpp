@@ -1,5 +1,5 @@
 // The clock-seeded pseudo-random source.
-#include "platform/random_source.h"
+#include "platform/clock_random_source.h"
 
 #include <chrono>
 
