@@ -5,6 +5,7 @@
 #include "ui/palette.h"
 #include "platform/device_context.h"
 #include "platform/surface.h"
+#include "platform/user_actions.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -228,8 +229,7 @@ TEST(HighDensityWindow, AtScaleFactorTwoTheWindowShowsItsDeviceImage)
 
     AnalyzerApp app;
     ASSERT_EQ(app.Start(), Application::StartResult::Started);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    Settle();
     Window* main = app.MainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->Client()->size(), QSize(638, 440)) << "the logical layout";
@@ -247,8 +247,7 @@ TEST(HighDensityWindow, AtScaleFactorTwoTheWindowShowsItsDeviceImage)
 
     // What the screen shows above the buttons is the device image, pixel for pixel.
     const auto shown_above_buttons = [&] {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        Settle();
         const QImage shown = main->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown.size(), QSize(1276, 880));
         return shown.copy(0, 0, 1276, 2 * 260);
