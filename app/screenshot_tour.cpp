@@ -4,10 +4,10 @@
 #include "app/analyzer_app.h"
 #include "ui/commands.h"
 #include "platform/dialog.h"
+#include "platform/user_actions.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPushButton>
 #include <cstdio>
 
 namespace {
@@ -19,26 +19,17 @@ struct TourStop {
 };
 
 constexpr TourStop TourStops[] = {
-    { 1000, "frequency-analyzer", nullptr },
-    { 1001, "regression-analyzer", nullptr },
-    { 1002, "conjunction-analyzer", nullptr },
-    { 1003, "overdue-chart", nullptr },
-    { 1004, "frequency-chart-select-date", "frequency-chart" },
-    { 1005, "patterns", nullptr },
-    { 1008, "skipping-habit-table", nullptr },
-    { 1007, "trend-graph-select-date", "trend-graph" },
-    { 1006, "entry-select-date", "draw-entry" },
-    { 1009, "random-generator", nullptr },
+    { Command::FirstMainButton + 0, "frequency-analyzer", nullptr },
+    { Command::FirstMainButton + 1, "regression-analyzer", nullptr },
+    { Command::FirstMainButton + 2, "conjunction-analyzer", nullptr },
+    { Command::FirstMainButton + 3, "overdue-chart", nullptr },
+    { Command::FirstMainButton + 4, "frequency-chart-select-date", "frequency-chart" },
+    { Command::FirstMainButton + 5, "patterns", nullptr },
+    { Command::FirstMainButton + 8, "skipping-habit-table", nullptr },
+    { Command::FirstMainButton + 7, "trend-graph-select-date", "trend-graph" },
+    { Command::FirstMainButton + 6, "entry-select-date", "draw-entry" },
+    { Command::FirstMainButton + 9, "random-generator", nullptr },
 };
-
-// Lets every posted event run, the paints included.
-void Settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
 
 class Tour {
 public:
@@ -77,11 +68,10 @@ public:
         box->hide();
     }
 
-    static Window* Press(Window* window, std::int16_t id)
+    // Presses a button and returns the window that has the focus afterwards.
+    static Window* PressFor(Window* window, std::int16_t id)
     {
-        if (QPushButton* button = window ? window->Button(id) : nullptr)
-            button->click();
-        Settle();
+        Press(window, id);
         return Application::Instance()->FocusWindow();
     }
 
@@ -115,15 +105,15 @@ int RunScreenshotTour(AnalyzerApp& app, const QString& folder)
         tour.SaveDialog(main_window, dialog, QStringLiteral("dialog-") + QString::fromLatin1(dialog));
     tour.SaveDialog(main_window, "About", QStringLiteral("about"));
     for (const TourStop& stop : TourStops) {
-        Window* view = Tour::Press(main_window, stop.main_button);
+        Window* view = Tour::PressFor(main_window, stop.main_button);
         tour.Save(view, stop.name);
         if (stop.second_level_name) {
-            Window* second = Tour::Press(view, Command::OpenSecondLevel);
+            Window* second = Tour::PressFor(view, Command::OpenSecondLevel);
             tour.Save(second, stop.second_level_name);
-            Tour::Press(second, Command::ExitToSelectDate);
+            Press(second, Command::ExitToSelectDate);
         }
-        Tour::Press(view, Command::ExitToMain);
+        Press(view, Command::ExitToMain);
     }
-    Tour::Press(main_window, Command::ExitProgram);
+    Press(main_window, Command::ExitProgram);
     return tour.ok ? 0 : 1;
 }

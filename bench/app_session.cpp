@@ -1,10 +1,9 @@
 // Starting the real application offscreen and stepping between its windows through the buttons.
 #include "bench/app_session.h"
 
+#include "platform/user_actions.h"
 #include "ui/commands.h"
 
-#include <QCoreApplication>
-#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,19 +12,19 @@ namespace {
 
 constexpr WindowStop Stops[] = {
     { "main", 0, false },
-    { "frequency-analyzer", 1000, false },
-    { "regression-analyzer", 1001, false },
-    { "conjunction-analyzer", 1002, false },
-    { "overdue-chart", 1003, false },
-    { "frequency-chart-select-date", 1004, false },
-    { "frequency-chart", 1004, true },
-    { "patterns", 1005, false },
-    { "skipping-habit-table", 1008, false },
-    { "trend-graph-select-date", 1007, false },
-    { "trend-graph", 1007, true },
-    { "entry-select-date", 1006, false },
-    { "draw-entry", 1006, true },
-    { "random-generator", 1009, false },
+    { "frequency-analyzer", Command::FirstMainButton + 0, false },
+    { "regression-analyzer", Command::FirstMainButton + 1, false },
+    { "conjunction-analyzer", Command::FirstMainButton + 2, false },
+    { "overdue-chart", Command::FirstMainButton + 3, false },
+    { "frequency-chart-select-date", Command::FirstMainButton + 4, false },
+    { "frequency-chart", Command::FirstMainButton + 4, true },
+    { "patterns", Command::FirstMainButton + 5, false },
+    { "skipping-habit-table", Command::FirstMainButton + 8, false },
+    { "trend-graph-select-date", Command::FirstMainButton + 7, false },
+    { "trend-graph", Command::FirstMainButton + 7, true },
+    { "entry-select-date", Command::FirstMainButton + 6, false },
+    { "draw-entry", Command::FirstMainButton + 6, true },
+    { "random-generator", Command::FirstMainButton + 9, false },
 };
 
 AppSession* session = nullptr;
@@ -45,14 +44,6 @@ const WindowStop& FindWindowStop(const char* name)
     }
     std::fprintf(stderr, "qv_bench: no window %s\n", name);
     std::abort();
-}
-
-void Settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
 }
 
 AppSession::AppSession()
@@ -78,16 +69,6 @@ AppSession::~AppSession()
 AppSession& AppSession::Get()
 {
     return *session;
-}
-
-bool AppSession::Press(Window* window, std::int16_t id)
-{
-    QPushButton* button = window ? window->Button(id) : nullptr;
-    if (!button)
-        return false;
-    button->click();
-    Settle();
-    return true;
 }
 
 AnalyzerWindow* AppSession::Top() const

@@ -21,9 +21,6 @@ struct WindowStop {
 std::span<const WindowStop> WindowStops();
 const WindowStop& FindWindowStop(const char* name);
 
-// Lets every posted event run, the paints included.
-void Settle();
-
 class AppSession {
 public:
     // Starts the application; the user folders must already point at a temporary folder.
@@ -38,7 +35,6 @@ public:
     AnalyzerWindow* Show(const WindowStop& stop);
 
 private:
-    bool Press(Window* window, std::int16_t id);
     AnalyzerWindow* Top() const;
     void CloseSecondLevel();
     void CloseFirstLevel();

@@ -9,6 +9,7 @@
 #include "entry/draw_entry.h"
 #include "calendar/calendar_page.h"
 #include "platform/surface.h"
+#include "platform/user_actions.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

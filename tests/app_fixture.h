@@ -1,23 +1,16 @@
-// A fixture that starts the real application offscreen and acts on it as a user would.
+// A fixture that starts the real application offscreen; the tests act on it through the user
+// actions of platform/user_actions.h.
 #pragma once
 
 #include "app/analyzer_app.h"
+#include "platform/menu.h"
+#include "platform/user_actions.h"
 #include "ui/analyzer_window.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Lets every posted event run, the paints included.
-inline void Settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+#include <vector>
 
 class AppTest : public ::testing::Test {
 protected:
@@ -40,30 +33,7 @@ protected:
     // The window with the keyboard focus: the top view, or the main window.
     AnalyzerWindow* Top() { return static_cast<AnalyzerWindow*>(app_->FocusWindow()); }
 
-    // Clicks a push button of a window as a user would; false when the window has none.
-    static bool Press(Window* window, std::int16_t id)
-    {
-        QPushButton* button = window ? window->Button(id) : nullptr;
-        if (!button)
-            return false;
-        button->click();
-        Settle();
-        return true;
-    }
-
-    // Chooses a menu item of a window; false when the menu lacks it. A grey item is triggered
-    // anyway, as a stray shortcut would, and must do nothing.
-    static bool Choose(Window* window, std::int16_t id)
-    {
-        if (!window || !window->GetMenu())
-            return false;
-        const std::vector<QAction*> items = window->GetMenu()->Items(id);
-        if (items.empty())
-            return false;
-        items.front()->trigger();
-        Settle();
-        return true;
-    }
+    // Press and Choose (platform/user_actions.h) act on the windows as a user would.
 
     static bool ItemEnabled(Window* window, std::int16_t id)
     {

@@ -200,12 +200,19 @@ TEST_F(BarChartPaintTest, NumberLabelsStackTheirDigitsAndHighlightOne)
     DrawNumberLabels(dc_, Palette::DarkRed, 12, Palette::Yellow);
     // 5 has a blank upper cell and its digit in the lower cell at x 120.
     EXPECT_FALSE(AnyPixel(surface_, QRect(120, 363, 8, 13), Palette::DarkRed));
-    EXPECT_TRUE(AnyPixel(surface_, QRect(120, 376, 8, 13), Palette::DarkRed));
+    ExpectTextAt(surface_, 120, 363, " ", Palette::DarkRed);
+    ExpectTextAt(surface_, 120, 376, "5", Palette::DarkRed);
     // 12 at x 232: both digits in yellow.
-    EXPECT_TRUE(AnyPixel(surface_, QRect(232, 363, 8, 13), Palette::Yellow));
-    EXPECT_TRUE(AnyPixel(surface_, QRect(232, 376, 8, 13), Palette::Yellow));
+    ExpectTextAt(surface_, 232, 363, "1", Palette::Yellow);
+    ExpectTextAt(surface_, 232, 376, "2", Palette::Yellow);
     EXPECT_FALSE(AnyPixel(surface_, QRect(232, 363, 8, 26), Palette::DarkRed));
-    EXPECT_TRUE(AnyPixel(surface_, QRect(616, 363, 8, 13), Palette::DarkRed)) << "the 3 of 36";
+    ExpectTextAt(surface_, 616, 363, "3", Palette::DarkRed);
+    ExpectTextAt(surface_, 616, 376, "6", Palette::DarkRed);
+    // The same through the probe that the views' tests use.
+    for (int n = 1; n <= 36; ++n) {
+        SCOPED_TRACE(n);
+        ExpectNumberLabel(surface_, n, n == 12 ? Palette::Yellow : Palette::DarkRed);
+    }
 }
 
 } // namespace

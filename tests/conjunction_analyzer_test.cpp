@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr std::int16_t ConjunctionButton = 1002;
-constexpr std::int16_t FirstSpanButton = 717;
+constexpr std::int16_t ConjunctionButton = Command::FirstMainButton + 2;
 constexpr int NoBar = -1;
 
 // 312 draws, row r of RecentDraws being draw r - 1:
@@ -121,7 +120,7 @@ protected:
         auto* view = static_cast<ConjunctionAnalyzerWindow*>(Open(ConjunctionButton));
         EXPECT_EQ(State().AnalysisMode, ModeConjunctionAnalyzer);
         if (span != 1) {
-            EXPECT_TRUE(Press(view, std::int16_t(FirstSpanButton + span - 1)));
+            EXPECT_TRUE(Press(view, std::int16_t(Command::FirstSpanButton + span - 1)));
         }
         EXPECT_EQ(State().DrawSpan, span);
         return view;
@@ -176,8 +175,7 @@ protected:
             EXPECT_EQ(surface.Pixel(36, 355 - height), Palette::Purple);
             EXPECT_EQ(surface.Pixel(39, 355 - height), Palette::Purple) << "over the axis";
             EXPECT_EQ(surface.Pixel(35, 355 - height), Palette::LightGrey);
-            EXPECT_TRUE(
-                ShowsText(surface, 8, 347 - height, Palette::Purple, RightAligned(value, 3)));
+            ExpectTextAt(surface, 8, 347 - height, RightAligned(value, 3), Palette::Purple);
         }
         std::sort(expected_rows.begin(), expected_rows.end());
         EXPECT_EQ(tick_rows, expected_rows);
@@ -186,12 +184,12 @@ protected:
     // The number, the drawn count and their words across the top.
     static void ExpectTopLine(const Surface& surface, int tested, int drawn)
     {
-        EXPECT_TRUE(ShowsText(surface, 420, 5, Palette::Purple, "Number:"));
-        EXPECT_TRUE(ShowsText(surface, 480, 5, Palette::Yellow, RightAligned(tested, 2)));
-        EXPECT_TRUE(ShowsText(surface, 510, 5, Palette::Purple, "Drawn:"));
-        EXPECT_TRUE(ShowsText(surface, 558, 5, Palette::Yellow, RightAligned(drawn, 3)));
+        ExpectTextAt(surface, 420, 5, "Number:", Palette::Purple);
+        ExpectTextAt(surface, 480, 5, RightAligned(tested, 2), Palette::Yellow);
+        ExpectTextAt(surface, 510, 5, "Drawn:", Palette::Purple);
+        ExpectTextAt(surface, 558, 5, RightAligned(drawn, 3), Palette::Yellow);
         // The blank after "Time" proves the word ends there.
-        EXPECT_TRUE(ShowsText(surface, 590, 5, Palette::Purple, drawn == 1 ? "Time " : "Times"));
+        ExpectTextAt(surface, 590, 5, drawn == 1 ? "Time " : "Times", Palette::Purple);
     }
 
     // The tested number's label in yellow, every other in dark red.
@@ -200,8 +198,9 @@ protected:
         for (int n = 1; n <= 36; ++n) {
             SCOPED_TRACE("label " + std::to_string(n));
             const QRect cells(16 * n + 40, 363, 8, 26);
-            EXPECT_EQ(AnyPixel(surface, cells, Palette::Yellow), n == tested);
-            EXPECT_EQ(AnyPixel(surface, cells, Palette::DarkRed), n != tested);
+            ExpectNumberLabel(surface, n, n == tested ? Palette::Yellow : Palette::DarkRed);
+            EXPECT_FALSE(
+                AnyPixel(surface, cells, n == tested ? Palette::DarkRed : Palette::Yellow));
         }
     }
 };
@@ -218,8 +217,11 @@ TEST_F(ConjunctionAnalyzerTest, NumberNotDrawnInTheSpanGivesOnlyStubs)
     ExpectBars(surface, heights);
     // High stays 1 and Low is 0: one labelled tick for 1 at 317 pixels.
     ExpectTicks(surface, { { 317, 1 } });
-    EXPECT_TRUE(ShowsText(surface, 8, 348, Palette::Purple, "  0")) << "the baseline value";
-    EXPECT_TRUE(ShowsText(surface, 210, 5, Palette::DarkRed, "Past 2 Weeks - 14 Draws"));
+    {
+        SCOPED_TRACE("the baseline value");
+        ExpectTextAt(surface, 8, 348, "  0", Palette::Purple);
+    }
+    ExpectTextAt(surface, 210, 5, "Past 2 Weeks - 14 Draws", Palette::DarkRed);
 }
 
 TEST_F(ConjunctionAnalyzerTest, NumberDrawnOnceRaisesItsFourCompanions)
@@ -235,7 +237,7 @@ TEST_F(ConjunctionAnalyzerTest, NumberDrawnOnceRaisesItsFourCompanions)
         heights[std::size_t(n)] = 317;
     ExpectBars(surface, heights);
     ExpectTicks(surface, { { 317, 1 } });
-    EXPECT_TRUE(ShowsText(surface, 210, 5, Palette::DarkRed, "Past 4 Weeks - 28 Draws"));
+    ExpectTextAt(surface, 210, 5, "Past 4 Weeks - 28 Draws", Palette::DarkRed);
 }
 
 TEST_F(ConjunctionAnalyzerTest, EqualCountsStandOnABaselineOfTheirCount)
@@ -251,14 +253,14 @@ TEST_F(ConjunctionAnalyzerTest, EqualCountsStandOnABaselineOfTheirCount)
     heights[36] = NoBar;
     ExpectBars(surface, heights);
     ExpectTicks(surface, { { 317, 5 } });
-    EXPECT_TRUE(ShowsText(surface, 8, 348, Palette::Purple, "  4"));
+    ExpectTextAt(surface, 8, 348, "  4", Palette::Purple);
 }
 
 TEST_F(ConjunctionAnalyzerTest, TicksStopBelow340AndUnlabelledValuesGetNone)
 {
     // Rows 1..298 draw 1..5; rows 299..309 draw 36 with 6..9 and rows 310..312 36 with 10..13.
     std::vector<Draw> draws(RingSize, Draw { 1, 2, 3, 4, 5 });
-    for (int row = 299; row <= 312; ++row)
+    for (int row = 299; row <= RingSize; ++row)
         draws[std::size_t(row - 1)]
             = row <= 309 ? Draw { 36, 6, 7, 8, 9 } : Draw { 36, 10, 11, 12, 13 };
     App().SetHistory(DrawHistory::FromArchive(draws));
@@ -295,7 +297,7 @@ TEST_F(ConjunctionAnalyzerTest, TicksStopBelow340AndUnlabelledValuesGetNone)
             if (value % c.label_every == 0)
                 ticks.push_back({ value * c.tick_pitch, value });
         ExpectTicks(surface, ticks);
-        ASSERT_TRUE(Press(view, 1013));
+        ASSERT_TRUE(Press(view, Command::ExitToMain));
     }
 }
 
@@ -315,7 +317,7 @@ TEST_F(ConjunctionAnalyzerTest, EverySpanOfTheStoredHistory)
     ConjunctionAnalyzerWindow* view = OpenOn(12, 1);
     for (std::int16_t span = 1; span <= 5; ++span) {
         SCOPED_TRACE("span " + std::to_string(span));
-        ASSERT_TRUE(Press(view, std::int16_t(FirstSpanButton + span - 1)));
+        ASSERT_TRUE(Press(view, std::int16_t(Command::FirstSpanButton + span - 1)));
         const Surface& surface = view->ClientSurface();
         const ConjunctionCounts counts = CountConjunctions(view->History(), span, 12);
         const CountRange range = FindCountRange(counts.counts, 12);
@@ -329,8 +331,8 @@ TEST_F(ConjunctionAnalyzerTest, EverySpanOfTheStoredHistory)
         ExpectLabels(surface, 12);
         ExpectTopLine(surface, 12, counts.drawn);
         const Heading& heading = headings[span - 1];
-        EXPECT_TRUE(ShowsText(surface, heading.x, 5, Palette::DarkRed, heading.text));
-        EXPECT_TRUE(ShowsText(surface, 8, 348, Palette::Purple, RightAligned(range.low, 3)));
+        ExpectTextAt(surface, heading.x, 5, heading.text, Palette::DarkRed);
+        ExpectTextAt(surface, 8, 348, RightAligned(range.low, 3), Palette::Purple);
 
         // Labelled ticks only, below 340 pixels.
         const std::int16_t label_every = LabelEvery(count_scale);
@@ -395,11 +397,11 @@ TEST_F(ConjunctionAnalyzerTest, PickStaysPendingUntilAPressOutsideClearsIt)
     // Put another number in place behind the view's back: the pending pick maps to 18 again at
     // every paint, whichever span it is.
     State().TestedNumber = 5;
-    ASSERT_TRUE(Press(view, 720));
+    ASSERT_TRUE(Press(view, Command::FirstSpanButton + 3));
     EXPECT_EQ(State().TestedNumber, 18);
     EXPECT_EQ(view->PickX, 330);
     ExpectLabels(view->ClientSurface(), 18);
-    ASSERT_TRUE(Press(view, 717));
+    ASSERT_TRUE(Press(view, Command::FirstSpanButton));
     EXPECT_EQ(view->ClientSurface().Image(), picked);
 
     // A press on the column already chosen paints the same chart.
@@ -412,7 +414,7 @@ TEST_F(ConjunctionAnalyzerTest, PickStaysPendingUntilAPressOutsideClearsIt)
     EXPECT_EQ(view->PickX, ConjunctionAnalyzerWindow::NoPick);
     EXPECT_EQ(State().TestedNumber, 18);
     State().TestedNumber = 5;
-    ASSERT_TRUE(Press(view, 719));
+    ASSERT_TRUE(Press(view, Command::FirstSpanButton + 2));
     EXPECT_EQ(State().TestedNumber, 5);
     ExpectLabels(view->ClientSurface(), 5);
 }
@@ -423,7 +425,7 @@ TEST_F(ConjunctionAnalyzerTest, ChosenNumberOutlivesTheViewButThePickDoesNot)
     PressAt(view, 600, 200); // the column of 35
     Settle();
     ASSERT_EQ(State().TestedNumber, 35);
-    ASSERT_TRUE(Press(view, 1013));
+    ASSERT_TRUE(Press(view, Command::ExitToMain));
     EXPECT_EQ(State().AnalysisMode, ModeMain);
     EXPECT_EQ(State().TestedNumber, 35);
 

@@ -1,6 +1,7 @@
 // The draw entry window: clicks mapped to numbers, the entry's slots and validity, its paint,
 // and saving a correction or a new draw back into the history.
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
 #include "ui/commands.h"
 #include "ui/palette.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr std::int16_t EntryDateButton = 1006;
+constexpr std::int16_t EntryDateButton = Command::FirstMainButton + 6;
 constexpr int TextCellHeight = 13;
 
 const std::string ValidText = "    Data is VALID and CAN be Saved   ";
@@ -27,31 +28,11 @@ const std::string InvalidText = "Data is INVALID and CAN'T be Saved";
 // The band of the validity line, wide enough to show what a longer earlier line left behind.
 const QRect ValidityBand(5, 110, 340, 20);
 
-// Whether `block` of the surface shows exactly `text` drawn at (x, y) in `colour` on light
-// grey, and nothing else: the text is drawn into a fresh surface the same way and compared.
-::testing::AssertionResult ShowsText(
-    const Surface& surface, QRect block, int x, int y, std::string_view text, Colour colour)
+// A block one text cell high and `width` pixels wide from (x, y); what of it lies beyond the
+// text's own cell must be blank too.
+QRect TextBlock(int x, int y, int width)
 {
-    Surface expected;
-    DeviceContext dc(&expected.Image());
-    dc.SetBkColor(Palette::LightGrey);
-    dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    for (int py = block.top(); py <= block.bottom(); ++py) {
-        for (int px = block.left(); px <= block.right(); ++px) {
-            if (surface.Pixel(px, py) != expected.Pixel(px, py))
-                return ::testing::AssertionFailure()
-                    << "\"" << text << "\" differs at (" << px << ", " << py << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// A text's first `width` pixels, one cell high.
-::testing::AssertionResult ShowsText(
-    const Surface& surface, int x, int y, int width, std::string_view text, Colour colour)
-{
-    return ShowsText(surface, QRect(x, y, width, TextCellHeight), x, y, text, colour);
+    return QRect(x, y, width, TextCellHeight);
 }
 
 // A pixel on the left edge of the mark of `number`.
@@ -103,8 +84,8 @@ protected:
         const Surface& surface = entry->ClientSurface();
         for (std::size_t k = 1; k <= 5; ++k) {
             SCOPED_TRACE(k);
-            EXPECT_TRUE(ShowsText(
-                surface, int(52 * k + 6), 77, 28, EntryBoxText(numbers[k - 1]), Palette::Blue));
+            ExpectTextAt(surface, int(52 * k + 6), 77, EntryBoxText(numbers[k - 1]), Palette::Blue,
+                TextBlock(int(52 * k + 6), 77, 28));
         }
         for (int n = 1; n <= 36; ++n) {
             SCOPED_TRACE(n);
@@ -113,8 +94,10 @@ protected:
                 MarkPixel(surface, std::uint8_t(n)), selected ? Palette::Red : Palette::LightGrey);
         }
         const bool valid = std::ranges::find(numbers, 0) == numbers.end();
-        EXPECT_TRUE(valid ? ShowsText(surface, ValidityBand, 54, 114, ValidText, Palette::Blue)
-                          : ShowsText(surface, ValidityBand, 57, 114, InvalidText, Palette::Red));
+        if (valid)
+            ExpectTextAt(surface, 54, 114, ValidText, Palette::Blue, ValidityBand);
+        else
+            ExpectTextAt(surface, 57, 114, InvalidText, Palette::Red, ValidityBand);
     }
 
     // The select-date page's five number boxes show `numbers`.
@@ -122,8 +105,9 @@ protected:
     {
         for (std::size_t j = 1; j <= 5; ++j) {
             SCOPED_TRACE(j);
-            EXPECT_TRUE(ShowsText(select_date->ClientSurface(), int(55 * j + 296), 168, 22,
-                " " + RightAligned(numbers[j - 1], 2) + " ", Palette::Blue));
+            ExpectTextAt(select_date->ClientSurface(), int(55 * j + 296), 168,
+                " " + RightAligned(numbers[j - 1], 2) + " ", Palette::Blue,
+                TextBlock(int(55 * j + 296), 168, 22));
         }
     }
 };
@@ -257,8 +241,8 @@ TEST_F(DrawEntryTest, NewDrawOpensInvalidAndCannotBeSaved)
     EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 0, 0, 0 }));
     EXPECT_FALSE(entry->EntryValid);
     ExpectEntryShown(entry, Draw {});
-    EXPECT_TRUE(
-        ShowsText(entry->ClientSurface(), 80, 33, 200, "Saturday May  3, 1997", Palette::Yellow));
+    ExpectTextAt(entry->ClientSurface(), 80, 33, "Saturday May  3, 1997", Palette::Yellow,
+        TextBlock(80, 33, 200));
 
     Press(entry, Command::SaveEntry);
     EXPECT_EQ(Top(), entry);
@@ -278,11 +262,11 @@ TEST_F(DrawEntryTest, StoredDrawOpensValidWithItsNumbersMarked)
     EXPECT_EQ(State().ClickX, NoEntryClick);
 
     const Surface& surface = entry->ClientSurface();
-    EXPECT_TRUE(ShowsText(surface, 80, 33, 200, "Friday May  2, 1997", Palette::Yellow));
-    EXPECT_TRUE(ShowsText(surface, 41, 7, 200, "Enter New Data for:", Palette::DarkBlue));
+    ExpectTextAt(surface, 80, 33, "Friday May  2, 1997", Palette::Yellow, TextBlock(80, 33, 200));
+    ExpectTextAt(surface, 41, 7, "Enter New Data for:", Palette::DarkBlue, TextBlock(41, 7, 200));
     // The grid: a cell's frame and number, 36 alone in the sixth column.
-    EXPECT_TRUE(ShowsText(surface, 65, 151, 16, " 1", Palette::DarkBlue));
-    EXPECT_TRUE(ShowsText(surface, 270, 151, 16, "36", Palette::DarkBlue));
+    ExpectTextAt(surface, 65, 151, " 1", Palette::DarkBlue, TextBlock(65, 151, 16));
+    ExpectTextAt(surface, 270, 151, "36", Palette::DarkBlue, TextBlock(270, 151, 16));
     EXPECT_EQ(surface.Pixel(54, 160), Palette::DarkBlue);
     EXPECT_EQ(surface.Pixel(259, 160), Palette::DarkBlue);
     EXPECT_EQ(surface.Pixel(259, 200), Palette::LightGrey);

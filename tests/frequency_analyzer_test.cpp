@@ -3,17 +3,18 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "views/frequency_analyzer.h"
-#include "ui/palette.h"
 #include "history/draw_history.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
+#include "views/frequency_analyzer.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr std::int16_t FrequencyButton = 1000;
-constexpr std::int16_t FirstSpanButton = 717;
+constexpr std::int16_t FrequencyButton = Command::FirstMainButton;
 
 // 312 draws: the oldest 284 run through the numbers 1..36 five at a time, then 14 draws of
 // 32..36 (rows 285..298) and 14 of 1..5 (rows 299..312, the latest).
@@ -74,7 +75,7 @@ protected:
         AnalyzerWindow* view = Open(FrequencyButton);
         EXPECT_EQ(State().AnalysisMode, ModeFrequencyAnalyzer);
         if (span != 1) {
-            EXPECT_TRUE(Press(view, std::int16_t(FirstSpanButton + span - 1)));
+            EXPECT_TRUE(Press(view, std::int16_t(Command::FirstSpanButton + span - 1)));
         }
         EXPECT_EQ(State().DrawSpan, span);
         return view;
@@ -132,11 +133,10 @@ TEST_F(FrequencyAnalyzerTest, FourteenDrawSpanOfAKnownHistory)
         SCOPED_TRACE("value " + std::to_string(value));
         const int y = 355 - 23 * value;
         EXPECT_EQ(surface.Pixel(35, y), Palette::Purple) << "a long tick";
-        EXPECT_TRUE(AnyPixel(surface, QRect(8, 347 - 23 * value, 26, 13), Palette::DarkBlue))
-            << "its label";
+        ExpectTextAt(surface, 8, 347 - 23 * value, RightAligned(value, 3), Palette::DarkBlue);
     }
     EXPECT_EQ(surface.Pixel(37, 10), Palette::LightGrey) << "the height 345 has no tick";
-    EXPECT_TRUE(AnyPixel(surface, QRect(8, 350, 26, 13), Palette::DarkBlue)) << "the baseline 0";
+    ExpectTextAt(surface, 8, 350, "  0", Palette::DarkBlue);
 
     // The axes, the frame and the heading of the span.
     EXPECT_EQ(surface.Pixel(40, 5), Palette::DarkGreen);
@@ -146,7 +146,7 @@ TEST_F(FrequencyAnalyzerTest, FourteenDrawSpanOfAKnownHistory)
     EXPECT_EQ(surface.Pixel(630, 357), Palette::LightGrey);
     EXPECT_EQ(surface.Pixel(1, 1), Palette::Red);
     EXPECT_EQ(surface.Pixel(637, 200), Palette::Red);
-    EXPECT_TRUE(AnyPixel(surface, QRect(450, 5, 10, 13), Palette::DarkRed));
+    ExpectTextAt(surface, 450, 5, "Past 2 Weeks - 14 Draws", Palette::DarkRed);
 }
 
 TEST_F(FrequencyAnalyzerTest, TwentyEightDrawSpanRaisesBothGroups)
@@ -172,9 +172,9 @@ TEST_F(FrequencyAnalyzerTest, WholeSpanOfAKnownHistoryCountsFromLow)
     ExpectBars(surface, counts, 39, 22);
     for (int value = 40; value <= 54; ++value)
         EXPECT_EQ(surface.Pixel(35, 355 - 22 * (value - 39)), Palette::Purple) << value;
-    // The heading of span 1 starts at x 500.
+    // The heading of span 1 starts at x 500, with nothing in front of it.
     EXPECT_FALSE(AnyPixel(surface, QRect(450, 5, 50, 13), Palette::DarkRed));
-    EXPECT_TRUE(AnyPixel(surface, QRect(500, 5, 10, 13), Palette::DarkRed));
+    ExpectTextAt(surface, 500, 5, "Past 312 Draws", Palette::DarkRed, QRect(450, 5, 50, 13));
 }
 
 TEST_F(FrequencyAnalyzerTest, EverySpanOfTheStoredHistory)
@@ -182,7 +182,7 @@ TEST_F(FrequencyAnalyzerTest, EverySpanOfTheStoredHistory)
     AnalyzerWindow* view = Open(FrequencyButton);
     for (std::int16_t span = 1; span <= 5; ++span) {
         SCOPED_TRACE("span " + std::to_string(span));
-        ASSERT_TRUE(Press(view, std::int16_t(FirstSpanButton + span - 1)));
+        ASSERT_TRUE(Press(view, std::int16_t(Command::FirstSpanButton + span - 1)));
         const CountTable counts = CountSpanDraws(view->History(), span);
         const CountRange range = FindCountRange(counts);
         ASSERT_GT(range.high, range.low);
@@ -205,11 +205,11 @@ TEST_F(FrequencyAnalyzerTest, ChangingTheSpanLeavesNothingOfTheLastChart)
 {
     AnalyzerWindow* view = Open(FrequencyButton);
     const QImage first = view->ClientSurface().Image().copy();
-    ASSERT_TRUE(Press(view, 721));
+    ASSERT_TRUE(Press(view, Command::FirstSpanButton + 4));
     EXPECT_NE(view->ClientSurface().Image(), first);
-    ASSERT_TRUE(Press(view, 717));
+    ASSERT_TRUE(Press(view, Command::FirstSpanButton));
     EXPECT_EQ(view->ClientSurface().Image(), first);
-    ASSERT_TRUE(Press(view, 717));
+    ASSERT_TRUE(Press(view, Command::FirstSpanButton));
     EXPECT_EQ(view->ClientSurface().Image(), first) << "the span already shown, painted again";
 }
 

@@ -1,10 +1,12 @@
 // High-density screens: a surface at ratio 2 or more draws each logical pixel as a block of
 // device pixels and its text at the ratio's size, and a window shows that device image.
 #include "app/analyzer_app.h"
-#include "ui/drawing.h"
-#include "ui/palette.h"
 #include "platform/device_context.h"
 #include "platform/surface.h"
+#include "platform/user_actions.h"
+#include "ui/commands.h"
+#include "ui/drawing.h"
+#include "ui/palette.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -228,12 +230,11 @@ TEST(HighDensityWindow, AtScaleFactorTwoTheWindowShowsItsDeviceImage)
 
     AnalyzerApp app;
     ASSERT_EQ(app.Start(), Application::StartResult::Started);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    Settle();
     Window* main = app.MainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->Client()->size(), QSize(638, 440)) << "the logical layout";
-    EXPECT_EQ(main->Button(1000)->geometry(), QRect(10, 260, 229, 35));
+    EXPECT_EQ(main->Button(Command::FirstMainButton)->geometry(), QRect(10, 260, 229, 35));
     Surface& surface = main->ClientSurface();
     ASSERT_EQ(surface.DeviceRatio(), 2);
 
@@ -247,8 +248,7 @@ TEST(HighDensityWindow, AtScaleFactorTwoTheWindowShowsItsDeviceImage)
 
     // What the screen shows above the buttons is the device image, pixel for pixel.
     const auto shown_above_buttons = [&] {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        Settle();
         const QImage shown = main->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown.size(), QSize(1276, 880));
         return shown.copy(0, 0, 1276, 2 * 260);

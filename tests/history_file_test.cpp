@@ -11,6 +11,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,18 +31,6 @@ std::vector<Draw> RandomArchive(int count)
     return archive;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::vector<Draw> ParsedDraws(const std::string& text)
 {
     auto parsed = ParseHistoryFile(text);
@@ -53,6 +42,23 @@ std::vector<Draw> ParsedDraws(const std::string& text)
 }
 
 } // namespace
+
+// The tests' own line splitter, on which the checks below rely; it once never ended on a text
+// whose last line had no line end.
+TEST(TestLines, SplitAtLineEndsWithOrWithoutAFinalOne)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        { "", {} },
+        { "one", { "one" } },
+        { "one\n", { "one" } },
+        { "one\ntwo", { "one", "two" } },
+        { "one\n\ntwo\n", { "one", "", "two" } },
+        { "\n", { "" } },
+        { "one\r\n", { "one\r" } },
+    };
+    for (const auto& [text, lines] : cases)
+        EXPECT_EQ(Lines(text), lines) << '"' << text << '"';
+}
 
 TEST(HistoryFile, TheStoredHistoryIsWrittenOneDrawALineOldestFirst)
 {

@@ -3,10 +3,11 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "views/overdue_chart.h"
+#include "history/draw_history.h"
+#include "ui/commands.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
-#include "history/draw_history.h"
+#include "views/overdue_chart.h"
 
 #include <algorithm>
 #include <numeric>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr std::int16_t OverdueButton = 1003;
+constexpr std::int16_t OverdueButton = Command::FirstMainButton + 3;
 
 // Every number absent from all 312 draws gains 5/36 in each segment, weighed 1 + 2 + ... + 5.
 constexpr double NeverDrawnRating = 15 * 5.0 / 36.0;
@@ -240,7 +241,7 @@ TEST_F(OverdueChartTest, SameDrawEveryTimeGivesStubsAndFullBars)
     // The fixed scale: 0 at the base without a tick, then blue ticks every 33 pixels up to 10.
     for (int i = 0; i <= 10; ++i) {
         SCOPED_TRACE("label " + std::to_string(i));
-        EXPECT_TRUE(ShowsText(surface, 18, 347 - 33 * i, Palette::DarkBlue, RightAligned(i, 2)));
+        ExpectTextAt(surface, 18, 347 - 33 * i, RightAligned(i, 2), Palette::DarkBlue);
         const int y = 355 - 33 * i;
         EXPECT_EQ(surface.Pixel(35, y), Palette::LightGrey);
         EXPECT_EQ(surface.Pixel(36, y), i == 0 ? Palette::LightGrey : Palette::Blue);
@@ -256,9 +257,9 @@ TEST_F(OverdueChartTest, SameDrawEveryTimeGivesStubsAndFullBars)
     EXPECT_EQ(surface.Pixel(1, 1), Palette::Red);
     EXPECT_EQ(surface.Pixel(40, 5), Palette::DarkGreen);
     EXPECT_EQ(surface.Pixel(629, 358), Palette::DarkGreen);
-    EXPECT_TRUE(ShowsText(surface, 56, 376, Palette::Yellow, "1"));
-    EXPECT_TRUE(ShowsText(surface, 616, 363, Palette::Yellow, "3"));
-    EXPECT_TRUE(ShowsText(surface, 616, 376, Palette::Yellow, "6"));
+    ExpectTextAt(surface, 56, 376, "1", Palette::Yellow);
+    ExpectTextAt(surface, 616, 363, "3", Palette::Yellow);
+    ExpectTextAt(surface, 616, 376, "6", Palette::Yellow);
 }
 
 TEST_F(OverdueChartTest, StoredHistoryBarsFollowTheirRatings)

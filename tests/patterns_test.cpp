@@ -2,10 +2,11 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "views/patterns.h"
+#include "history/draw_history.h"
 #include "ui/commands.h"
 #include "ui/palette.h"
-#include "history/draw_history.h"
+#include "ui/text_format.h"
+#include "views/patterns.h"
 
 #include <QTest>
 #include <algorithm>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr std::int16_t PatternsButton = 1005;
+constexpr std::int16_t PatternsButton = Command::FirstMainButton + 5;
 
 // 312 draws in which every number comes back after a fixed number of draws; the offsets 0 and 1
 // make each number appear in two consecutive draws. The first draw has empty places.
@@ -128,14 +129,16 @@ TEST_F(PatternsTest, GridShowsEachDrawAndRecoloursInPlaceOnAPress)
         { 440, 10, Palette::DarkRed, "Indicated Number:" },
         { 563, 10, Palette::Yellow, " 5 " },
     };
-    for (const auto& text : texts)
-        EXPECT_TRUE(ShowsText(surface, text.x, text.y, text.colour, text.text)) << text.text;
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.text);
+        ExpectTextAt(surface, text.x, text.y, text.text, text.colour);
+    }
 
     // Row band of 30 is y 295..303; the x of the press does not matter.
     PressAt(view, 3, 299);
     EXPECT_EQ(State().TestedNumber, 30);
     EXPECT_EQ(State().ClickY, NoClick);
-    EXPECT_TRUE(ShowsText(surface, 563, 10, Palette::Yellow, "30 "));
+    ExpectTextAt(surface, 563, 10, "30 ", Palette::Yellow);
     EXPECT_TRUE(view->PendingPaintRegion().isEmpty()) << "the grid is drawn at once, not repainted";
     SCOPED_TRACE("after the press");
     ExpectGrid(view, draws, 30);
@@ -173,6 +176,8 @@ TEST_F(PatternsTest, PressesChooseByTheirRowBandOnly)
             EXPECT_EQ(State().TestedNumber, *c.chosen);
             EXPECT_EQ(State().ClickY, NoClick);
             EXPECT_TRUE(drew) << "the grid was not drawn";
+            ExpectTextAt(
+                view->ClientSurface(), 563, 10, RightAligned(*c.chosen, 2) + " ", Palette::Yellow);
         } else {
             EXPECT_EQ(State().TestedNumber, 20);
             EXPECT_EQ(State().ClickY, c.y);
@@ -204,7 +209,7 @@ TEST_F(PatternsTest, PaintShowsTheCurrentNumberAndARepaintKeepsAChoice)
     view->InvalidateRect(nullptr, false);
     Settle();
     EXPECT_EQ(State().TestedNumber, 8);
-    EXPECT_TRUE(ShowsText(view->ClientSurface(), 563, 10, Palette::Yellow, " 8 "));
+    ExpectTextAt(view->ClientSurface(), 563, 10, " 8 ", Palette::Yellow);
     SCOPED_TRACE("repainted");
     ExpectGrid(view, draws, 8);
 }

@@ -1,18 +1,20 @@
 // Probes of a painted Surface that the view tests share.
 #pragma once
 
-#include "ui/palette.h"
 #include "platform/device_context.h"
 #include "platform/surface.h"
-#include "platform/system_font.h"
+#include "ui/palette.h"
 
-#include <QFontMetrics>
 #include <QRect>
+#include <QString>
 #include <gtest/gtest.h>
+#include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// True when some pixel of the rectangle has the colour.
+// True when some pixel of the rectangle has the colour: for lines, marks and bars, never for a
+// text (a wrong text in the right colour would pass; use ExpectTextAt).
 inline bool AnyPixel(const Surface& surface, QRect rect, Colour colour)
 {
     for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -22,33 +24,60 @@ inline bool AnyPixel(const Surface& surface, QRect rect, Colour colour)
     return false;
 }
 
-// True when writing `text` at (x, y) in `colour` on light grey would change no pixel, i.e. the
-// view shows exactly that text there.
-inline bool ShowsText(const Surface& surface, int x, int y, Colour colour, std::string_view text)
-{
-    QImage copy = surface.Image().copy();
-    DeviceContext dc(&copy);
-    dc.SetBkColor(Palette::LightGrey);
-    dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    return copy == surface.Image();
-}
+// One text of a line: its cell's left edge and the text.
+struct TextPiece {
+    int x;
+    std::string text;
+};
 
-// Every pixel of the cell that `text` takes at (x, y) matches a lone TextOut of it on a blank
-// surface, so neither a wrong text nor the tail of an older, longer one passes.
-inline void ExpectTextAt(const Surface& shown, int x, int y, const std::string& text, Colour colour)
+// Expects the view to show exactly the `pieces` at height y in `colour` on light grey, drawn
+// left to right, so that a piece may cover the tail of the one before: every pixel of the cells
+// that TextOut fills for them, and of `around` when given, is what lone TextOuts of them on a
+// blank surface give. So neither a wrong text in the right colour nor the tail of an older,
+// longer one passes. A failure names the first pixel that differs, at the caller's line.
+inline void ExpectTextsAt(const Surface& shown, int y, Colour colour,
+    const std::vector<TextPiece>& pieces, QRect around = {},
+    std::source_location where = std::source_location::current())
 {
     Surface expected;
-    DeviceContext dc(&expected.Image());
+    DeviceContext dc(expected);
     dc.SetBkColor(Palette::LightGrey);
     dc.SetTextColor(colour);
-    dc.TextOut(std::int16_t(x), std::int16_t(y), text);
-    const QFontMetrics metrics(SystemFont(), &expected.Image());
-    const QRect cell(x, y, metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.height());
-    int differing = 0;
-    for (int py = cell.top(); py <= cell.bottom(); ++py) {
-        for (int px = cell.left(); px <= cell.right(); ++px)
-            differing += shown.Pixel(px, py) != expected.Pixel(px, py);
+    QRect compared = around;
+    std::string shown_text;
+    for (const TextPiece& piece : pieces) {
+        dc.TextOut(std::int16_t(piece.x), std::int16_t(y), piece.text);
+        compared = compared.united(QRect(QPoint(piece.x, y), dc.GetTextExtent(piece.text)));
+        shown_text += "\"" + piece.text + "\" at (" + std::to_string(piece.x) + ", "
+            + std::to_string(y) + ") ";
     }
-    EXPECT_EQ(differing, 0) << "pixels that differ from \"" << text << "\" at " << x << ", " << y;
+    for (int py = compared.top(); py <= compared.bottom(); ++py) {
+        for (int px = compared.left(); px <= compared.right(); ++px) {
+            if (shown.Pixel(px, py) == expected.Pixel(px, py))
+                continue;
+            ADD_FAILURE_AT(where.file_name(), int(where.line()))
+                << shown_text << "differs at pixel (" << px << ", " << py << "): it is "
+                << QString::number(shown.Pixel(px, py), 16).toStdString() << ", expected "
+                << QString::number(expected.Pixel(px, py), 16).toStdString();
+            return;
+        }
+    }
+}
+
+// ExpectTextsAt for one text at (x, y).
+inline void ExpectTextAt(const Surface& shown, int x, int y, std::string_view text, Colour colour,
+    QRect around = {}, std::source_location where = std::source_location::current())
+{
+    ExpectTextsAt(shown, y, colour, { { x, std::string(text) } }, around, where);
+}
+
+// Expects the bar chart's label of `number` (1..36) under its bar, in `colour`: the tens digit in
+// the upper cell, blank below 10, and the units digit in the lower cell.
+inline void ExpectNumberLabel(const Surface& shown, int number, Colour colour,
+    std::source_location where = std::source_location::current())
+{
+    const int x = 16 * number + 40;
+    const std::string tens = number < 10 ? " " : std::string(1, char('0' + number / 10));
+    ExpectTextAt(shown, x, 363, tens, colour, {}, where);
+    ExpectTextAt(shown, x, 376, std::string(1, char('0' + number % 10)), colour, {}, where);
 }

@@ -2,9 +2,10 @@
 #include "pixel_probes.h"
 #include "app_fixture.h"
 
-#include "views/skipping_habit.h"
-#include "ui/palette.h"
 #include "history/draw_history.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
+#include "views/skipping_habit.h"
 
 #include <QAction>
 #include <map>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr std::int16_t SkippingButton = 1008;
+constexpr std::int16_t SkippingButton = Command::FirstMainButton + 8;
 constexpr std::uint8_t Tested = 36;
 
 // `count` draws of 1..5, with 36 in place of 5 at the given indexes.
@@ -73,19 +74,19 @@ TEST(SkippingGaps, CountsTheGapsThatCloseInTheWindowAndTheCurrentOne)
         std::map<int, int> expected;
     };
     const Case cases[] = {
-        { "never drawn: only the current gap, in the last cell", 706, {}, 312, { { 99, 1 } } },
+        { "never drawn: only the current gap, in the last cell", 706, {}, RingSize, { { 99, 1 } } },
         { "never drawn, 14 draws", 706, {}, 14, { { 99, 1 } } },
-        { "drawn in the latest draw: no current gap", 706, { 700, 704, 705 }, 312,
+        { "drawn in the latest draw: no current gap", 706, { 700, 704, 705 }, RingSize,
             { { 99, 1 }, { 3, 1 }, { 0, 1 } } },
         { "current gap counted beyond the span", 706, { 685 }, 14, { { 20, 1 } } },
         { "gap closed 13 draws before the latest is counted", 706, { 650, 692 }, 14,
             { { 41, 1 }, { 13, 1 } } },
         { "gap closed 14 draws before the latest is not", 706, { 650, 691 }, 14, { { 14, 1 } } },
         { "first draw, all draws: a gap of 0", 706, { 0 }, 706, { { 0, 1 }, { 99, 1 } } },
-        { "first draw, 312 draws: not counted", 706, { 0 }, 312, { { 99, 1 } } },
-        { "98 and 99", 706, { 500, 599, 699 }, 312, { { 99, 2 }, { 98, 1 }, { 6, 1 } } },
+        { "first draw, 312 draws: not counted", 706, { 0 }, RingSize, { { 99, 1 } } },
+        { "98 and 99", 706, { 500, 599, 699 }, RingSize, { { 99, 2 }, { 98, 1 }, { 6, 1 } } },
         { "100 and 97", 706, { 397, 498, 596 }, 706, { { 99, 3 }, { 97, 1 } } },
-        { "a longer archive is walked to its end", 1000, { 100, 990, 999 }, 312,
+        { "a longer archive is walked to its end", 1000, { 100, 990, 999 }, RingSize,
             { { 99, 1 }, { 8, 1 } } },
         { "a longer archive, all draws", 1000, { 100, 990, 999 }, 1000, { { 99, 2 }, { 8, 1 } } },
     };
@@ -99,7 +100,7 @@ TEST(SkippingGaps, CountsTheGapsThatCloseInTheWindowAndTheCurrentOne)
 TEST(SkippingGaps, NumberInEveryDrawHasOnlyGapsOfZero)
 {
     const DrawHistory history = DrawHistory::FromArchive(Archive(706, {}));
-    EXPECT_EQ(NonZero(CountGaps(history, 1, 312)), (std::map<int, int> { { 0, 312 } }));
+    EXPECT_EQ(NonZero(CountGaps(history, 1, RingSize)), (std::map<int, int> { { 0, RingSize } }));
     EXPECT_EQ(NonZero(CountGaps(history, 1, 706)), (std::map<int, int> { { 0, 706 } }));
 }
 
@@ -107,7 +108,7 @@ TEST(SkippingGaps, WindowOfEachSpanAndAllStoredDraws)
 {
     for (int count : { 706, 1000 }) {
         const DrawHistory history = DrawHistory::FromArchive(Archive(count, {}));
-        const std::int16_t expected[] = { 312, 182, 91, 28, 14, std::int16_t(count) };
+        const std::int16_t expected[] = { RingSize, 182, 91, 28, 14, std::int16_t(count) };
         for (std::int16_t span = 1; span <= 6; ++span)
             EXPECT_EQ(CountingWindow(history, span), expected[span - 1]) << count << " " << span;
     }
@@ -143,16 +144,19 @@ TEST_F(SkippingHabitTest, PaintDrawsTheGridAndTheTable)
     };
     for (const Probe& probe : probes)
         EXPECT_EQ(surface.Pixel(probe.x, probe.y), probe.colour) << probe.what;
-    EXPECT_TRUE(AnyPixel(surface, QRect(156, 40, 8, 13), Palette::Black)) << "column heading 0";
-    EXPECT_TRUE(AnyPixel(surface, QRect(111, 340, 20, 13), Palette::Black)) << "row heading 90";
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE("heading " + std::to_string(k));
+        ExpectTextAt(surface, 40 * k + 156, 40, std::to_string(k), Palette::Black);
+        if (k > 0)
+            ExpectTextAt(surface, 111, 30 * k + 70, std::to_string(10 * k), Palette::Black);
+    }
     EXPECT_FALSE(AnyPixel(surface, QRect(100, 70, 36, 13), Palette::Black)) << "no row heading 0";
-    EXPECT_TRUE(ShowsText(surface, 500, 7, Palette::DarkBlue, "Tested Number:"));
-    EXPECT_TRUE(ShowsText(surface, 610, 7, Palette::Yellow, " 1  "));
-    EXPECT_TRUE(ShowsText(surface, 200, 7, Palette::Blue, "          "));
-    EXPECT_TRUE(
-        ShowsText(surface, 240, 7, Palette::Blue, "          Past  312  Draws                "));
+    ExpectTextAt(surface, 500, 7, "Tested Number:", Palette::DarkBlue);
+    ExpectTextAt(surface, 610, 7, " 1  ", Palette::Yellow);
+    ExpectTextAt(surface, 200, 7, "          ", Palette::Blue);
+    ExpectTextAt(surface, 240, 7, "          Past  312  Draws                ", Palette::Blue);
     // 1 is in every draw: 312 gaps of 0 and nothing else.
-    EXPECT_TRUE(ShowsText(surface, 147, 70, Palette::Purple, "312"));
+    ExpectTextAt(surface, 147, 70, "312", Palette::Purple);
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
             if (r + c > 0) {
@@ -169,34 +173,41 @@ TEST_F(SkippingHabitTest, ChoicesRedrawTheTableAtOnceWithoutARepaint)
     // current gap of 15.
     AnalyzerWindow* view = OpenOn(Archive(706, { 400, 500, 690 }));
     const Surface& surface = view->ClientSurface();
-    ASSERT_TRUE(AnyPixel(surface, CellText(0, 0), Palette::Purple));
+    ExpectTextAt(surface, 147, 70, "312", Palette::Purple);
+    ASSERT_FALSE(HasFailure());
 
-    Trigger(view, 636);
+    Trigger(view, Command::FirstNumberToTest + 35);
     EXPECT_EQ(State().TestedNumber, 36);
     EXPECT_TRUE(view->PendingPaintRegion().isEmpty());
     EXPECT_FALSE(AnyPixel(surface, CellBox(0, 0), Palette::Purple)) << "old count not blanked";
-    EXPECT_TRUE(ShowsText(surface, 610, 7, Palette::Yellow, "36  "));
-    EXPECT_TRUE(ShowsText(surface, 507, 340, Palette::Purple, "  3")) << "cell (9, 9)";
-    EXPECT_TRUE(ShowsText(surface, 347, 100, Palette::Purple, "  1")) << "cell (1, 5)";
+    ExpectTextAt(surface, 610, 7, "36  ", Palette::Yellow);
+    {
+        SCOPED_TRACE("cell (9, 9)");
+        ExpectTextAt(surface, 507, 340, "  3", Palette::Purple);
+    }
+    {
+        SCOPED_TRACE("cell (1, 5)");
+        ExpectTextAt(surface, 347, 100, "  1", Palette::Purple);
+    }
 
     // Span 5 (14 draws): only the current gap of 15 is left.
-    Trigger(view, 105);
+    Trigger(view, Command::FirstDrawsToTest + 4);
     EXPECT_EQ(State().DrawSpan, 5);
     EXPECT_TRUE(view->PendingPaintRegion().isEmpty());
     EXPECT_FALSE(AnyPixel(surface, CellBox(9, 9), Palette::Purple));
-    EXPECT_TRUE(AnyPixel(surface, CellText(1, 5), Palette::Purple));
+    ExpectTextAt(surface, 347, 100, "  1", Palette::Purple);
 
     // Number UP wraps 36 to 1, which has 14 gaps of 0 in the last 14 draws.
-    view->Button(1016)->click();
+    view->Button(Command::NumberUp)->click();
     EXPECT_EQ(State().TestedNumber, 1);
     EXPECT_TRUE(view->PendingPaintRegion().isEmpty());
-    EXPECT_TRUE(ShowsText(surface, 147, 70, Palette::Purple, " 14"));
+    ExpectTextAt(surface, 147, 70, " 14", Palette::Purple);
     EXPECT_FALSE(AnyPixel(surface, CellBox(1, 5), Palette::Purple));
 
-    view->Button(1015)->click();
+    view->Button(Command::NumberDown)->click();
     EXPECT_EQ(State().TestedNumber, 36);
     EXPECT_TRUE(view->PendingPaintRegion().isEmpty());
-    EXPECT_TRUE(AnyPixel(surface, CellText(1, 5), Palette::Purple));
+    ExpectTextAt(surface, 347, 100, "  1", Palette::Purple);
 }
 
 // Whatever ink a count left anywhere in the text cell of the widest count a cell can show, the
@@ -217,7 +228,7 @@ TEST_F(SkippingHabitTest, RedrawWipesTheWholeTextCellOfTheWidestCount)
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c)
                 surface.FillRect(QRect(QPoint(40 * c + 147, 30 * r + 70), widest), Palette::Cyan);
-        Trigger(view, std::int16_t(600 + number));
+        Trigger(view, std::int16_t(Command::FirstNumberToTest + number - 1));
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c)
                 ASSERT_FALSE(AnyPixel(
@@ -233,10 +244,10 @@ TEST_F(SkippingHabitTest, AllDrawsHeadingShowsTheStoredCountInFront)
     const QRect in_front(200, 7, 40, 13);
     EXPECT_FALSE(AnyPixel(surface, in_front, Palette::Yellow));
 
-    Trigger(view, 106);
-    EXPECT_TRUE(ShowsText(surface, 240, 7, Palette::Blue, "  Draws since November 5, 1993"));
-    EXPECT_TRUE(ShowsText(surface, 200, 7, Palette::Yellow, "1000"));
+    Trigger(view, Command::FirstDrawsToTest + 5);
+    ExpectTextAt(surface, 240, 7, "  Draws since November 5, 1993", Palette::Blue);
+    ExpectTextAt(surface, 200, 7, "1000", Palette::Yellow);
 
-    Trigger(view, 101);
+    Trigger(view, Command::FirstDrawsToTest);
     EXPECT_FALSE(AnyPixel(surface, in_front, Palette::Yellow)) << "the blanks cover the count";
 }

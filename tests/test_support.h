@@ -1,5 +1,5 @@
-// Small helpers that several test files share: the committed history, image comparison, and
-// numbers read from the environment.
+// Small helpers that several test files share: the committed history, image comparison, the
+// lines of a text, and numbers read from the environment.
 #pragma once
 
 #include "history/draw_history.h"
@@ -43,6 +43,20 @@ inline std::string FirstDifference(const QImage& actual, const QImage& expected)
                     + ", expected "
                     + QString::number(FromQRgb(expected.pixel(x, y)), 16).toStdString();
     return "";
+}
+
+// The lines of `text` without their line ends; a last line without one counts too, and a final
+// line end starts no empty line.
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
 }
 
 // A whole number from the environment (a count or a seed), or `fallback` when it is unset or

@@ -1,0 +1,128 @@
+// The history file named on the command line (--data): used by the program and its tour, one copy
+// per file through the lock beside it, and a path that cannot be a file refused at start.
+#include "saved_history_fixture.h"
+
+TEST_F(SavedHistoryTest, TheCommandLineDataFileIsUsedAndTheTourNeverWaitsForAMessage)
+{
+    const std::string damaged = Joined({ "draw,date,n1,n2,n3,n4,n5", "1,1993-11-05,15,22,29,33" });
+    WriteBytes(DataFile(), damaged);
+    QTemporaryDir shots;
+    QProcess program;
+    program.start(Program,
+        { QStringLiteral("--data"), DataFile(), QStringLiteral("--screenshots"), shots.path() });
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the tour waited";
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << errors;
+    EXPECT_TRUE(QFileInfo::exists(shots.filePath(QStringLiteral("draw-entry.png"))));
+    EXPECT_TRUE(Contains(errors,
+        QStringLiteral("quorvane-lottery-analyzer: the history file %1 is damaged at line 2: the "
+                       "line has 6 fields instead of 7")
+            .arg(DataFile())))
+        << errors;
+    EXPECT_FALSE(QFileInfo::exists(DataFile()));
+    ASSERT_EQ(FolderEntries(Folder()).size(), 1);
+
+    QProcess help;
+    help.start(Program, { QStringLiteral("--help") });
+    ASSERT_TRUE(help.waitForFinished(60000));
+    EXPECT_TRUE(help.readAllStandardOutput().contains("--data <file>"));
+}
+
+TEST_F(SavedHistoryTest, OneCopyPerFileWhateverItsRuntimeFolderAndAKilledCopysLockNeverBlocks)
+{
+    const std::string text = FormatHistoryFile(VariedArchive(400));
+    WriteBytes(DataFile(), text);
+    const QString lock = DataFile() + ".lock";
+
+    // A copy killed while it runs leaves its lock behind.
+    QProcess killed;
+    killed.start(Program, { QStringLiteral("--data"), DataFile() });
+    ASSERT_TRUE(killed.waitForStarted());
+    ASSERT_TRUE(WaitForLock(killed, lock));
+    killed.kill();
+    killed.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "the lock outlives the kill";
+
+    ErrorOutput start_output;
+    RunningApp app(DataFile());
+    ASSERT_TRUE(app.Started()) << "the dead copy's lock is taken over";
+    EXPECT_TRUE(start_output.MessageLines().empty());
+
+    // Other names of the same file: a link in another folder, and a path through a linked
+    // folder.
+    QTemporaryDir elsewhere;
+    const QString file_link = elsewhere.filePath(QStringLiteral("mine.csv"));
+    const QString folder_link = elsewhere.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QFile::link(DataFile(), file_link));
+    ASSERT_TRUE(QFile::link(Folder(), folder_link));
+    const QString other_runtime = elsewhere.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkdir(other_runtime));
+    const QString runtime_variable = QStringLiteral("XDG_RUNTIME_DIR");
+    struct Case {
+        const char* name;
+        QString data_file;
+        std::optional<QString> runtime_folder;
+    };
+    const Case same_file[] = {
+        { "another runtime folder", DataFile(), other_runtime },
+        { "no runtime folder", DataFile(), std::nullopt },
+        { "a link to the file", file_link, other_runtime },
+        { "a path through a linked folder", folder_link + "/" + DataFileName, std::nullopt },
+    };
+    for (const Case& c : same_file) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun second = RunTour(
+            { QStringLiteral("--data"), c.data_file }, { { runtime_variable, c.runtime_folder } });
+        EXPECT_EQ(second.exit_code, 0);
+        EXPECT_TRUE(second.screenshots.isEmpty()) << "the second copy opened windows";
+        EXPECT_EQ(ReadBytes(DataFile()), text);
+    }
+
+    // A copy on another file runs beside this one.
+    const ProgramRun other = RunTour({ QStringLiteral("--data"), Folder() + "/other.csv" },
+        { { runtime_variable, other_runtime } });
+    EXPECT_EQ(other.exit_code, 0);
+    EXPECT_TRUE(other.screenshots.contains(QStringLiteral("main.png")));
+
+    // This copy kept its lock and saves as before.
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+    std::vector<Draw> archive = VariedArchive(400);
+    archive.push_back(Entry);
+    EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(archive));
+}
+
+TEST_F(SavedHistoryTest, ADataFileThatCannotBeOneIsRefusedAtStartWithCodeTwo)
+{
+    const QString missing = Folder() + "/missing/" + DataFileName;
+    const QString folder_link = Folder() + "/folder-link";
+    ASSERT_TRUE(QFile::link(Folder(), folder_link));
+    struct Case {
+        const char* name;
+        QString data_file;
+        QString message;
+    };
+    const Case cases[] = {
+        { "an empty name", QString(),
+            QStringLiteral("--data needs the name of a history file, and \"\" names none") },
+        { "a folder", Folder(),
+            QStringLiteral("--data %1 names a folder, not a history file").arg(Folder()) },
+        { "a folder with a slash", Folder() + "/",
+            QStringLiteral("--data %1/ names a folder, not a history file").arg(Folder()) },
+        { "a link to a folder", folder_link,
+            QStringLiteral("--data %1 names a folder, not a history file").arg(folder_link) },
+        { "a file in a missing folder", missing,
+            QStringLiteral("--data %1: the folder %2/missing does not exist")
+                .arg(missing, Folder()) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = RunTour({ QStringLiteral("--data"), c.data_file });
+        EXPECT_EQ(run.exit_code, 2);
+        ASSERT_EQ(run.error_lines.size(), 1u);
+        EXPECT_EQ(run.error_lines[0], "quorvane-lottery-analyzer: " + c.message.toStdString());
+        EXPECT_TRUE(run.screenshots.isEmpty()) << "a window was opened";
+    }
+    EXPECT_EQ(FolderEntries(Folder()), QStringList { QStringLiteral("folder-link") })
+        << "nothing was written";
+}

@@ -1,0 +1,212 @@
+// Saving the history file: a save that fails at any step or dies before the rename leaves the old
+// file, the data folder made on the first save, read-only files, permissions and links.
+#include "saved_history_fixture.h"
+
+TEST_F(SavedHistoryTest, ASaveFailingAtAnyStepLeavesTheOldFileAndTheStoreAsTheyWere)
+{
+    const std::vector<Draw> archive = VariedArchive(500);
+    const std::string text = FormatHistoryFile(archive);
+    WriteBytes(DataFile(), text);
+    RunningApp app(DataFile());
+    ASSERT_TRUE(app.Started());
+    for (Step step : { Step::Open, Step::Write, Step::Flush, Step::Rename }) {
+        SCOPED_TRACE(StepName(step));
+        app->Saved().SetWriter(std::make_unique<FailingWriter>(step, FailingWriter::Cleanup::Yes));
+        for (std::int16_t ring_cursor : { std::int16_t(312), RecentRows }) {
+            ErrorOutput output;
+            EXPECT_FALSE(app->StoreEntry(ring_cursor, Entry));
+            const std::vector<std::string> messages = output.MessageLines();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(Contains(messages[0],
+                QStringLiteral("could not save the history file %1: simulated %2 failure")
+                    .arg(DataFile(), QString::fromLatin1(StepName(step)))))
+                << messages[0];
+            ExpectStore(app.History(), archive);
+            EXPECT_EQ(ReadBytes(DataFile()), text);
+            EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }))
+                << "the temporary file is removed";
+        }
+    }
+    app->Saved().SetWriter(MakeFileWriter());
+    ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+    std::vector<Draw> saved = archive;
+    saved.push_back(Entry);
+    EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(saved));
+}
+
+TEST_F(SavedHistoryTest, ACopyThatDiesBeforeTheRenameLeavesTheOldFileForTheNextStart)
+{
+    const std::vector<Draw> archive = VariedArchive(500);
+    const std::string text = FormatHistoryFile(archive);
+    WriteBytes(DataFile(), text);
+    std::vector<Draw> next = archive;
+    next.push_back(Entry);
+    const QString temporary = DataFile() + ".saving";
+    {
+        RunningApp app(DataFile());
+        ASSERT_TRUE(app.Started());
+        app->Saved().SetWriter(
+            std::make_unique<FailingWriter>(Step::Rename, FailingWriter::Cleanup::No));
+        EXPECT_FALSE(app->StoreEntry(RecentRows, Entry));
+        EXPECT_EQ(ReadBytes(DataFile()), text);
+        EXPECT_EQ(ReadBytes(temporary), FormatHistoryFile(next)) << "the new file was complete";
+    }
+    RunningApp restarted(DataFile());
+    ASSERT_TRUE(restarted.Started());
+    ExpectStore(restarted.History(), archive);
+    ASSERT_TRUE(restarted->StoreEntry(RecentRows, OtherEntry));
+    next.back() = OtherEntry;
+    EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(next));
+    EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }))
+        << "the leftover is gone";
+}
+
+TEST_F(SavedHistoryTest, TheProgramsOwnDataFolderIsMadeOnTheFirstSaveANamedOneIsNot)
+{
+    const QString nested = Folder() + "/a/b/" + DataFileName;
+    DrawHistory history = DrawHistory::FromArchive(VariedArchive(312));
+    QString reason;
+    SavedHistory named(nested, SavedHistory::MakeFolder::No);
+    EXPECT_FALSE(named.Save(history, reason));
+    EXPECT_TRUE(Contains(reason.toStdString(), nested)) << qPrintable(reason);
+    EXPECT_FALSE(QFileInfo::exists(Folder() + "/a"));
+
+    SavedHistory own(nested, SavedHistory::MakeFolder::Yes);
+    EXPECT_TRUE(own.Save(history, reason)) << qPrintable(reason);
+    EXPECT_TRUE(reason.isEmpty()) << qPrintable(reason);
+    EXPECT_EQ(ReadBytes(nested), FormatHistoryFile(VariedArchive(312)));
+}
+
+TEST_F(SavedHistoryTest, AReadOnlyFileIsNeverReplacedAndTheEntryIsSavedOnceItIsWritable)
+{
+    const std::vector<Draw> archive = VariedArchive(400);
+    const std::string text = FormatHistoryFile(archive);
+    WriteBytes(DataFile(), text);
+    SetPermissions(DataFile(), 0444);
+    RunningApp app(DataFile());
+    ASSERT_TRUE(app.Started());
+    ExpectStore(app.History(), archive);
+
+    for (std::int16_t ring_cursor : { std::int16_t(5), RecentRows }) {
+        SCOPED_TRACE(ring_cursor);
+        ErrorOutput output;
+        EXPECT_FALSE(app->StoreEntry(ring_cursor, Entry));
+        const std::vector<std::string> messages = output.MessageLines();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(Contains(messages[0],
+            QStringLiteral("could not save the history file %1: the file is read-only (its "
+                           "permissions are 0444)")
+                .arg(DataFile())))
+            << messages[0];
+        EXPECT_NE(messages[0].find("nothing was changed"), std::string::npos) << messages[0];
+        ExpectStore(app.History(), archive);
+        EXPECT_EQ(ReadBytes(DataFile()), text);
+        EXPECT_EQ(PermissionsOf(DataFile()), mode_t(0444));
+        EXPECT_EQ(FolderEntries(Folder()), (QStringList { DataFileName, LockFileName }));
+    }
+
+    // Made writable while the program runs, the file takes the entry at the next try.
+    SetPermissions(DataFile(), 0644);
+    ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+    std::vector<Draw> saved = archive;
+    saved.push_back(Entry);
+    EXPECT_EQ(ReadBytes(DataFile()), FormatHistoryFile(saved));
+}
+
+TEST_F(SavedHistoryTest, ASavedFileKeepsThePermissionsOfTheFileItReplaces)
+{
+    // With the usual file mask a new file is 0644; these differ from it both ways.
+    const mode_t old_mask = ::umask(022);
+    for (mode_t mode : { mode_t(0600), mode_t(0640), mode_t(0664), mode_t(0606) }) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(DataFileName);
+        WriteBytes(path, FormatHistoryFile(VariedArchive(400)));
+        SetPermissions(path, mode);
+        RunningApp app(path);
+        ASSERT_TRUE(app.Started());
+        ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+        EXPECT_EQ(Lines(ReadBytes(path)).size(), 402u) << "the file was replaced";
+        EXPECT_EQ(PermissionsOf(path), mode);
+    }
+    ::umask(old_mask);
+}
+
+TEST_F(SavedHistoryTest, ASaveThroughALinkReplacesTheLinksTargetAndLeavesTheLink)
+{
+    const std::vector<Draw> archive = VariedArchive(400);
+    enum class Target { Exists, NotYet };
+    struct Case {
+        const char* name;
+        // The link's text, from the link's folder to the real file "real.csv".
+        QString link_text;
+        // A link on the way: "step.csv" in the link's folder, pointing to the real file.
+        bool chain;
+        Target target;
+    };
+    const Case cases[] = {
+        { "relative link", QStringLiteral("../target/real.csv"), false, Target::Exists },
+        { "absolute link", QString(), false, Target::Exists },
+        { "chain of two links", QStringLiteral("step.csv"), true, Target::Exists },
+        { "link to a file not made yet", QStringLiteral("../target/real.csv"), false,
+            Target::NotYet },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir top;
+        const QString links = top.filePath(QStringLiteral("links"));
+        const QString targets = top.filePath(QStringLiteral("target"));
+        ASSERT_TRUE(QDir().mkdir(links) && QDir().mkdir(targets));
+        const QString real = targets + "/real.csv";
+        const QString link = links + "/" + DataFileName;
+        if (c.target == Target::Exists) {
+            WriteBytes(real, FormatHistoryFile(archive));
+            SetPermissions(real, 0640);
+        }
+        const QString link_text = c.link_text.isEmpty() ? real : c.link_text;
+        ASSERT_EQ(::symlink(QFile::encodeName(link_text).constData(),
+                      QFile::encodeName(link).constData()),
+            0);
+        if (c.chain) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("../target/real.csv"), links + "/step.csv"));
+        }
+        QStringList link_entries { DataFileName };
+        if (c.chain)
+            link_entries.append(QStringLiteral("step.csv"));
+
+        std::vector<Draw> saved = c.target == Target::Exists ? archive : StoredArchive();
+        {
+            ErrorOutput output;
+            RunningApp app(link);
+            ASSERT_TRUE(app.Started());
+            EXPECT_TRUE(output.MessageLines().empty());
+            ExpectStore(app.History(), saved);
+            EXPECT_EQ(FolderEntries(links), link_entries) << "no lock beside the link";
+            EXPECT_TRUE(QFileInfo::exists(real + ".lock")) << "the lock guards the real file";
+
+            ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+            saved.push_back(Entry);
+
+            // A read-only target is refused by both its names.
+            const mode_t mode = PermissionsOf(real);
+            SetPermissions(real, 0444);
+            ErrorOutput refused;
+            EXPECT_FALSE(app->StoreEntry(RecentRows, OtherEntry));
+            const std::vector<std::string> messages = refused.MessageLines();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(Contains(messages[0],
+                QStringLiteral("could not save the history file %1 (a link to %2): the file is "
+                               "read-only")
+                    .arg(link, real)))
+                << messages[0];
+            SetPermissions(real, mode);
+        }
+        EXPECT_EQ(LinkText(link), link_text) << "the link is left as it was";
+        EXPECT_EQ(ReadBytes(real), FormatHistoryFile(saved));
+        EXPECT_EQ(FolderEntries(links), link_entries);
+        EXPECT_EQ(FolderEntries(targets), QStringList { QStringLiteral("real.csv") });
+        if (c.target == Target::Exists) {
+            EXPECT_EQ(PermissionsOf(real), mode_t(0640));
+        }
+    }
+}

@@ -1,0 +1,318 @@
+// What the tests of the saved history share: a temporary folder for the file, varied archives,
+// the program's messages on standard error, the application started on a file, a writer that
+// fails at a chosen step, and runs of the program itself.
+#pragma once
+
+#include "app/analyzer_app.h"
+#include "app_fixture.h"
+#include "history/draw_history.h"
+#include "history/history_file.h"
+#include "history/saved_history.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+inline const QString Program = QStringLiteral(QV_PROGRAM_PATH);
+inline const QString DataFileName = QStringLiteral("draws.csv");
+// The lock a running copy holds beside its history file.
+inline const QString LockFileName = QStringLiteral("draws.csv.lock");
+
+inline constexpr Draw LatestStoredDraw { 14, 27, 29, 32, 36 }; // archive draw 705
+inline constexpr Draw Entry { 1, 2, 3, 4, 5 };
+inline constexpr Draw OtherEntry { 36, 7, 8, 9, 10 };
+
+inline bool RunningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// Draw t holds five different numbers that tell t apart modulo 36, in no sorted order.
+inline std::vector<Draw> VariedArchive(int count)
+{
+    std::vector<Draw> archive(static_cast<std::size_t>(count));
+    for (std::size_t t = 0; t < archive.size(); ++t)
+        for (std::size_t k = 0; k < 5; ++k)
+            archive[t][k] = std::uint8_t((t + 7 * k) % 36 + 1);
+    return archive;
+}
+
+inline std::string ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<" + file.errorString().toStdString() + ">";
+    return file.readAll().toStdString();
+}
+
+inline void WriteBytes(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+inline std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+inline QStringList FolderEntries(const QString& folder)
+{
+    // System: a link whose target is not there yet is listed too.
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The program's own lines on standard error while the object lives.
+class ErrorOutput {
+public:
+    ErrorOutput() { ::testing::internal::CaptureStderr(); }
+    ~ErrorOutput()
+    {
+        if (!taken_)
+            ::testing::internal::GetCapturedStderr();
+    }
+
+    std::vector<std::string> MessageLines()
+    {
+        taken_ = true;
+        std::vector<std::string> messages;
+        for (const std::string& line : Lines(::testing::internal::GetCapturedStderr()))
+            if (line.starts_with("quorvane-lottery-analyzer: "))
+                messages.push_back(line);
+        return messages;
+    }
+
+private:
+    bool taken_ = false;
+};
+
+// The application started on a history file, as `--data FILE` starts it.
+class RunningApp {
+public:
+    explicit RunningApp(const QString& data_file)
+        : app_(std::make_unique<AnalyzerApp>())
+    {
+        app_->SetDataFile(data_file);
+        started_ = app_->Start() == Application::StartResult::Started;
+        Settle();
+    }
+    ~RunningApp()
+    {
+        app_.reset();
+        Settle();
+    }
+
+    bool Started() const { return started_; }
+    AnalyzerApp* operator->() { return app_.get(); }
+    DrawHistory& History() { return app_->History(); }
+
+private:
+    std::unique_ptr<AnalyzerApp> app_;
+    bool started_ = false;
+};
+
+inline void ExpectStore(const DrawHistory& actual, const std::vector<Draw>& archive)
+{
+    DrawHistory expected = DrawHistory::FromArchive(archive);
+    expected.BuildRecentDraws();
+    ASSERT_EQ(actual.ArchiveCount(), expected.ArchiveCount());
+    EXPECT_EQ(actual.TotalDraws(), expected.TotalDraws());
+    EXPECT_EQ(actual.RingHead(), expected.RingHead());
+    EXPECT_EQ(actual.RingWraps(), expected.RingWraps());
+    for (std::int16_t i = 0; i < expected.ArchiveCount(); ++i)
+        ASSERT_EQ(actual.ArchiveDraw(i), expected.ArchiveDraw(i)) << "archive draw " << i;
+    for (std::int16_t k = 1; k <= RingSize; ++k)
+        ASSERT_EQ(actual.RingSlot(k), expected.RingSlot(k)) << "ring slot " << k;
+    for (std::int16_t r = 1; r <= RecentRows; ++r)
+        ASSERT_EQ(actual.RecentDraw(r), expected.RecentDraw(r)) << "row " << r;
+}
+
+inline void ExpectBuiltInHistory(const DrawHistory& history)
+{
+    EXPECT_EQ(history.TotalDraws(), StoredArchiveCount);
+    EXPECT_EQ(history.ArchiveCount(), StoredArchiveCount);
+    EXPECT_EQ(history.ArchiveDraw(705), LatestStoredDraw);
+    EXPECT_EQ(history.RecentDraw(312), LatestStoredDraw);
+}
+
+inline bool Contains(const std::string& text, const QString& part)
+{
+    return text.find(part.toStdString()) != std::string::npos;
+}
+
+enum class Step { Open, Write, Flush, Rename };
+
+inline const char* StepName(Step step)
+{
+    switch (step) {
+    case Step::Open:
+        return "open";
+    case Step::Write:
+        return "write";
+    case Step::Flush:
+        return "flush";
+    case Step::Rename:
+        return "rename";
+    }
+    return "";
+}
+
+// The real writer, except that one step fails. With Cleanup::No the failed save also leaves its
+// temporary file behind, as a copy that died at that moment would.
+class FailingWriter final : public HistoryWriter {
+public:
+    enum class Cleanup { Yes, No };
+
+    FailingWriter(Step failing, Cleanup cleanup)
+        : failing_(failing)
+        , cleanup_(cleanup)
+        , real_(MakeFileWriter())
+    {
+    }
+
+    bool Open(const QString& path, std::optional<mode_t> permissions, QString& reason) override
+    {
+        return !Fails(Step::Open, reason) && real_->Open(path, permissions, reason);
+    }
+    bool Write(const QByteArray& bytes, QString& reason) override
+    {
+        // A disk that fills up takes part of the bytes first.
+        if (failing_ == Step::Write)
+            real_->Write(bytes.first(bytes.size() / 2), reason);
+        return !Fails(Step::Write, reason) && real_->Write(bytes, reason);
+    }
+    bool Flush(QString& reason) override
+    {
+        return !Fails(Step::Flush, reason) && real_->Flush(reason);
+    }
+    bool Rename(const QString& from, const QString& to, QString& reason) override
+    {
+        return !Fails(Step::Rename, reason) && real_->Rename(from, to, reason);
+    }
+    void Discard(const QString& path) override
+    {
+        if (cleanup_ == Cleanup::Yes)
+            real_->Discard(path);
+    }
+
+private:
+    bool Fails(Step step, QString& reason) const
+    {
+        if (step != failing_)
+            return false;
+        reason = QStringLiteral("simulated %1 failure").arg(QString::fromLatin1(StepName(step)));
+        return true;
+    }
+
+    Step failing_;
+    Cleanup cleanup_;
+    std::unique_ptr<HistoryWriter> real_;
+};
+
+class SavedHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+
+    QString Folder() const { return folder_.path(); }
+    QString DataFile() const { return folder_.filePath(DataFileName); }
+
+private:
+    QTemporaryDir folder_;
+};
+
+using Damage = std::function<void(std::vector<std::string>& lines)>;
+
+// A whole file of `count` varied draws in place of the lines given.
+inline Damage FileOf(int count)
+{
+    return [count](std::vector<std::string>& lines) {
+        lines = Lines(FormatHistoryFile(VariedArchive(count)));
+    };
+}
+
+struct ProgramRun {
+    int exit_code = -1;
+    std::vector<std::string> error_lines;
+    QStringList screenshots; // what the tour wrote: empty when no window was opened
+};
+
+// Runs the program's screenshot tour, which ends by itself once it has opened every window.
+// `environment` changes the test's own environment: a value of nothing removes the variable.
+inline ProgramRun RunTour(const QStringList& arguments,
+    const std::vector<std::pair<QString, std::optional<QString>>>& environment = {})
+{
+    QTemporaryDir shots;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment) {
+        if (value)
+            variables.insert(name, *value);
+        else
+            variables.remove(name);
+    }
+    QProcess program;
+    program.setProcessEnvironment(variables);
+    program.start(
+        Program, arguments + QStringList { QStringLiteral("--screenshots"), shots.path() });
+    ProgramRun run;
+    if (!program.waitForFinished(60000))
+        return run;
+    run.exit_code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.error_lines = Lines(program.readAllStandardError().toStdString());
+    run.screenshots = QDir(shots.path()).entryList(QDir::Files);
+    return run;
+}
+
+// Waits until a copy started in the background holds the lock at `lock_path`.
+inline bool WaitForLock(QProcess& copy, const QString& lock_path)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (QFileInfo::exists(lock_path))
+            return true;
+        if (copy.state() == QProcess::NotRunning)
+            return false;
+        ::usleep(50000);
+    }
+    return false;
+}
+
+// What a symbolic link says, or "" when the path is no link.
+inline QString LinkText(const QString& path)
+{
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length > 0 ? QFile::decodeName(QByteArray(text, qsizetype(length))) : QString();
+}
+
+inline mode_t PermissionsOf(const QString& path)
+{
+    struct stat status { };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return mode_t(-1);
+    return status.st_mode & 07777;
+}
+
+inline void SetPermissions(const QString& path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << qPrintable(path);
+}

@@ -1,0 +1,26 @@
+// The menu items that the shell tests check for greying: the main window's About and Help items,
+// and the Go Back and Go Forward items of the select-date views.
+#pragma once
+
+#include "platform/menu.h"
+#include "ui/analyzer_window.h"
+#include "ui/commands.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+#include <vector>
+
+inline constexpr std::int16_t GoBackAndForwardItems[]
+    = { Command::FirstGoBack, Command::FirstGoBack + 1, Command::FirstGoBack + 2,
+          Command::FirstGoBack + 3, Command::FirstGoForward, Command::FirstGoForward + 1,
+          Command::FirstGoForward + 2, Command::FirstGoForward + 3 };
+
+inline void ExpectMainMenuEnabled(AnalyzerWindow* main, bool enabled)
+{
+    for (std::int16_t id : MainMenuItemsGreyedByViews) {
+        SCOPED_TRACE(id);
+        const std::vector<QAction*> items = main->GetMenu()->Items(id);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items.front()->isEnabled(), enabled);
+    }
+}
