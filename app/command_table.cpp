@@ -143,7 +143,7 @@ void MoveRingSelection(SharedState& state, std::int16_t total_draws, std::int16_
             selected -= 8;
         } else {
             cursor = 1;
-            selected = std::int16_t(total_draws - RingSize);
+            selected = std::int16_t(total_draws - LastRecentRow);
         }
         break;
     case Command::EightDrawsAhead:
@@ -156,7 +156,7 @@ void MoveRingSelection(SharedState& state, std::int16_t total_draws, std::int16_
         }
         break;
     case Command::LastEnteredDraw:
-        cursor = RingSize;
+        cursor = LastRecentRow;
         selected = std::int16_t(total_draws - 1);
         break;
     default:
