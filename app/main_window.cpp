@@ -9,6 +9,7 @@
 #include "views/regression_analyzer.h"
 #include "views/skipping_habit.h"
 #include "app/analyzer_app.h"
+#include "ui/client_area.h"
 #include "ui/commands.h"
 #include "history/draw_history.h"
 #include "calendar/entry_date.h"
@@ -58,8 +59,8 @@ MainWindow::MainWindow(const QString& caption)
     Attr().style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     Attr().x = 0;
     Attr().y = 0;
-    Attr().width = 640;
-    Attr().height = 480;
+    Attr().width = WindowWidth;
+    Attr().height = WindowHeight;
     LoadMenuResource("menum");
     State().AnalysisMode = ModeMain;
     History().BuildRecentDraws();

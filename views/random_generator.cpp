@@ -1,6 +1,7 @@
 // RandomGeneratorWindow and GenerateRandomSet: sets of five distinct random numbers 1..36.
 #include "views/random_generator.h"
 
+#include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "stats/random_source.h"
@@ -86,7 +87,7 @@ RandomGeneratorWindow::RandomGeneratorWindow(AnalyzerWindow* parent, const QStri
 
 void RandomGeneratorWindow::Paint(DeviceContext& dc)
 {
-    DrawFrame(dc, 1, 1, 636, 438, 3, Palette::Magenta);
+    DrawFrame(dc, ClientFrame, ClientFrameWidth, Palette::Magenta);
     auto& set = State().RandomSet;
     std::ranges::sort(set);
     for (int k = 0; k < int(set.size()); ++k)

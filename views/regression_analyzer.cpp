@@ -1,6 +1,7 @@
 // RegressionAnalyzerWindow: least-squares trends of the tested number over five spans.
 #include "views/regression_analyzer.h"
 
+#include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
@@ -21,15 +22,9 @@ constexpr ButtonSpec ViewButtons[] = {
     { 1013, "Exit", 423, 395, 209, 40 },
 };
 
-constexpr std::int16_t LastRecentRow = 312;
 constexpr std::int16_t SpanCount = 5;
 
-// Row i of RecentDraws stands at x 2i + 6 on the chart: the oldest draw at 8, the latest at 630.
-constexpr std::int16_t RowX(std::int16_t row)
-{
-    return std::int16_t(2 * row + 6);
-}
-constexpr std::int16_t LatestX = RowX(LastRecentRow);
+constexpr std::int16_t LatestX = RecentRowX(LastRecentRow);
 
 // A drawing is a line from the chart's base up 270 pixels; the regression lines use the same
 // 270 pixels per unit of the fitted value.
@@ -113,7 +108,7 @@ std::string ColumnText(std::optional<double> value, const char* undefined, const
 void DrawFrameAndCaptions(DeviceContext& dc)
 {
     dc.SetBkColor(Palette::LightGrey);
-    DrawFilledBox(dc, 1, 1, 637, 439, 3, Palette::Red);
+    DrawFilledBox(dc, ClientFrame, ClientFrameWidth, Palette::Red);
     dc.SetTextColor(Palette::DarkRed);
     dc.TextOut(230, 375, "Frequency and Regression Chart");
     dc.SetTextColor(Palette::DarkBlue);
@@ -126,7 +121,7 @@ void DrawFrameAndCaptions(DeviceContext& dc)
 void DrawTimeAxis(DeviceContext& dc)
 {
     for (std::int16_t i = 1; i <= LastRecentRow; ++i)
-        DrawLine(dc, RowX(i), 368, RowX(i), 371, PS_SOLID, 1, Palette::DarkBlue);
+        DrawLine(dc, RecentRowX(i), 368, RecentRowX(i), 371, PS_SOLID, 1, Palette::DarkBlue);
 }
 
 void DrawTestedNumber(DeviceContext& dc, std::int16_t number)
@@ -139,8 +134,8 @@ void DrawDrawings(DeviceContext& dc, const DrawnFlagTable& drawn)
 {
     for (std::int16_t i = 1; i <= LastRecentRow; ++i) {
         if (drawn[i])
-            DrawLine(dc, RowX(i), DrawingBaseY, RowX(i), DrawingBaseY - DrawingHeight, PS_SOLID, 1,
-                Palette::Purple);
+            DrawLine(dc, RecentRowX(i), DrawingBaseY, RecentRowX(i), DrawingBaseY - DrawingHeight,
+                PS_SOLID, 1, Palette::Purple);
     }
 }
 
@@ -196,7 +191,7 @@ RegressionLine RegressionLineOf(
     // The whole parts, taken towards zero, of the fitted values in pixels.
     const int start = int(fit.start_value * DrawingHeight);
     const int end = int(fit.end_value * DrawingHeight);
-    return { RowX(span_start), std::int16_t(regression_base + (end - start)), LatestX,
+    return { RecentRowX(span_start), std::int16_t(regression_base + (end - start)), LatestX,
         regression_base };
 }
 

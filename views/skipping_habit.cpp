@@ -1,6 +1,7 @@
 // SkippingHabitWindow: the lengths of the gaps between a number's appearances.
 #include "views/skipping_habit.h"
 
+#include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
@@ -162,7 +163,7 @@ SkippingHabitWindow::SkippingHabitWindow(AnalyzerWindow* parent, const QString& 
 void SkippingHabitWindow::Paint(DeviceContext& dc)
 {
     dc.SetBkColor(Palette::LightGrey);
-    DrawFrame(dc, 1, 1, 636, 438, 3, Palette::Red);
+    DrawFrame(dc, ClientFrame, ClientFrameWidth, Palette::Red);
     DrawGrid(dc);
     DrawThickLines(dc);
     dc.SetTextColor(Palette::DarkBlue);
