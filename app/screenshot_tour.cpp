@@ -15,20 +15,20 @@ namespace {
 struct TourStop {
     std::int16_t main_button;
     const char* name;
-    const char* second_level_name; // the view behind button 1020, if any
+    const char* second_level_name; // the view behind Command::OpenSecondLevel, if any
 };
 
 constexpr TourStop TourStops[] = {
-    { 1000, "frequency-analyzer", nullptr },
-    { 1001, "regression-analyzer", nullptr },
-    { 1002, "conjunction-analyzer", nullptr },
-    { 1003, "overdue-chart", nullptr },
-    { 1004, "frequency-chart-select-date", "frequency-chart" },
-    { 1005, "patterns", nullptr },
-    { 1008, "skipping-habit-table", nullptr },
-    { 1007, "trend-graph-select-date", "trend-graph" },
-    { 1006, "entry-select-date", "draw-entry" },
-    { 1009, "random-generator", nullptr },
+    { Command::OpenFrequencyAnalyzer, "frequency-analyzer", nullptr },
+    { Command::OpenRegressionAnalyzer, "regression-analyzer", nullptr },
+    { Command::OpenConjunctionAnalyzer, "conjunction-analyzer", nullptr },
+    { Command::OpenOverdueChart, "overdue-chart", nullptr },
+    { Command::OpenFrequencyChartDate, "frequency-chart-select-date", "frequency-chart" },
+    { Command::OpenPatterns, "patterns", nullptr },
+    { Command::OpenSkippingHabit, "skipping-habit-table", nullptr },
+    { Command::OpenTrendGraphDate, "trend-graph-select-date", "trend-graph" },
+    { Command::OpenEntryDate, "entry-select-date", "draw-entry" },
+    { Command::OpenRandomGenerator, "random-generator", nullptr },
 };
 
 // Lets every posted event run, the paints included.

@@ -1,12 +1,14 @@
 // FrequencyChartWindow: how often each number was drawn from the first draw to the picked one.
 #include "views/frequency_chart.h"
 
+#include "ui/commands.h"
+
 #include "history/draw_history.h"
 
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1017, "Exit", 403, 396, 230, 40 },
+    { Command::ExitToSelectDate, "Exit", 403, 396, 230, 40 },
 };
 
 // The most drawn number's bar is this many pixels high.

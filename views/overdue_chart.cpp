@@ -1,6 +1,7 @@
 // OverdueChartWindow: a 0-to-10 rating of how overdue each number is.
 #include "views/overdue_chart.h"
 
+#include "ui/commands.h"
 #include "ui/drawing.h"
 #include "ui/text_format.h"
 #include "history/draw_history.h"
@@ -8,7 +9,7 @@
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1013, "Exit", 7, 395, 625, 40 },
+    { Command::ExitToMain, "Exit", 7, 395, 625, 40 },
 };
 
 constexpr BarStyle OverdueBars { Palette::DarkRed, 45, 1 };

@@ -1,6 +1,7 @@
 // RandomGeneratorWindow and GenerateRandomSet: sets of five distinct random numbers 1..36.
 #include "views/random_generator.h"
 
+#include "ui/commands.h"
 #include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
@@ -11,8 +12,8 @@
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1019, "Generate New Random Numbers", 7, 386, 410, 50 },
-    { 1013, "Exit", 417, 386, 215, 50 },
+    { Command::GenerateRandom, "Generate New Random Numbers", 7, 386, 410, 50 },
+    { Command::ExitToMain, "Exit", 417, 386, 215, 50 },
 };
 
 struct NumberBox {

@@ -1,6 +1,7 @@
 // RegressionAnalyzerWindow: least-squares trends of the tested number over five spans.
 #include "views/regression_analyzer.h"
 
+#include "ui/commands.h"
 #include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
@@ -17,9 +18,9 @@
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1015, "Number DOWN", 7, 395, 208, 40 },
-    { 1016, "Number UP", 215, 395, 208, 40 },
-    { 1013, "Exit", 423, 395, 209, 40 },
+    { Command::NumberDown, "Number DOWN", 7, 395, 208, 40 },
+    { Command::NumberUp, "Number UP", 215, 395, 208, 40 },
+    { Command::ExitToMain, "Exit", 423, 395, 209, 40 },
 };
 
 constexpr std::int16_t SpanCount = 5;
