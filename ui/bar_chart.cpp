@@ -98,7 +98,7 @@ void DrawCountScale(DeviceContext& dc, const std::vector<ScaleTick>& ticks, std:
     for (const ScaleTick& tick : ticks) {
         const auto y = std::int16_t(BarBaseY - tick.height);
         if (tick.labelled) {
-            dc.TextOut(style.label_x, std::int16_t(347 - tick.height),
+            dc.TextOut(style.label_x, ScaleLabelY(tick.height),
                 RightAligned(tick.value, style.label_width));
             DrawLine(
                 dc, style.long_tick_left, y, style.tick_right, y, PS_SOLID, 1, Palette::Purple);

@@ -12,7 +12,9 @@ constexpr ButtonSpec ViewButtons[] = {
     { Command::ExitToMain, "Exit", 7, 395, 625, 40 },
 };
 
-constexpr BarStyle OverdueBars { Palette::DarkRed, 45, 1 };
+constexpr BarStyle OverdueBars {
+    .colour = Palette::DarkRed, .dotted_from_x = 45, .dotted_rise = 1
+};
 
 // Blue ticks and dark blue labels 0 (at the base, no tick) to 10.
 void DrawRatingScale(DeviceContext& dc)
@@ -24,7 +26,7 @@ void DrawRatingScale(DeviceContext& dc)
             const auto y = std::int16_t(BarBaseY - rise);
             DrawLine(dc, 36, y, 39, y, PS_SOLID, 1, Palette::Blue);
         }
-        dc.TextOut(18, std::int16_t(347 - rise), RightAligned(i, 2));
+        dc.TextOut(18, ScaleLabelY(rise), RightAligned(i, 2));
     }
 }
 

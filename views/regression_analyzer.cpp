@@ -90,10 +90,18 @@ struct TextColumn {
     std::int16_t x;
 };
 
-constexpr TextColumn FactorColumn { 2, 7, "", "", 7, 205 };
-constexpr TextColumn CorrelationColumn { 4, 8, "", "", 8, 310 };
-constexpr TextColumn PercentageColumn { 3, 6, "{", "%}", 9, 370 };
-constexpr TextColumn FrequencyColumn { 2, 5, "", "%", 6, 510 };
+constexpr TextColumn FactorColumn {
+    .decimals = 2, .padded_to = 7, .before = "", .after = "", .drawn_chars = 7, .x = 205
+};
+constexpr TextColumn CorrelationColumn {
+    .decimals = 4, .padded_to = 8, .before = "", .after = "", .drawn_chars = 8, .x = 310
+};
+constexpr TextColumn PercentageColumn {
+    .decimals = 3, .padded_to = 6, .before = "{", .after = "%}", .drawn_chars = 9, .x = 370
+};
+constexpr TextColumn FrequencyColumn {
+    .decimals = 2, .padded_to = 5, .before = "", .after = "%", .drawn_chars = 6, .x = 510
+};
 
 constexpr const char* UndefinedFactor = " ---.--";
 constexpr const char* UndefinedCorrelation = "--.---";
