@@ -2,6 +2,8 @@
 // share, named once for both the paints and the click mappings.
 #pragma once
 
+#include "platform/surface.h"
+
 #include <QRect>
 #include <cstdint>
 
@@ -10,9 +12,10 @@
 constexpr std::int16_t WindowWidth = 640;
 constexpr std::int16_t WindowHeight = 480;
 
-// The frame around the client area that every view draws first: its pen is centred on the
-// outermost columns and rows of this rectangle (corners included, as for every QRect).
-constexpr QRect ClientFrame(QPoint(1, 1), QPoint(636, 438));
+// The frame around the client area that every view draws first, one pixel inside its edges: the
+// pen is centred on the outermost columns and rows of this rectangle (corners included, as for
+// every QRect).
+constexpr QRect ClientFrame(QPoint(1, 1), QPoint(Surface::Width - 2, Surface::Height - 2));
 constexpr std::int16_t ClientFrameWidth = 3;
 
 // The part of the client area above every view's row of buttons: columns 3..636 and rows
