@@ -20,7 +20,7 @@
 
 namespace {
 
-// The view that button 1020 opens from each select-date view.
+// The view that the select-date views' Command::OpenSecondLevel button opens.
 struct SecondLevelView {
     std::int16_t mode;
     const char* caption;
@@ -69,12 +69,8 @@ void OpenSecondLevelView(AnalyzerWindow& self, const Message&)
     const std::int16_t select_date_mode = state.AnalysisMode;
     Menu* menu = self.GetMenu();
     EnableMenuItem(menu, modes->help_item, MF_GRAYED);
-    if (modes->greys_jump_items) {
-        for (std::int16_t k = Command::FirstGoBack; k < Command::FirstGoBack + 4; ++k) {
-            EnableMenuItem(menu, k, MF_GRAYED);
-            EnableMenuItem(menu, k + 100, MF_GRAYED);
-        }
-    }
+    if (modes->greys_jump_items)
+        EnableMenuItems(menu, JumpItems, MF_GRAYED);
     AnalyzerWindow* opened = view->construct(&self, QString::fromLatin1(view->caption));
     if (!AnalyzerApp::Get().MakeWindow(opened)) {
         // The view could not be made: leave the select-date view as it was.
@@ -84,8 +80,9 @@ void OpenSecondLevelView(AnalyzerWindow& self, const Message&)
     }
 }
 
-// How far the menu jumps 301..304 and 401..404 move.
+// How far the Go Back and Go Forward items move, in the order of their ids.
 constexpr std::array<std::int16_t, 4> JumpLengths = { 100, 200, 500, 1000 };
+static_assert(JumpLengths.size() == Command::LastGoBack - Command::FirstGoBack + 1);
 
 // Moves in the frequency chart's and trend graph's select-date views: SelectedDraw within
 // 0..ArchiveEnd - 1.
@@ -143,7 +140,7 @@ void MoveRingSelection(SharedState& state, std::int16_t total_draws, std::int16_
             selected -= 8;
         } else {
             cursor = 1;
-            selected = std::int16_t(total_draws - RingSize);
+            selected = std::int16_t(total_draws - LastRecentRow);
         }
         break;
     case Command::EightDrawsAhead:
@@ -156,7 +153,7 @@ void MoveRingSelection(SharedState& state, std::int16_t total_draws, std::int16_
         }
         break;
     case Command::LastEnteredDraw:
-        cursor = RingSize;
+        cursor = LastRecentRow;
         selected = std::int16_t(total_draws - 1);
         break;
     default:
@@ -214,19 +211,19 @@ void RedrawAfterChoice(AnalyzerWindow& self)
 
 void NumberToTest(AnalyzerWindow& self, const Message& message)
 {
-    self.State().TestedNumber = std::int16_t(message.id - 600);
+    self.State().TestedNumber = std::int16_t(message.id - Command::FirstNumberToTest + 1);
     RedrawAfterChoice(self);
 }
 
 void DrawsToTest(AnalyzerWindow& self, const Message& message)
 {
-    self.State().DrawSpan = std::int16_t(message.id - 100);
+    self.State().DrawSpan = std::int16_t(message.id - Command::FirstDrawsToTest + 1);
     RedrawAfterChoice(self);
 }
 
 void SpanButton(AnalyzerWindow& self, const Message& message)
 {
-    self.State().DrawSpan = std::int16_t(message.id - 716);
+    self.State().DrawSpan = std::int16_t(message.id - Command::FirstSpanButton + 1);
     RefreshChart(self);
 }
 
@@ -294,7 +291,7 @@ void EntryCheckCommand(AnalyzerWindow& self, const Message&)
 }
 
 constexpr MessageEntry SharedTable[] = {
-    { EntryKind::ControlId, 1000, 1009, OpenAnalysisWindow },
+    { EntryKind::ControlId, Command::FirstMainButton, Command::LastMainButton, OpenAnalysisWindow },
     { EntryKind::ControlId, Command::ExitProgram, Command::ExitProgram, ExitProgram },
     { EntryKind::ControlId, Command::ExitToMain, Command::ExitToMain, ExitToMainWindow },
     { EntryKind::ControlId, Command::ExitToSelectDate, Command::ExitToSelectDate,
@@ -302,11 +299,11 @@ constexpr MessageEntry SharedTable[] = {
     { EntryKind::ControlId, Command::OpenSecondLevel, Command::OpenSecondLevel,
         OpenSecondLevelView },
     { EntryKind::ControlId, Command::OneDrawBack, Command::LastEnteredDraw, Navigate },
-    { EntryKind::Command, 301, 304, Jump },
-    { EntryKind::Command, 401, 404, Jump },
-    { EntryKind::Command, 601, 636, NumberToTest },
-    { EntryKind::Command, 101, 106, DrawsToTest },
-    { EntryKind::ControlId, 717, 721, SpanButton },
+    { EntryKind::Command, Command::FirstGoBack, Command::LastGoBack, Jump },
+    { EntryKind::Command, Command::FirstGoForward, Command::LastGoForward, Jump },
+    { EntryKind::Command, Command::FirstNumberToTest, Command::LastNumberToTest, NumberToTest },
+    { EntryKind::Command, Command::FirstDrawsToTest, Command::LastDrawsToTest, DrawsToTest },
+    { EntryKind::ControlId, Command::FirstSpanButton, Command::LastSpanButton, SpanButton },
     { EntryKind::ControlId, Command::NumberDown, Command::NumberDown, NumberDown },
     { EntryKind::ControlId, Command::NumberUp, Command::NumberUp, NumberUp },
     { EntryKind::ControlId, Command::GenerateRandom, Command::GenerateRandom,
@@ -329,10 +326,22 @@ struct HelpDialog {
 };
 
 constexpr HelpDialog HelpDialogs[] = {
-    { 109, "DIALOG_1" }, { 110, "DIALOG_2" }, { 111, "DIALOG_3" }, { 112, "DIALOG_4" },
-    { 113, "DIALOG_5" }, { 1131, "DIALOG_5a" }, { 1132, "DIALOG_5b" }, { 114, "DIALOG_6" },
-    { 115, "DIALOG_7" }, { 1151, "DIALOG_7a" }, { 1152, "DIALOG_7b" }, { 116, "DIALOG_8" },
-    { 1161, "DIALOG_8a" }, { 1162, "DIALOG_8b" }, { 117, "DIALOG_9" }, { 118, "DIALOG_0" },
+    { Command::FrequencyAnalyzerHelp, "DIALOG_1" },
+    { Command::RegressionAnalyzerHelp, "DIALOG_2" },
+    { Command::ConjunctionAnalyzerHelp, "DIALOG_3" },
+    { Command::OverdueChartHelp, "DIALOG_4" },
+    { Command::FrequencyChartFamilyHelp, "DIALOG_5" },
+    { Command::FrequencyChartDateHelp, "DIALOG_5a" },
+    { Command::FrequencyChartHelp, "DIALOG_5b" },
+    { Command::PatternsHelp, "DIALOG_6" },
+    { Command::EntryFamilyHelp, "DIALOG_7" },
+    { Command::EntryDateHelp, "DIALOG_7a" },
+    { Command::DrawEntryHelp, "DIALOG_7b" },
+    { Command::TrendGraphFamilyHelp, "DIALOG_8" },
+    { Command::TrendGraphDateHelp, "DIALOG_8a" },
+    { Command::TrendGraphHelp, "DIALOG_8b" },
+    { Command::SkippingHabitHelp, "DIALOG_9" },
+    { Command::RandomGeneratorHelp, "DIALOG_0" },
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "views/regression_analyzer.h"
 #include "views/skipping_habit.h"
 #include "app/analyzer_app.h"
+#include "ui/client_area.h"
 #include "ui/commands.h"
 #include "history/draw_history.h"
 #include "calendar/entry_date.h"
@@ -26,26 +27,27 @@ struct MainButton {
 // In creation order. The left column steps 20 right and 35 down, the right column 20 left and
 // 35 down; "Exit Program" stands between the two columns' tops.
 constexpr MainButton MainButtons[] = {
-    { { 1000, "Frequency Analyses", 10, 260, 229, 35 }, "Frequency Analyzer",
-        ConstructView<FrequencyAnalyzerWindow> },
-    { { 1001, "Regression Analyses", 30, 295, 229, 35 }, "Regression Analyzer",
-        ConstructView<RegressionAnalyzerWindow> },
-    { { 1002, "Conjunction Analyses", 50, 330, 229, 35 }, "Conjunction Analyzer",
-        ConstructView<ConjunctionAnalyzerWindow> },
-    { { 1003, "'OVERDUE' Chart", 70, 365, 229, 35 }, "'OVERDUE' Chart",
+    { { Command::OpenFrequencyAnalyzer, "Frequency Analyses", 10, 260, 229, 35 },
+        "Frequency Analyzer", ConstructView<FrequencyAnalyzerWindow> },
+    { { Command::OpenRegressionAnalyzer, "Regression Analyses", 30, 295, 229, 35 },
+        "Regression Analyzer", ConstructView<RegressionAnalyzerWindow> },
+    { { Command::OpenConjunctionAnalyzer, "Conjunction Analyses", 50, 330, 229, 35 },
+        "Conjunction Analyzer", ConstructView<ConjunctionAnalyzerWindow> },
+    { { Command::OpenOverdueChart, "'OVERDUE' Chart", 70, 365, 229, 35 }, "'OVERDUE' Chart",
         ConstructView<OverdueChartWindow> },
-    { { 1004, "Frequency Chart", 90, 400, 229, 35 }, "Frequency Chart - Select Date",
-        ConstructView<FrequencyChartDateWindow> },
-    { { 1005, "Patterns", 399, 260, 229, 35 }, "Patterns", ConstructView<PatternsWindow> },
-    { { 1008, "Skipping Habit Table", 379, 295, 229, 35 }, "Skipping Habit Table",
-        ConstructView<SkippingHabitWindow> },
-    { { 1007, "Archives and Trend Analyses", 359, 330, 229, 35 },
+    { { Command::OpenFrequencyChartDate, "Frequency Chart", 90, 400, 229, 35 },
+        "Frequency Chart - Select Date", ConstructView<FrequencyChartDateWindow> },
+    { { Command::OpenPatterns, "Patterns", 399, 260, 229, 35 }, "Patterns",
+        ConstructView<PatternsWindow> },
+    { { Command::OpenSkippingHabit, "Skipping Habit Table", 379, 295, 229, 35 },
+        "Skipping Habit Table", ConstructView<SkippingHabitWindow> },
+    { { Command::OpenTrendGraphDate, "Archives and Trend Analyses", 359, 330, 229, 35 },
         "Archives - Trend Graph Select Date", ConstructView<TrendGraphDateWindow> },
-    { { 1006, "Enter New or Change Old Data", 339, 365, 229, 35 },
+    { { Command::OpenEntryDate, "Enter New or Change Old Data", 339, 365, 229, 35 },
         "Enter New or Change Old Data - Select Date", ConstructView<EntryDateWindow> },
-    { { 1009, "Random Generator", 319, 400, 229, 35 }, "Random Numbers Generator",
-        ConstructView<RandomGeneratorWindow> },
-    { { 1010, "Exit Program", 259, 260, 120, 70 }, nullptr, nullptr },
+    { { Command::OpenRandomGenerator, "Random Generator", 319, 400, 229, 35 },
+        "Random Numbers Generator", ConstructView<RandomGeneratorWindow> },
+    { { Command::ExitProgram, "Exit Program", 259, 260, 120, 70 }, nullptr, nullptr },
 };
 
 } // namespace
@@ -58,8 +60,8 @@ MainWindow::MainWindow(const QString& caption)
     Attr().style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     Attr().x = 0;
     Attr().y = 0;
-    Attr().width = 640;
-    Attr().height = 480;
+    Attr().width = WindowWidth;
+    Attr().height = WindowHeight;
     LoadMenuResource("menum");
     State().AnalysisMode = ModeMain;
     History().BuildRecentDraws();

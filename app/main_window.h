@@ -8,6 +8,6 @@ public:
     explicit MainWindow(const QString& caption);
 };
 
-// Handler of the main window's buttons 1000..1009: opens the view of the button, only while no
-// view is open.
+// Handler of the main window's buttons Command::FirstMainButton..LastMainButton: opens the view
+// of the button, only while no view is open.
 void OpenAnalysisWindow(AnalyzerWindow& self, const Message& message);

@@ -15,20 +15,20 @@ namespace {
 struct TourStop {
     std::int16_t main_button;
     const char* name;
-    const char* second_level_name; // the view behind button 1020, if any
+    const char* second_level_name; // the view behind Command::OpenSecondLevel, if any
 };
 
 constexpr TourStop TourStops[] = {
-    { Command::FirstMainButton + 0, "frequency-analyzer", nullptr },
-    { Command::FirstMainButton + 1, "regression-analyzer", nullptr },
-    { Command::FirstMainButton + 2, "conjunction-analyzer", nullptr },
-    { Command::FirstMainButton + 3, "overdue-chart", nullptr },
-    { Command::FirstMainButton + 4, "frequency-chart-select-date", "frequency-chart" },
-    { Command::FirstMainButton + 5, "patterns", nullptr },
-    { Command::FirstMainButton + 8, "skipping-habit-table", nullptr },
-    { Command::FirstMainButton + 7, "trend-graph-select-date", "trend-graph" },
-    { Command::FirstMainButton + 6, "entry-select-date", "draw-entry" },
-    { Command::FirstMainButton + 9, "random-generator", nullptr },
+    { Command::OpenFrequencyAnalyzer, "frequency-analyzer", nullptr },
+    { Command::OpenRegressionAnalyzer, "regression-analyzer", nullptr },
+    { Command::OpenConjunctionAnalyzer, "conjunction-analyzer", nullptr },
+    { Command::OpenOverdueChart, "overdue-chart", nullptr },
+    { Command::OpenFrequencyChartDate, "frequency-chart-select-date", "frequency-chart" },
+    { Command::OpenPatterns, "patterns", nullptr },
+    { Command::OpenSkippingHabit, "skipping-habit-table", nullptr },
+    { Command::OpenTrendGraphDate, "trend-graph-select-date", "trend-graph" },
+    { Command::OpenEntryDate, "entry-select-date", "draw-entry" },
+    { Command::OpenRandomGenerator, "random-generator", nullptr },
 };
 
 class Tour {

@@ -2,6 +2,7 @@
 #include "calendar/calendar_page.h"
 
 #include "ui/analyzer_window.h"
+#include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/shared_state.h"
@@ -59,7 +60,7 @@ constexpr Instruction Instructions[] = {
 
 void DrawPanels(DeviceContext& dc)
 {
-    DrawFrame(dc, 1, 1, 636, 438, FrameWidth, Palette::Red);
+    DrawFrame(dc, ClientFrame, ClientFrameWidth, Palette::Red);
     // The calendar on the left, the date and the numbers on the right.
     DrawFrame(dc, 5, 5, 313, 434, FrameWidth, Palette::Magenta);
     DrawFrame(dc, 313, 5, 632, 434, FrameWidth, Palette::Magenta);

@@ -9,7 +9,7 @@ EntryDateWindow::EntryDateWindow(AnalyzerWindow* parent, const QString& caption)
     State().AnalysisMode = ModeEntryDate;
     CreateSelectDateButtons("Enter/Change Data", FirstDrawButton::No);
     SetViewAttributes();
-    State().RingCursor = RingSize;
+    State().RingCursor = LastRecentRow;
     State().SelectedDraw = std::int16_t(History().TotalDraws() - 1);
     LoadMenuResource("menu7");
 }

@@ -2,6 +2,7 @@
 #include "calendar/select_date_window.h"
 
 #include "calendar/calendar_page.h"
+#include "ui/commands.h"
 
 SelectDateWindow::SelectDateWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
@@ -17,16 +18,16 @@ void SelectDateWindow::CreateSelectDateButtons(
     const char* open_caption, FirstDrawButton first_draw_button)
 {
     const bool first = first_draw_button == FirstDrawButton::Yes;
-    CreateButton({ 1020, open_caption, 318, 310, 310, 60 });
-    CreateButton({ 1013, "Exit", 318, 370, 310, 60 });
-    CreateButton({ 1021, "1 Draw Back", 10, 310, 150, 40 });
-    CreateButton({ 1023, "8 Draws Back", 10, 350, 150, 40 });
+    CreateButton({ Command::OpenSecondLevel, open_caption, 318, 310, 310, 60 });
+    CreateButton({ Command::ExitToMain, "Exit", 318, 370, 310, 60 });
+    CreateButton({ Command::OneDrawBack, "1 Draw Back", 10, 310, 150, 40 });
+    CreateButton({ Command::EightDrawsBack, "8 Draws Back", 10, 350, 150, 40 });
     if (first)
-        CreateButton({ 1025, "First Entered Draw", 10, 390, 150, 40 });
-    CreateButton({ 1022, "1 Draw Ahead", 160, 310, 150, 40 });
-    CreateButton({ 1024, "8 Draws Ahead", 160, 350, 150, 40 });
+        CreateButton({ Command::FirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40 });
+    CreateButton({ Command::OneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40 });
+    CreateButton({ Command::EightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40 });
     if (first)
-        CreateButton({ 1026, "Last Entered Draw", 160, 390, 150, 40 });
+        CreateButton({ Command::LastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40 });
     else
-        CreateButton({ 1026, "Last Entered Draw", 10, 390, 300, 40 });
+        CreateButton({ Command::LastEnteredDraw, "Last Entered Draw", 10, 390, 300, 40 });
 }

@@ -1,6 +1,8 @@
 // DrawHistory: parsing and checking the HistoryImage block, the ring rules and RecentDraws.
 #include "history/draw_history.h"
 
+#include "history/history_block.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -8,30 +10,11 @@
 
 namespace {
 
-// Where each part of the block starts.
-constexpr std::size_t RingHeadOffset = 0;
-constexpr std::size_t RingWrapsOffset = 1;
-constexpr std::size_t RingOffset = 5; // slot k (1..312) starts at 5k
-constexpr std::size_t ArchiveOffset = 1566; // draw i starts at 1566 + 5i
-constexpr std::size_t SpanStartOffset = 5104;
-constexpr std::size_t SpanLengthOffset = 5118;
-constexpr std::size_t HalfSpanOffset = 5130;
-constexpr std::size_t DayNamesOffset = 5142;
-constexpr std::size_t MonthLengthsOffset = 5212;
-constexpr std::size_t MonthNamesOffset = 5236;
-constexpr std::size_t NameFieldSize = 10; // a length byte, up to 9 characters, zeros
-constexpr std::size_t DrawSize = std::tuple_size_v<Draw>;
+// A block is accepted only when its tables hold exactly the standard values, so the readers
+// serve them from history/history_block.h.
+using namespace HistoryBlock;
 
 constexpr std::int16_t February = 2;
-
-// The tables the program relies on for its bounds. A block is accepted only when its tables
-// hold exactly these values (the span tables among them, in the header), so the readers serve
-// them from here.
-constexpr std::string_view DayNames[]
-    = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
-constexpr std::int16_t MonthLengths[] = { 0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-constexpr std::string_view MonthNames[] = { "", "January", "February", "March", "April", "May",
-    "June", "July", "August", "September", "October", "November", "December" };
 
 constexpr Draw EmptyDraw {};
 
@@ -104,7 +87,7 @@ public:
         std::span<const std::int16_t> expected, int first_index, std::string_view table) const
     {
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            const std::size_t at = offset + 2 * i;
+            const std::size_t at = offset + WordSize * i;
             if (WordAt(at) != expected[i])
                 return Fault(at,
                     std::string(table) + " entry " + std::to_string(first_index + int(i)) + " is "

@@ -14,7 +14,10 @@
 using Draw = std::array<std::uint8_t, 5>; // numbers 1..5 of a draw at [0]..[4]; 0 = empty
 
 constexpr std::int16_t RingSize = 312; // slots 1..312
-constexpr std::int16_t RecentRows = 313; // RecentDraws rows 1..313; row 313 is the next draw
+// RecentDraws rows 1..313: rows 1..312 hold the latest draws, oldest first; row 313 is the next
+// draw.
+constexpr std::int16_t LastRecentRow = RingSize;
+constexpr std::int16_t RecentRows = LastRecentRow + 1;
 constexpr std::size_t HistoryImageSize = 5356;
 constexpr std::int16_t StoredArchiveCount = 706; // draws in the built-in block
 constexpr std::uint8_t LowestNumber = 1;

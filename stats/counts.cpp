@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::int16_t LastRecentRow = 312;
-
 constexpr bool IsNumber(int n)
 {
     return n >= LowestNumber && n <= HighestNumber;

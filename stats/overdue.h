@@ -12,7 +12,7 @@
 using OverdueRating = std::array<double, 37>;
 
 // The draws the rating reads: the latest 312.
-inline constexpr int RatedDraws = 312;
+inline constexpr int RatedDraws = LastRecentRow;
 
 // The ratings before the shift to 0, from the latest 312 of `draws` (oldest first) taken as rows
 // 1..312 of RecentDraws; a shorter run fills the latest rows and leaves the older ones empty.

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::int16_t LastRecentRow = 312;
 // A number's chance to be among the five of a uniform draw.
 constexpr double DrawnChance = 5.0 / 36.0;
 

@@ -12,7 +12,7 @@
 
 // Entry r is 1 when the number is among the five of RecentDraws row r (1..312), else 0;
 // entry 0 stays 0.
-using DrawnFlagTable = std::array<std::int16_t, 313>;
+using DrawnFlagTable = std::array<std::int16_t, LastRecentRow + 1>;
 DrawnFlagTable DrawnFlag(const DrawHistory& history, std::int16_t number);
 
 // Entry i is 1 when `number` is among the five of draws[i], else 0.

@@ -1,40 +1,25 @@
-// make_history_block OUTPUT: writes the program's built-in 5356-byte draw history block.
+// make_history_block OUTPUT: writes the program's built-in draw history block.
 // The output is the same on every machine: the free draws come from a fixed-seed splitmix64.
+#include "history/history_block.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-using Draw = std::array<std::uint8_t, 5>;
+using namespace HistoryBlock;
 
-constexpr std::size_t BlockSize = 5356;
-constexpr int RingSize = 312;
-constexpr int ArchiveCount = 706;
-constexpr int HighestNumber = 36;
 constexpr std::uint64_t Seed = 0x5155'4F52'5641'4E45; // "QUORVANE"
-
-// Where each part of the block starts.
-constexpr std::size_t RingHeadOffset = 0;
-constexpr std::size_t RingWrapsOffset = 1;
-constexpr std::size_t ReservedOffset = 2;
-constexpr std::size_t RingOffset = 5; // slot k (1..312) starts at 5k
-constexpr std::size_t ArchiveOffset = 1566;
-constexpr std::size_t MarkerTextOffset = 5096;
-constexpr std::size_t SpanStartOffset = 5104;
-constexpr std::size_t SpanLengthOffset = 5118;
-constexpr std::size_t HalfSpanOffset = 5130;
-constexpr std::size_t DayNamesOffset = 5142;
-constexpr std::size_t MonthLengthsOffset = 5212;
-constexpr std::size_t MonthNamesOffset = 5236;
-constexpr std::size_t NameFieldSize = 10;
 
 constexpr std::uint8_t StoredRingHead = 82;
 constexpr std::uint8_t StoredRingWraps = 2;
+static_assert(StoredRingWraps * RingSize + StoredRingHead == StoredArchiveCount);
 constexpr std::array<std::uint8_t, 3> ReservedBytes = { 2, 4, 82 };
 constexpr std::uint8_t MarkerByte = 0xF9;
 constexpr std::size_t MarkerLength = 6;
@@ -52,15 +37,6 @@ constexpr FixedDraw FixedDraws[] = {
     { 624, { 8, 10, 11, 12, 24 } },
     { 705, { 14, 27, 29, 32, 36 } },
 };
-
-constexpr std::uint16_t SpanStarts[] = { 0, 1, 131, 222, 285, 299, 313 };
-constexpr std::uint16_t SpanLengths[] = { 0, 312, 182, 91, 28, 14 };
-constexpr std::uint16_t HalfSpans[] = { 0, 156, 91, 45, 14, 7 };
-constexpr std::string_view DayNames[]
-    = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
-constexpr std::uint16_t MonthLengths[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-constexpr std::string_view MonthNames[] = { "January", "February", "March", "April", "May", "June",
-    "July", "August", "September", "October", "November", "December" };
 
 class SplitMix64 {
 public:
@@ -108,7 +84,7 @@ Draw RandomDraw(SplitMix64& random)
 std::vector<Draw> MakeArchive()
 {
     SplitMix64 random(Seed);
-    std::vector<Draw> archive(ArchiveCount);
+    std::vector<Draw> archive(StoredArchiveCount);
     for (Draw& draw : archive)
         draw = RandomDraw(random);
     for (const FixedDraw& fixed : FixedDraws)
@@ -127,18 +103,18 @@ void PutWord(std::vector<std::uint8_t>& block, std::size_t offset, std::uint16_t
     block[offset + 1] = std::uint8_t(value >> 8);
 }
 
-void PutWords(std::vector<std::uint8_t>& block, std::size_t offset, const std::uint16_t* values,
-    std::size_t count)
+void PutWords(
+    std::vector<std::uint8_t>& block, std::size_t offset, std::span<const std::int16_t> values)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        PutWord(block, offset + 2 * i, values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        PutWord(block, offset + WordSize * i, std::uint16_t(values[i]));
 }
 
 // A length byte, the characters, and zeros to the end of the 10-byte field.
-void PutNames(std::vector<std::uint8_t>& block, std::size_t offset, const std::string_view* names,
-    std::size_t count)
+void PutNames(
+    std::vector<std::uint8_t>& block, std::size_t offset, std::span<const std::string_view> names)
 {
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         const std::size_t field = offset + NameFieldSize * i;
         block[field] = std::uint8_t(names[i].size());
         std::copy(names[i].begin(), names[i].end(), block.begin() + std::ptrdiff_t(field + 1));
@@ -148,30 +124,31 @@ void PutNames(std::vector<std::uint8_t>& block, std::size_t offset, const std::s
 std::vector<std::uint8_t> MakeBlock()
 {
     const std::vector<Draw> archive = MakeArchive();
-    std::vector<std::uint8_t> block(BlockSize, 0);
+    std::vector<std::uint8_t> block(HistoryImageSize, 0);
 
     block[RingHeadOffset] = StoredRingHead;
     block[RingWrapsOffset] = StoredRingWraps;
     std::copy(ReservedBytes.begin(), ReservedBytes.end(), block.begin() + ReservedOffset);
 
-    // Draw t (counted from 1) lives in ring slot ((t - 1) mod 312) + 1; the ring holds the
-    // latest 312 of them.
-    for (int t = ArchiveCount - RingSize + 1; t <= ArchiveCount; ++t) {
+    // Draw t (counted from 1) lives in ring slot ((t - 1) mod RingSize) + 1; the ring holds the
+    // latest RingSize of them.
+    for (int t = StoredArchiveCount - RingSize + 1; t <= StoredArchiveCount; ++t) {
         const int slot = (t - 1) % RingSize + 1;
         PutDraw(block, RingOffset * std::size_t(slot), archive[std::size_t(t - 1)]);
     }
     for (std::size_t i = 0; i < archive.size(); ++i)
-        PutDraw(block, ArchiveOffset + 5 * i, archive[i]);
+        PutDraw(block, ArchiveOffset + DrawSize * i, archive[i]);
 
     block[MarkerTextOffset] = MarkerLength;
     std::fill_n(block.begin() + MarkerTextOffset + 1, MarkerLength, MarkerByte);
 
-    PutWords(block, SpanStartOffset, SpanStarts, std::size(SpanStarts));
-    PutWords(block, SpanLengthOffset, SpanLengths, std::size(SpanLengths));
-    PutWords(block, HalfSpanOffset, HalfSpans, std::size(HalfSpans));
-    PutNames(block, DayNamesOffset, DayNames, std::size(DayNames));
-    PutWords(block, MonthLengthsOffset, MonthLengths, std::size(MonthLengths));
-    PutNames(block, MonthNamesOffset, MonthNames, std::size(MonthNames));
+    PutWords(block, SpanStartOffset, SpanStarts);
+    PutWords(block, SpanLengthOffset, SpanLengths);
+    PutWords(block, HalfSpanOffset, HalfSpans);
+    PutNames(block, DayNamesOffset, DayNames);
+    // The month tables are stored from month 1; entry 0 of the arrays is padding.
+    PutWords(block, MonthLengthsOffset, std::span(MonthLengths).subspan(1));
+    PutNames(block, MonthNamesOffset, std::span(MonthNames).subspan(1));
     return block;
 }
 

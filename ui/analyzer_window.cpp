@@ -126,8 +126,8 @@ void AnalyzerWindow::SetViewAttributes()
     Attr().style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
     Attr().x = 0;
     Attr().y = 0;
-    Attr().width = 640;
-    Attr().height = 480;
+    Attr().width = WindowWidth;
+    Attr().height = WindowHeight;
 }
 
 void AnalyzerWindow::LoadMenuResource(const char* name)

@@ -2,19 +2,16 @@
 // derives from it. Its messages go through the view's class table, then the shared table.
 #pragma once
 
+#include "ui/client_area.h"
 #include "ui/shared_state.h"
 #include "platform/window.h"
 
-#include <QRect>
 #include <array>
 #include <cstdint>
 #include <span>
 
 class AnalyzerWindow;
 class DrawHistory;
-
-// The part of the client area above every view's row of buttons; right and bottom excluded.
-const QRect ChartArea(QPoint(3, 3), QPoint(636, 393));
 
 enum class EntryKind {
     ControlId, // a push button click

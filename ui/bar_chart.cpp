@@ -1,6 +1,7 @@
 // The shared bar chart over the numbers 1..36: frame, axes, number labels, count scale, bars.
 #include "ui/bar_chart.h"
 
+#include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/text_format.h"
 #include "history/draw_history.h"
@@ -22,7 +23,7 @@ constexpr std::int16_t LowerLabelY = 376; // the second character
 void DrawChartBox(DeviceContext& dc)
 {
     dc.SetBkColor(Palette::LightGrey);
-    DrawFilledBox(dc, 1, 1, 637, 439, 3, Palette::Red);
+    DrawFilledBox(dc, ClientFrame, ClientFrameWidth, Palette::Red);
 }
 
 void DrawNumberAxis(DeviceContext& dc)
@@ -97,7 +98,7 @@ void DrawCountScale(DeviceContext& dc, const std::vector<ScaleTick>& ticks, std:
     for (const ScaleTick& tick : ticks) {
         const auto y = std::int16_t(BarBaseY - tick.height);
         if (tick.labelled) {
-            dc.TextOut(style.label_x, std::int16_t(347 - tick.height),
+            dc.TextOut(style.label_x, ScaleLabelY(tick.height),
                 RightAligned(tick.value, style.label_width));
             DrawLine(
                 dc, style.long_tick_left, y, style.tick_right, y, PS_SOLID, 1, Palette::Purple);

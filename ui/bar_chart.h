@@ -13,6 +13,11 @@
 // Chart geometry: the bars stand on the row above the horizontal axis, one every 16 pixels.
 constexpr std::int16_t BarBaseY = 355;
 constexpr std::int16_t BarPitch = 16;
+// The label of a scale tick `height` pixels above the bar base has its top here.
+constexpr std::int16_t ScaleLabelY(std::int16_t height)
+{
+    return std::int16_t(BarBaseY - 8 - height);
+}
 // The bar of number n stands at x 16n + 44, its label characters at x 16n + 40.
 constexpr std::int16_t BarX(std::int16_t number)
 {
@@ -74,7 +79,7 @@ std::vector<ScaleTick> ScaleTicks(
 // How a view draws its count scale.
 struct ScaleStyle {
     Colour label_colour;
-    std::int16_t label_x; // labels at (label_x, 347 - height)
+    std::int16_t label_x; // labels at (label_x, ScaleLabelY(height))
     std::int16_t label_width; // labels right-aligned in this many characters
     std::int16_t long_tick_left; // a labelled tick runs from here to tick_right
     std::int16_t tick_right;

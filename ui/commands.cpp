@@ -2,6 +2,7 @@
 // view by its Exit.
 #include "ui/commands.h"
 
+#include "ui/client_area.h"
 #include "platform/application.h"
 
 void RefreshChart(AnalyzerWindow& window) { window.InvalidateRect(&ChartArea, false); }

@@ -10,7 +10,21 @@
 
 namespace Command {
 constexpr std::int16_t About = 12;
-constexpr std::int16_t FirstMainButton = 1000; // 1000..1009 open the views
+
+// The main window's buttons that open the views.
+constexpr std::int16_t OpenFrequencyAnalyzer = 1000;
+constexpr std::int16_t OpenRegressionAnalyzer = 1001;
+constexpr std::int16_t OpenConjunctionAnalyzer = 1002;
+constexpr std::int16_t OpenOverdueChart = 1003;
+constexpr std::int16_t OpenFrequencyChartDate = 1004;
+constexpr std::int16_t OpenPatterns = 1005;
+constexpr std::int16_t OpenEntryDate = 1006;
+constexpr std::int16_t OpenTrendGraphDate = 1007;
+constexpr std::int16_t OpenSkippingHabit = 1008;
+constexpr std::int16_t OpenRandomGenerator = 1009;
+constexpr std::int16_t FirstMainButton = OpenFrequencyAnalyzer;
+constexpr std::int16_t LastMainButton = OpenRandomGenerator;
+
 constexpr std::int16_t ExitProgram = 1010;
 constexpr std::int16_t ExitToMain = 1013;
 constexpr std::int16_t NumberDown = 1015;
@@ -24,16 +38,34 @@ constexpr std::int16_t EightDrawsBack = 1023;
 constexpr std::int16_t EightDrawsAhead = 1024;
 constexpr std::int16_t FirstEnteredDraw = 1025;
 constexpr std::int16_t LastEnteredDraw = 1026;
-constexpr std::int16_t FirstSpanButton = 717; // 717..721: 312 .. 14 draws
-constexpr std::int16_t FirstGoBack = 301;     // 301..304: 100, 200, 500, 1000 draws
-constexpr std::int16_t FirstGoForward = 401;  // 401..404
-constexpr std::int16_t FirstDrawsToTest = 101; // 101..106
-constexpr std::int16_t FirstNumberToTest = 601; // 601..636
-constexpr std::int16_t SaveEntry = 1000;      // the entry window's meaning of 1000
+constexpr std::int16_t SaveEntry = 1000; // the entry window's meaning of 1000
 
-// Help items of the main menu (109..118) and of the select-date family.
-constexpr std::int16_t FirstMainHelp = 109;
-constexpr std::int16_t LastMainHelp = 118;
+// Ranges of ids, each the first and the last; the k-th id of a range (from 0) means k + 1.
+constexpr std::int16_t FirstSpanButton = 717; // DrawSpan 1..5: 312 .. 14 draws
+constexpr std::int16_t LastSpanButton = 721;
+constexpr std::int16_t FirstGoBack = 301; // 100, 200, 500, 1000 draws
+constexpr std::int16_t LastGoBack = 304;
+constexpr std::int16_t FirstGoForward = 401;
+constexpr std::int16_t LastGoForward = 404;
+constexpr std::int16_t FirstDrawsToTest = 101; // DrawSpan 1..6
+constexpr std::int16_t LastDrawsToTest = 106;
+constexpr std::int16_t FirstNumberToTest = 601; // numbers 1..36
+constexpr std::int16_t LastNumberToTest = 636;
+
+// Help items of the main menu, one for each of its buttons that open a view.
+constexpr std::int16_t FrequencyAnalyzerHelp = 109;
+constexpr std::int16_t RegressionAnalyzerHelp = 110;
+constexpr std::int16_t ConjunctionAnalyzerHelp = 111;
+constexpr std::int16_t OverdueChartHelp = 112;
+constexpr std::int16_t FrequencyChartFamilyHelp = 113;
+constexpr std::int16_t PatternsHelp = 114;
+constexpr std::int16_t EntryFamilyHelp = 115;
+constexpr std::int16_t TrendGraphFamilyHelp = 116;
+constexpr std::int16_t SkippingHabitHelp = 117;
+constexpr std::int16_t RandomGeneratorHelp = 118;
+constexpr std::int16_t FirstMainHelp = FrequencyAnalyzerHelp;
+constexpr std::int16_t LastMainHelp = RandomGeneratorHelp;
+// Help items of the select-date family's menus.
 constexpr std::int16_t FrequencyChartDateHelp = 1131;
 constexpr std::int16_t FrequencyChartHelp = 1132;
 constexpr std::int16_t EntryDateHelp = 1151;
@@ -44,7 +76,10 @@ constexpr std::int16_t TrendGraphHelp = 1162;
 
 // The main window's About and Help items, grey while a view covers the main window.
 inline constexpr std::array<std::int16_t, 11> MainMenuItemsGreyedByViews
-    = { Command::About, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118 };
+    = { Command::About, Command::FrequencyAnalyzerHelp, Command::RegressionAnalyzerHelp,
+          Command::ConjunctionAnalyzerHelp, Command::OverdueChartHelp,
+          Command::FrequencyChartFamilyHelp, Command::PatternsHelp, Command::EntryFamilyHelp,
+          Command::TrendGraphFamilyHelp, Command::SkippingHabitHelp, Command::RandomGeneratorHelp };
 
 // Commands the program sends itself; each handler draws into the view at once.
 enum PrivateCommand : std::int16_t {
@@ -54,7 +89,8 @@ enum PrivateCommand : std::int16_t {
     CmEntryCheck = 11118,
 };
 
-// The Go Back and Go Forward items, in the order they are enabled again: 301, 401, 302, ...
+// The Go Back and Go Forward items, in the order they are greyed and enabled again: 301, 401,
+// 302, ...
 inline constexpr std::array<std::int16_t, 8> JumpItems = { Command::FirstGoBack,
     Command::FirstGoForward, Command::FirstGoBack + 1, Command::FirstGoForward + 1,
     Command::FirstGoBack + 2, Command::FirstGoForward + 2, Command::FirstGoBack + 3,

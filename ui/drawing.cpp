@@ -30,6 +30,12 @@ void DrawFilledBox(DeviceContext& dc, std::int16_t left, std::int16_t top, std::
     DeleteObject(pen);
 }
 
+void DrawFilledBox(DeviceContext& dc, const QRect& box, std::int16_t width, Colour colour)
+{
+    DrawFilledBox(dc, std::int16_t(box.left()), std::int16_t(box.top()),
+        std::int16_t(box.right() + 1), std::int16_t(box.bottom() + 1), width, colour);
+}
+
 void DrawFrame(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t x2,
     std::int16_t y2, std::int16_t width, Colour colour)
 {
@@ -50,4 +56,10 @@ void DrawFrame(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t
     }
     dc.SelectObject(previous_pen);
     DeleteObject(pen);
+}
+
+void DrawFrame(DeviceContext& dc, const QRect& box, std::int16_t width, Colour colour)
+{
+    DrawFrame(dc, std::int16_t(box.left()), std::int16_t(box.top()), std::int16_t(box.right()),
+        std::int16_t(box.bottom()), width, colour);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/device_context.h"
 
+#include <QRect>
 #include <cstdint>
 
 // Each primitive creates its own pen (and brush), selects it, draws, selects the previous
@@ -19,6 +20,8 @@ void DrawLine(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t 
 // pen of the given width and colour centred on its outermost columns and rows.
 void DrawFilledBox(DeviceContext& dc, std::int16_t left, std::int16_t top, std::int16_t right,
     std::int16_t bottom, std::int16_t width, Colour colour);
+// The same box covering the pixels of `box`, its corners included.
+void DrawFilledBox(DeviceContext& dc, const QRect& box, std::int16_t width, Colour colour);
 
 // The closed outline through the corners (x1, y1) and (x2, y2): top edge left to right, right
 // edge down, bottom edge right to left, left edge up, so every corner is painted. The inside
@@ -27,3 +30,6 @@ void DrawFilledBox(DeviceContext& dc, std::int16_t left, std::int16_t top, std::
 // exactly the outline of the box with those corners.
 void DrawFrame(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t x2,
     std::int16_t y2, std::int16_t width, Colour colour);
+// The same outline through the corners of `box`: it covers the outermost pixels of `box`, as
+// DrawFilledBox's outline of the same rectangle does.
+void DrawFrame(DeviceContext& dc, const QRect& box, std::int16_t width, Colour colour);

@@ -23,9 +23,19 @@ constexpr std::int16_t HeadingY = 5;
 
 // The tallest bar is this many pixels high.
 constexpr std::int16_t ScaleHeight = 331;
-constexpr TickBounds FrequencyTicks { 350, 335 };
-constexpr ScaleStyle FrequencyScale { Palette::DarkBlue, 8, 3, 35, 39, true, 350 };
-constexpr BarStyle FrequencyBars { Palette::Purple, 41, 0 };
+constexpr TickBounds FrequencyTicks { .last_height = 350, .label_height = 335 };
+constexpr ScaleStyle FrequencyScale {
+    .label_colour = Palette::DarkBlue,
+    .label_x = 8,
+    .label_width = 3,
+    .long_tick_left = 35,
+    .tick_right = 39,
+    .short_ticks = true,
+    .baseline_label_y = 350,
+};
+constexpr BarStyle FrequencyBars {
+    .colour = Palette::Purple, .dotted_from_x = 41, .dotted_rise = 0
+};
 
 void DrawHeading(DeviceContext& dc, std::int16_t span)
 {

@@ -1,12 +1,14 @@
 // FrequencyChartWindow: how often each number was drawn from the first draw to the picked one.
 #include "views/frequency_chart.h"
 
+#include "ui/commands.h"
+
 #include "history/draw_history.h"
 
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1017, "Exit", 403, 396, 230, 40 },
+    { Command::ExitToSelectDate, "Exit", 403, 396, 230, 40 },
 };
 
 // The most drawn number's bar is this many pixels high.
@@ -14,10 +16,18 @@ constexpr double ScaleHeight = 331.0;
 // Below this a chart of very spread counts would label too few ticks.
 constexpr double LowestChartScale = 0.1;
 
-constexpr TickBounds ChartTicks { 350, 335 };
+constexpr TickBounds ChartTicks { .last_height = 350, .label_height = 335 };
 // Four-character labels at x 3, the baseline value just below the axis line.
-constexpr ScaleStyle ChartScaleStyle { Palette::Purple, 3, 4, 35, 39, true, 355 };
-constexpr BarStyle ChartBars { Palette::Purple, 41, 0 };
+constexpr ScaleStyle ChartScaleStyle {
+    .label_colour = Palette::Purple,
+    .label_x = 3,
+    .label_width = 4,
+    .long_tick_left = 35,
+    .tick_right = 39,
+    .short_ticks = true,
+    .baseline_label_y = 355,
+};
+constexpr BarStyle ChartBars { .colour = Palette::Purple, .dotted_from_x = 41, .dotted_rise = 0 };
 
 // The date of the first stored draw, where every count starts.
 constexpr const char* FirstDrawDate = "Friday November 5, 1993";

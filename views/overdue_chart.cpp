@@ -1,6 +1,7 @@
 // OverdueChartWindow: a 0-to-10 rating of how overdue each number is.
 #include "views/overdue_chart.h"
 
+#include "ui/commands.h"
 #include "ui/drawing.h"
 #include "ui/text_format.h"
 #include "history/draw_history.h"
@@ -8,10 +9,12 @@
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1013, "Exit", 7, 395, 625, 40 },
+    { Command::ExitToMain, "Exit", 7, 395, 625, 40 },
 };
 
-constexpr BarStyle OverdueBars { Palette::DarkRed, 45, 1 };
+constexpr BarStyle OverdueBars {
+    .colour = Palette::DarkRed, .dotted_from_x = 45, .dotted_rise = 1
+};
 
 // Blue ticks and dark blue labels 0 (at the base, no tick) to 10.
 void DrawRatingScale(DeviceContext& dc)
@@ -23,7 +26,7 @@ void DrawRatingScale(DeviceContext& dc)
             const auto y = std::int16_t(BarBaseY - rise);
             DrawLine(dc, 36, y, 39, y, PS_SOLID, 1, Palette::Blue);
         }
-        dc.TextOut(18, std::int16_t(347 - rise), RightAligned(i, 2));
+        dc.TextOut(18, ScaleLabelY(rise), RightAligned(i, 2));
     }
 }
 

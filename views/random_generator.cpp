@@ -1,6 +1,8 @@
 // RandomGeneratorWindow and GenerateRandomSet: sets of five distinct random numbers 1..36.
 #include "views/random_generator.h"
 
+#include "ui/commands.h"
+#include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "stats/random_source.h"
@@ -10,8 +12,8 @@
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1019, "Generate New Random Numbers", 7, 386, 410, 50 },
-    { 1013, "Exit", 417, 386, 215, 50 },
+    { Command::GenerateRandom, "Generate New Random Numbers", 7, 386, 410, 50 },
+    { Command::ExitToMain, "Exit", 417, 386, 215, 50 },
 };
 
 struct NumberBox {
@@ -86,7 +88,7 @@ RandomGeneratorWindow::RandomGeneratorWindow(AnalyzerWindow* parent, const QStri
 
 void RandomGeneratorWindow::Paint(DeviceContext& dc)
 {
-    DrawFrame(dc, 1, 1, 636, 438, 3, Palette::Magenta);
+    DrawFrame(dc, ClientFrame, ClientFrameWidth, Palette::Magenta);
     auto& set = State().RandomSet;
     std::ranges::sort(set);
     for (int k = 0; k < int(set.size()); ++k)

@@ -1,6 +1,8 @@
 // RegressionAnalyzerWindow: least-squares trends of the tested number over five spans.
 #include "views/regression_analyzer.h"
 
+#include "ui/commands.h"
+#include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
@@ -16,20 +18,14 @@
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1015, "Number DOWN", 7, 395, 208, 40 },
-    { 1016, "Number UP", 215, 395, 208, 40 },
-    { 1013, "Exit", 423, 395, 209, 40 },
+    { Command::NumberDown, "Number DOWN", 7, 395, 208, 40 },
+    { Command::NumberUp, "Number UP", 215, 395, 208, 40 },
+    { Command::ExitToMain, "Exit", 423, 395, 209, 40 },
 };
 
-constexpr std::int16_t LastRecentRow = 312;
 constexpr std::int16_t SpanCount = 5;
 
-// Row i of RecentDraws stands at x 2i + 6 on the chart: the oldest draw at 8, the latest at 630.
-constexpr std::int16_t RowX(std::int16_t row)
-{
-    return std::int16_t(2 * row + 6);
-}
-constexpr std::int16_t LatestX = RowX(LastRecentRow);
+constexpr std::int16_t LatestX = RecentRowX(LastRecentRow);
 
 // A drawing is a line from the chart's base up 270 pixels; the regression lines use the same
 // 270 pixels per unit of the fitted value.
@@ -94,10 +90,18 @@ struct TextColumn {
     std::int16_t x;
 };
 
-constexpr TextColumn FactorColumn { 2, 7, "", "", 7, 205 };
-constexpr TextColumn CorrelationColumn { 4, 8, "", "", 8, 310 };
-constexpr TextColumn PercentageColumn { 3, 6, "{", "%}", 9, 370 };
-constexpr TextColumn FrequencyColumn { 2, 5, "", "%", 6, 510 };
+constexpr TextColumn FactorColumn {
+    .decimals = 2, .padded_to = 7, .before = "", .after = "", .drawn_chars = 7, .x = 205
+};
+constexpr TextColumn CorrelationColumn {
+    .decimals = 4, .padded_to = 8, .before = "", .after = "", .drawn_chars = 8, .x = 310
+};
+constexpr TextColumn PercentageColumn {
+    .decimals = 3, .padded_to = 6, .before = "{", .after = "%}", .drawn_chars = 9, .x = 370
+};
+constexpr TextColumn FrequencyColumn {
+    .decimals = 2, .padded_to = 5, .before = "", .after = "%", .drawn_chars = 6, .x = 510
+};
 
 constexpr const char* UndefinedFactor = " ---.--";
 constexpr const char* UndefinedCorrelation = "--.---";
@@ -113,7 +117,7 @@ std::string ColumnText(std::optional<double> value, const char* undefined, const
 void DrawFrameAndCaptions(DeviceContext& dc)
 {
     dc.SetBkColor(Palette::LightGrey);
-    DrawFilledBox(dc, 1, 1, 637, 439, 3, Palette::Red);
+    DrawFilledBox(dc, ClientFrame, ClientFrameWidth, Palette::Red);
     dc.SetTextColor(Palette::DarkRed);
     dc.TextOut(230, 375, "Frequency and Regression Chart");
     dc.SetTextColor(Palette::DarkBlue);
@@ -126,7 +130,7 @@ void DrawFrameAndCaptions(DeviceContext& dc)
 void DrawTimeAxis(DeviceContext& dc)
 {
     for (std::int16_t i = 1; i <= LastRecentRow; ++i)
-        DrawLine(dc, RowX(i), 368, RowX(i), 371, PS_SOLID, 1, Palette::DarkBlue);
+        DrawLine(dc, RecentRowX(i), 368, RecentRowX(i), 371, PS_SOLID, 1, Palette::DarkBlue);
 }
 
 void DrawTestedNumber(DeviceContext& dc, std::int16_t number)
@@ -139,8 +143,8 @@ void DrawDrawings(DeviceContext& dc, const DrawnFlagTable& drawn)
 {
     for (std::int16_t i = 1; i <= LastRecentRow; ++i) {
         if (drawn[i])
-            DrawLine(dc, RowX(i), DrawingBaseY, RowX(i), DrawingBaseY - DrawingHeight, PS_SOLID, 1,
-                Palette::Purple);
+            DrawLine(dc, RecentRowX(i), DrawingBaseY, RecentRowX(i), DrawingBaseY - DrawingHeight,
+                PS_SOLID, 1, Palette::Purple);
     }
 }
 
@@ -196,7 +200,7 @@ RegressionLine RegressionLineOf(
     // The whole parts, taken towards zero, of the fitted values in pixels.
     const int start = int(fit.start_value * DrawingHeight);
     const int end = int(fit.end_value * DrawingHeight);
-    return { RowX(span_start), std::int16_t(regression_base + (end - start)), LatestX,
+    return { RecentRowX(span_start), std::int16_t(regression_base + (end - start)), LatestX,
         regression_base };
 }
 

@@ -1,6 +1,8 @@
 // SkippingHabitWindow: the lengths of the gaps between a number's appearances.
 #include "views/skipping_habit.h"
 
+#include "ui/commands.h"
+#include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
@@ -13,9 +15,9 @@
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1015, "Number DN", 7, 395, 208, 40 },
-    { 1016, "Number UP", 215, 395, 208, 40 },
-    { 1013, "Exit", 423, 395, 209, 40 },
+    { Command::NumberDown, "Number DN", 7, 395, 208, 40 },
+    { Command::NumberUp, "Number UP", 215, 395, 208, 40 },
+    { Command::ExitToMain, "Exit", 423, 395, 209, 40 },
 };
 
 constexpr int TableSide = 10; // rows give the tens of a gap, columns its units
@@ -162,7 +164,7 @@ SkippingHabitWindow::SkippingHabitWindow(AnalyzerWindow* parent, const QString& 
 void SkippingHabitWindow::Paint(DeviceContext& dc)
 {
     dc.SetBkColor(Palette::LightGrey);
-    DrawFrame(dc, 1, 1, 636, 438, 3, Palette::Red);
+    DrawFrame(dc, ClientFrame, ClientFrameWidth, Palette::Red);
     DrawGrid(dc);
     DrawThickLines(dc);
     dc.SetTextColor(Palette::DarkBlue);

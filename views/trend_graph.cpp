@@ -1,6 +1,7 @@
 // TrendGraphWindow: a running trend line of the tested number from the picked draw.
 #include "views/trend_graph.h"
 
+#include "ui/commands.h"
 #include "ui/bar_chart.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
@@ -13,9 +14,9 @@
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1015, "Number DN", 7, 395, 208, 40 },
-    { 1016, "Number UP", 215, 395, 208, 40 },
-    { 1017, "Exit", 423, 395, 209, 40 },
+    { Command::NumberDown, "Number DN", 7, 395, 208, 40 },
+    { Command::NumberUp, "Number UP", 215, 395, 208, 40 },
+    { Command::ExitToSelectDate, "Exit", 423, 395, 209, 40 },
 };
 
 constexpr std::int16_t ZeroY = TrendStart.y; // the line starts on the zero line

@@ -1,0 +1,30 @@
+// The size of the program's windows and the places in their client area that several windows
+// share, named once for both the paints and the click mappings.
+#pragma once
+
+#include "platform/surface.h"
+
+#include <QRect>
+#include <cstdint>
+
+// Every window of the program is made this size; its client area is Surface::Width x
+// Surface::Height of it.
+constexpr std::int16_t WindowWidth = 640;
+constexpr std::int16_t WindowHeight = 480;
+
+// The frame around the client area that every view draws first, one pixel inside its edges: the
+// pen is centred on the outermost columns and rows of this rectangle (corners included, as for
+// every QRect).
+constexpr QRect ClientFrame(QPoint(1, 1), QPoint(Surface::Width - 2, Surface::Height - 2));
+constexpr std::int16_t ClientFrameWidth = 3;
+
+// The part of the client area above every view's row of buttons: columns 3..636 and rows
+// 3..393, both corners included.
+constexpr QRect ChartArea(QPoint(3, 3), QPoint(636, 393));
+
+// RecentDraws row r (1..312) stands at x 2r + 6 on the charts that show the latest draws one
+// column each: the oldest at 8, the latest at 630.
+constexpr std::int16_t RecentRowX(std::int16_t row)
+{
+    return std::int16_t(2 * row + 6);
+}
