@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 Application* Application::instance_ = nullptr;
@@ -21,6 +22,9 @@ Application::Application(const QString& name)
     // old platform; with one font for everything, the start loads one font instead of two.
     QApplication::setFont(SystemFont());
     QApplication::setStyle(ProgramStyle());
+    // Every caption is exactly the program's text. Qt appends the application's display name to
+    // each window caption that does not end with it; every caption ends with an empty one.
+    QGuiApplication::setApplicationDisplayName(QString());
 }
 
 Application::~Application()
@@ -102,6 +106,32 @@ void Application::WindowClosed(Window* window)
 {
     if (focus_window_ == window)
         focus_window_ = window->ParentWindow();
+}
+
+void Application::WindowMinimized(Window* window, bool minimized)
+{
+    if (following_minimize_ || !main_window_)
+        return;
+    following_minimize_ = true;
+    // The main window, then the windows it owns, each before the windows it owns in turn.
+    QList<Window*> windows { main_window_.data() };
+    windows += main_window_->findChildren<Window*>();
+    Window* top = nullptr;
+    for (Window* other : windows) {
+        if (other->IsClosing() || !other->IsCreated())
+            continue;
+        top = other;
+        if (other == window)
+            continue;
+        if (minimized && !other->isMinimized())
+            other->showMinimized();
+        else if (!minimized && other->isMinimized())
+            other->showNormal();
+    }
+    following_minimize_ = false;
+    // The last window opened stands above the others; it is the one the user goes on with.
+    if (!minimized)
+        Activate(top);
 }
 
 void Application::Quit(int exit_code) { QCoreApplication::exit(exit_code); }

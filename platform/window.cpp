@@ -4,7 +4,6 @@
 #include "platform/application.h"
 #include "platform/system_font.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -45,7 +45,63 @@ protected:
     }
 };
 
+// Moves a top-level widget once more when the window manager has reported its frame: Qt places
+// the inside of a window that is shown for the first time at the position asked for, since the
+// frame's extents are not known before the window manager has taken the window. They are known
+// by its first exposure, or by the move with which a window manager places a framed window.
+class FramePlacer final : public QObject {
+public:
+    FramePlacer(QWidget* window, QPoint position)
+        : QObject(window)
+        , window_(window)
+        , position_(position)
+    {
+        setObjectName(ObjectName());
+        window->installEventFilter(this);
+    }
+
+    // The placer of a window, found among its children by this name.
+    static QString ObjectName() { return QStringLiteral("qv-frame-placer"); }
+
+    void SetPosition(QPoint position) { position_ = position; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        QWindow* handle = window_->windowHandle();
+        if (object == window_ && event->type() == QEvent::Show && handle)
+            handle->installEventFilter(this);
+        const bool moved = object == window_ && event->type() == QEvent::Move;
+        const bool exposed = handle && object == handle && event->type() == QEvent::Expose;
+        if ((moved || exposed) && FrameKnown()) {
+            window_->removeEventFilter(this);
+            handle->removeEventFilter(this);
+            if (window_->pos() != position_)
+                window_->move(position_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    bool FrameKnown() const { return window_->frameGeometry() != window_->geometry(); }
+
+    QWidget* window_;
+    QPoint position_;
+};
+
 } // namespace
+
+void PlaceFrameAt(QWidget* window, QPoint position)
+{
+    window->move(position);
+    // The class has no meta-object of its own, so it is found by its name.
+    if (QObject* placer
+        = window->findChild<QObject*>(FramePlacer::ObjectName(), Qt::FindDirectChildrenOnly))
+        static_cast<FramePlacer*>(placer)->SetPosition(position);
+    else
+        new FramePlacer(window, position);
+}
 
 ClientArea::ClientArea(Window* window)
     : QWidget(window)
@@ -136,7 +192,13 @@ QPushButton* Window::Button(std::int16_t id) const
 
 void Window::Create()
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    // Qt's window flags become the window manager's hints (on X11 _MOTIF_WM_HINTS and the window
+    // type): a caption bar, and a close box and a minimise box only where the style names them;
+    // the fixed size leaves nothing to resize or maximise. An owned window is of the dialog
+    // type, the one through which Qt names its owner to the window manager (on X11
+    // WM_TRANSIENT_FOR): that keeps it above its owner, hides it with its owner and leaves it out
+    // of the task list. Being owned, not modal, it blocks nothing.
+    Qt::WindowFlags flags = (parent_window_ ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if (attr_.style & WS_CAPTION)
         flags |= Qt::WindowTitleHint;
     if (attr_.style & WS_SYSMENU)
@@ -145,8 +207,8 @@ void Window::Create()
         flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
     // The client area always has the size that the program's coordinates assume; the frame
-    // around it is the window manager's.
-    move(attr_.x, attr_.y);
+    // around it is the window manager's, and it is the frame that stands at (x, y).
+    PlaceFrameAt(this, QPoint(attr_.x, attr_.y));
     MatchDeviceRatio();
     created_ = true;
     InvalidateRect(nullptr, true);
@@ -277,17 +339,32 @@ void Window::MatchDeviceRatio()
         InvalidateRect(nullptr, false);
 }
 
+void Window::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && created_ && !closing_) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool was_minimized = change->oldState() & Qt::WindowMinimized;
+        if (isMinimized() != was_minimized)
+            Application::Instance()->WindowMinimized(this, isMinimized());
+    }
+    QWidget::changeEvent(event);
+}
+
 void Window::keyPressEvent(QKeyEvent* event)
 {
     const bool f10 = event->key() == Qt::Key_F10
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (f10 && menu_) {
-        for (QAction* action : menu_->Bar()->actions()) {
-            if (action->menu() && action->isVisible() && action->isEnabled()) {
-                menu_->Bar()->setActiveAction(action);
-                return;
-            }
+    if (f10 && menu_ && menu_->Bar()->isVisible()) {
+        // The menu bar takes a tap of Alt from the events of its window: Alt pressed (its
+        // shortcut check, then the press), then released. Another F10, like another Alt, leaves
+        // the bar again.
+        for (QEvent::Type type : { QEvent::ShortcutOverride, QEvent::KeyPress }) {
+            QKeyEvent alt_pressed(type, Qt::Key_Alt, Qt::AltModifier);
+            QCoreApplication::sendEvent(this, &alt_pressed);
         }
+        QKeyEvent alt_released(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &alt_released);
+        return;
     }
     QWidget::keyPressEvent(event);
 }

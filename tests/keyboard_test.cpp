@@ -1,9 +1,11 @@
 // Keyboard use: Tab between a window's buttons, Space and Enter press them with the message of a
-// click, F10 and Alt open the menus, Escape closes a help dialog.
+// click, F10 and Alt enter the menus, Escape closes a help dialog, and numbers typed in the views
+// that take numbers by clicks do what a click on them does.
 #include "app_fixture.h"
 
 #include "app/commands.h"
 #include "platform/application.h"
+#include "modal_input.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -116,7 +118,7 @@ public:
             if (!escaped_) {
                 escaped_ = true;
                 caption = modal->windowTitle();
-                owner_was_disabled = !owner->isEnabled();
+                owner_was_blocked = !ClickReaches(owner);
                 QTest::keyClick(modal, Qt::Key_Escape);
                 deadline_.setRemainingTime(WaitMs);
             } else if (deadline_.hasExpired()) {
@@ -130,7 +132,7 @@ public:
     }
 
     QString caption;
-    bool owner_was_disabled = false;
+    bool owner_was_blocked = false;
     bool escape_failed = false;
 
 private:
@@ -203,31 +205,38 @@ TEST_F(KeyboardWindow, SpaceEnterAndReturnPressTheFocusedButtonWithTheMessageOfA
     EXPECT_TRUE(Recorder().commands.empty());
 }
 
-TEST_F(KeyboardWindow, F10OrAltOpensTheMenusAndEscapeGivesTheFocusBack)
+TEST_F(KeyboardWindow, F10OrAltHighlightsTheFirstTitleAndEnterOrDownOpensIt)
 {
     QMenuBar* bar = Recorder().GetMenu()->Bar();
+    QAction* first_title = bar->actions().front();
+    ASSERT_NE(first_title->menu(), nullptr);
     const struct {
         const char* name;
-        void (*open)();
-    } openers[] = {
-        { "F10", [] { Key(Qt::Key_F10); } },
-        // Alt pressed and released alone enters the menu bar on its first title; Down opens it.
-        { "Alt, Down",
-            [] {
-                Key(Qt::Key_Alt, Qt::AltModifier);
-                Key(Qt::Key_Down);
-            } },
+        void (*enter)();
+        int open_key;
+    } ways[] = {
+        { "F10, Return", [] { Key(Qt::Key_F10); }, Qt::Key_Return },
+        { "F10, Down", [] { Key(Qt::Key_F10); }, Qt::Key_Down },
+        // Alt pressed and released alone.
+        { "Alt, Down", [] { Key(Qt::Key_Alt, Qt::AltModifier); }, Qt::Key_Down },
+        { "Alt, Enter", [] { Key(Qt::Key_Alt, Qt::AltModifier); }, Qt::Key_Enter },
     };
     for (QWidget* start :
         { static_cast<QWidget*>(Recorder().Client()), static_cast<QWidget*>(Button(3)) }) {
-        for (const auto& opener : openers) {
-            SCOPED_TRACE(opener.name);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.name);
             SCOPED_TRACE(start->metaObject()->className());
             start->setFocus(Qt::OtherFocusReason);
-            opener.open();
+            way.enter();
+            // The first title is highlighted, nothing is open yet.
+            EXPECT_EQ(OpenPopup(), nullptr);
+            EXPECT_EQ(bar->activeAction(), first_title);
+            Key(way.open_key);
             ASSERT_NE(OpenPopup(), nullptr);
             EXPECT_EQ(OpenPopup()->title(), QStringLiteral("About"));
-            // Right goes on to "Help" at the other end of the bar.
+            EXPECT_EQ(OpenPopup()->activeAction(), OpenPopup()->actions().front())
+                << "its first item highlighted";
+            // Right goes on to "Help" at the other end of the bar, open as well.
             PopupKey(Qt::Key_Right);
             ASSERT_NE(OpenPopup(), nullptr);
             EXPECT_EQ(OpenPopup()->title(), QStringLiteral("Help"));
@@ -239,6 +248,26 @@ TEST_F(KeyboardWindow, F10OrAltOpensTheMenusAndEscapeGivesTheFocusBack)
         }
     }
     EXPECT_TRUE(Recorder().commands.empty()) << "opening a menu chooses nothing";
+
+    // A second F10 leaves the bar again, as a second Alt does.
+    Recorder().Client()->setFocus(Qt::OtherFocusReason);
+    Key(Qt::Key_F10);
+    ASSERT_EQ(bar->activeAction(), first_title);
+    Key(Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), Recorder().Client());
+}
+
+TEST_F(KeyboardWindow, F10ThenEnterTwiceChoosesTheFirstItem)
+{
+    Key(Qt::Key_F10);
+    Key(Qt::Key_Return);
+    ASSERT_NE(OpenPopup(), nullptr);
+    PopupKey(Qt::Key_Return);
+    EXPECT_EQ(OpenPopup(), nullptr);
+    ASSERT_EQ(Recorder().commands.size(), 1u);
+    EXPECT_EQ(Recorder().commands.front().id, Command::About);
+    EXPECT_FALSE(Recorder().commands.front().from_control) << "a menu command";
 }
 
 // The whole road by keyboard alone in the real program: a view opened and used with its buttons,
@@ -270,18 +299,21 @@ TEST_F(AppTest, KeyboardAloneOpensAViewPressesItsButtonsAndClosesAHelpDialog)
     key(Qt::Key_Space);
     EXPECT_EQ(State().TestedNumber, 3);
 
-    // F10, Right to "Help", Down to its one item, Return: the dialog runs until Escape.
+    // F10 highlights "Number to Test", Right moves on to "Help", Down opens it on its one item,
+    // Return chooses it: the dialog runs until Escape.
     key(Qt::Key_F10);
-    ASSERT_NE(OpenPopup(), nullptr);
-    EXPECT_EQ(OpenPopup()->title(), QStringLiteral("Number to Test"));
-    PopupKey(Qt::Key_Right);
+    ASSERT_EQ(OpenPopup(), nullptr);
+    QAction* title = view->GetMenu()->Bar()->activeAction();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Number to Test"));
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
     ASSERT_NE(OpenPopup(), nullptr);
     ASSERT_EQ(OpenPopup()->title(), QStringLiteral("Help"));
-    PopupKey(Qt::Key_Down);
     EscapeOnNextDialog watcher(view);
     PopupKey(Qt::Key_Return);
     EXPECT_EQ(watcher.caption, QStringLiteral("Regression Analyses Help"));
-    EXPECT_TRUE(watcher.owner_was_disabled);
+    EXPECT_TRUE(watcher.owner_was_blocked);
     EXPECT_FALSE(watcher.escape_failed) << "Escape left the dialog open";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(view->isEnabled());
