@@ -114,8 +114,12 @@ void Application::WindowMinimized(Window* window, bool minimized)
         return;
     following_minimize_ = true;
     // The main window, then the windows it owns, each before the windows it owns in turn.
+    // (Window has no meta-object of its own, so the windows are told from other widgets by type.)
     QList<Window*> windows { main_window_.data() };
-    windows += main_window_->findChildren<Window*>();
+    for (QWidget* child : main_window_->findChildren<QWidget*>()) {
+        if (auto* owned = dynamic_cast<Window*>(child))
+            windows.append(owned);
+    }
     Window* top = nullptr;
     for (Window* other : windows) {
         if (other->IsClosing() || !other->IsCreated())

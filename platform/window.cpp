@@ -10,8 +10,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -47,8 +47,10 @@ protected:
 
 // Moves a top-level widget once more when the window manager has reported its frame: Qt places
 // the inside of a window that is shown for the first time at the position asked for, since the
-// frame's extents are not known before the window manager has taken the window. They are known
-// by its first exposure, or by the move with which a window manager places a framed window.
+// frame's extents are not known before the window manager has taken the window. The window
+// manager reports them after it has framed the window, which Qt tells by no event of its own when
+// the inside stays where it was; so after the window is shown the frame is looked for at every
+// move and activation of the window and a few times a second, for a while.
 class FramePlacer final : public QObject {
 public:
     FramePlacer(QWidget* window, QPoint position)
@@ -58,6 +60,13 @@ public:
     {
         setObjectName(ObjectName());
         window->installEventFilter(this);
+        poll_.setInterval(PollMs);
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            if (++polls_ > MaxPolls)
+                Stop();
+            else
+                PlaceIfFramed();
+        });
     }
 
     // The placer of a window, found among its children by this name.
@@ -68,26 +77,47 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        QWindow* handle = window_->windowHandle();
-        if (object == window_ && event->type() == QEvent::Show && handle)
-            handle->installEventFilter(this);
-        const bool moved = object == window_ && event->type() == QEvent::Move;
-        const bool exposed = handle && object == handle && event->type() == QEvent::Expose;
-        if ((moved || exposed) && FrameKnown()) {
-            window_->removeEventFilter(this);
-            handle->removeEventFilter(this);
-            if (window_->pos() != position_)
-                window_->move(position_);
-            deleteLater();
+        if (object != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            polls_ = 0;
+            poll_.start();
+            break;
+        case QEvent::Move:
+        case QEvent::WindowActivate:
+            PlaceIfFramed();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    bool FrameKnown() const { return window_->frameGeometry() != window_->geometry(); }
+    static constexpr int PollMs = 25;
+    static constexpr int MaxPolls = 200; // five seconds
+
+    void PlaceIfFramed()
+    {
+        if (!window_->isVisible() || window_->frameGeometry() == window_->geometry())
+            return;
+        if (window_->pos() != position_)
+            window_->move(position_);
+        Stop();
+    }
+
+    void Stop()
+    {
+        poll_.stop();
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
 
     QWidget* window_;
     QPoint position_;
+    QTimer poll_;
+    int polls_ = 0;
 };
 
 } // namespace

@@ -3,9 +3,13 @@
 // that take numbers by clicks do what a click on them does.
 #include "app_fixture.h"
 
+#include "analyses/bar_chart.h"
+#include "analyses/conjunction_analyzer.h"
 #include "app/commands.h"
-#include "platform/application.h"
+#include "entry/draw_entry.h"
+#include "history/draw_history.h"
 #include "modal_input.h"
+#include "platform/application.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -327,4 +331,196 @@ TEST_F(AppTest, KeyboardAloneOpensAViewPressesItsButtonsAndClosesAHelpDialog)
     EXPECT_EQ(State().AnalysisMode, 0);
     EXPECT_EQ(Top(), Main());
     EXPECT_EQ(State().TestedNumber, 3);
+}
+
+namespace {
+
+// A sequence of digits ('0'..'9') and pauses ('p') and the numbers it completes, in order.
+struct TypingCase {
+    const char* keys;
+    std::vector<int> numbers;
+};
+
+std::vector<int> Typed(const char* keys)
+{
+    NumberTyping typing;
+    std::vector<int> numbers;
+    for (const char* key = keys; *key; ++key) {
+        const std::optional<int> number = *key == 'p' ? typing.Pause() : typing.Digit(*key - '0');
+        if (number)
+            numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+} // namespace
+
+TEST(NumberTyping, TwoDigitsOrOneAndAPauseAndFourToNineAtOnce)
+{
+    const TypingCase cases[] = {
+        { "07", { 7 } },
+        { "17", { 17 } },
+        { "36", { 36 } },
+        { "1p", { 1 } },
+        { "3p", { 3 } },
+        { "4", { 4 } },
+        { "9", { 9 } },
+        { "45", { 4, 5 } },
+        { "125", { 12, 5 } },
+        { "031020", { 3, 10, 20 } },
+        // What the window then ignores still ends the number: 0, and 37 and above.
+        { "0p", { 0 } },
+        { "00", { 0 } },
+        { "37", { 37 } },
+        { "39", { 39 } },
+        { "p", {} },
+        { "1", {} },
+        { "1pp", { 1 } },
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(Typed(c.keys), c.numbers);
+    }
+}
+
+namespace {
+
+// Types keys on the window that has the keyboard focus, each as a separate press.
+void Type(const char* keys)
+{
+    for (const char* key = keys; *key; ++key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key(Qt::Key_0 + (*key - '0')));
+    }
+    Settle();
+}
+
+QImage Picture(Window* window)
+{
+    return window->ClientSurface().Image().copy();
+}
+
+class TypedNumbers : public AppTest {
+protected:
+    // The entry window on the next, not yet entered draw.
+    DrawEntryWindow* OpenNewDrawEntry()
+    {
+        AnalyzerWindow* select_date = Open(EntryDateButton);
+        State().RingCursor = RecentRows;
+        State().SelectedDraw = std::int16_t(App().History().TotalDraws());
+        SendPrivateCommand(CmCalendar);
+        Press(select_date, Command::OpenSecondLevel);
+        return dynamic_cast<DrawEntryWindow*>(Top());
+    }
+
+    static void ClickAt(Window* window, QPoint point)
+    {
+        QTest::mousePress(window->Client(), Qt::LeftButton, {}, point);
+        Settle();
+    }
+
+    static constexpr std::int16_t EntryDateButton = 1006;
+    static constexpr std::int16_t ConjunctionButton = 1002;
+    static constexpr std::int16_t PatternsButton = 1005;
+    static constexpr std::int16_t RegressionButton = 1001;
+};
+
+} // namespace
+
+TEST_F(TypedNumbers, InTheEntryWindowTheyToggleNumbersExactlyAsClicksDo)
+{
+    DrawEntryWindow* entry = OpenNewDrawEntry();
+    ASSERT_NE(entry, nullptr);
+    const QImage untouched = Picture(entry);
+    Type("031020");
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 3, 10, 20 }));
+    const QImage typed = Picture(entry);
+    EXPECT_NE(typed, untouched);
+
+    // A fresh entry clicked at other points of the same three cells looks the same.
+    Press(entry, Command::ExitToSelectDate);
+    entry = OpenNewDrawEntry();
+    ASSERT_NE(entry, nullptr);
+    for (QPoint cell_corner : { QPoint(59, 219), QPoint(96, 255), QPoint(175, 336) })
+        ClickAt(entry, cell_corner);
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 3, 10, 20 }));
+    EXPECT_EQ(Picture(entry), typed);
+
+    // Typing a selected number deselects it, as a click does; the pause ends a 1, 2 or 3.
+    Type("3");
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 3, 10, 20 })) << "3 waits for a second digit";
+    EXPECT_TRUE(entry->TypingPause().isActive());
+    EXPECT_EQ(entry->TypingPause().interval(), 1000);
+    entry->EndTypingPause();
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 0, 10, 20 }));
+
+    // 0, numbers above 36 and other keys change nothing.
+    const QImage before = Picture(entry);
+    Type("00");
+    Type("37");
+    Type("0");
+    entry->EndTypingPause();
+    for (int key : { Qt::Key_A, Qt::Key_Minus, Qt::Key_Plus }) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        Settle();
+    }
+    // A digit with Ctrl or Alt is no number either; and another key drops a first digit.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5, Qt::ControlModifier);
+    Type("1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    Type("7");
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 7, 10, 20 })) << "7 alone, not 17";
+    ClickAt(entry, QPoint(60, 400));
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 0, 10, 20 }));
+    EXPECT_EQ(Picture(entry), before);
+
+    // Enter and Space still press the focused button.
+    entry->Button(Command::ExitToSelectDate)->setFocus(Qt::TabFocusReason);
+    Type("5");
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 5, 10, 20 })) << "typed on a focused button";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(State().AnalysisMode, 7) << "Space pressed \"Exit without Saving\"";
+}
+
+TEST_F(TypedNumbers, InTheConjunctionAnalyzerAndThePatternsTheyPickAsAClickDoes)
+{
+    auto* conjunction = static_cast<ConjunctionAnalyzerWindow*>(Open(ConjunctionButton));
+    ASSERT_EQ(State().AnalysisMode, 3);
+    Type("17");
+    EXPECT_EQ(State().TestedNumber, 17);
+    const QImage typed = Picture(conjunction);
+    ClickAt(conjunction, QPoint(BarX(5), 100));
+    ASSERT_EQ(State().TestedNumber, 5);
+    EXPECT_NE(Picture(conjunction), typed);
+    // The left edge of 17's column, higher up: the same chart.
+    ClickAt(conjunction, QPoint(BarX(17) - 8, 40));
+    EXPECT_EQ(State().TestedNumber, 17);
+    EXPECT_EQ(Picture(conjunction), typed);
+    Type("39");
+    Type("0");
+    conjunction->EndTypingPause();
+    EXPECT_EQ(State().TestedNumber, 17) << "39 and 0 pick nothing";
+    Press(conjunction, Command::ExitToMain);
+
+    AnalyzerWindow* patterns = Open(PatternsButton);
+    ASSERT_EQ(State().AnalysisMode, 6);
+    Type("2");
+    patterns->EndTypingPause();
+    EXPECT_EQ(State().TestedNumber, 2);
+    Type("25");
+    EXPECT_EQ(State().TestedNumber, 25);
+    const QImage typed_grid = Picture(patterns);
+    ClickAt(patterns, QPoint(10, 9 * 3 + 30));
+    ASSERT_EQ(State().TestedNumber, 3);
+    ClickAt(patterns, QPoint(600, 9 * 25 + 25));
+    EXPECT_EQ(Picture(patterns), typed_grid);
+    Press(patterns, Command::ExitToMain);
+
+    // A view that takes no number by clicks takes none by typing.
+    AnalyzerWindow* regression = Open(RegressionButton);
+    Type("9");
+    EXPECT_EQ(State().TestedNumber, 25);
+    EXPECT_FALSE(regression->TypingPause().isActive());
 }
