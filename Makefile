@@ -66,7 +66,15 @@ FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := cmake make clang-14 libclang-rt-14-dev
 SOAK_ACTIONS ?= 20000
 
-.PHONY: test-sanitize fuzz soak
+.PHONY: test-sanitize fuzz soak test-desktop
+
+# The real program on a real X server of its own (Xvfb), under the Openbox window manager and then
+# without one: window placement, ownership, captions, hints, minimising, dialogs, typed numbers.
+DESKTOP_PACKAGES := xvfb openbox x11-utils x11-apps xdotool
+
+test-desktop: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(DESKTOP_PACKAGES)"
+	@tests/desktop/run.sh $(BINARY)
 
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON > /dev/null

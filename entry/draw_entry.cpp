@@ -292,3 +292,12 @@ void UpdateEntry(DrawEntryWindow& window)
     DrawValidity(*dc, window.EntryValid);
     window.ReleaseDC(dc);
 }
+
+std::optional<QPoint> DrawEntryWindow::NumberPoint(std::int16_t number) const
+{
+    // The middle of the number's cell by the grid's pitch.
+    const int i = (number - 1) % GridRows;
+    const int j = (number - 1) / GridRows;
+    return QPoint(
+        GridLeft + ColumnPitch * j + ColumnPitch / 2, GridTop + RowPitch * i + RowPitch / 2);
+}

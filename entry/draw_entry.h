@@ -59,6 +59,9 @@ class DrawEntryWindow final : public AnalyzerWindow {
 public:
     DrawEntryWindow(AnalyzerWindow* parent, const QString& caption);
 
+    // A typed number is selected or deselected as a press in the middle of its cell is.
+    std::optional<QPoint> NumberPoint(std::int16_t number) const override;
+
     // The entry being edited: five slots, each 0 (empty) or a number 1..36.
     Draw EntryNumbers {};
     // Whether the entry was complete when it was last drawn; the save button reads it.

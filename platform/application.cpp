@@ -6,6 +6,7 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 Application* Application::instance_ = nullptr;
 
@@ -19,6 +20,9 @@ Application::Application(const QString& name)
     // old platform; with one font for everything, the start loads one font instead of two.
     QApplication::setFont(SystemFont());
     QApplication::setStyle(ProgramStyle());
+    // Every caption is exactly the program's text. Qt appends the application's display name to
+    // each window caption that does not end with it; every caption ends with an empty one.
+    QGuiApplication::setApplicationDisplayName(QString());
 }
 
 Application::~Application()
@@ -86,6 +90,36 @@ void Application::WindowClosed(Window* window)
 {
     if (focus_window_ == window)
         focus_window_ = window->ParentWindow();
+}
+
+void Application::WindowMinimized(Window* window, bool minimized)
+{
+    if (following_minimize_ || !main_window_)
+        return;
+    following_minimize_ = true;
+    // The main window, then the windows it owns, each before the windows it owns in turn.
+    // (Window has no meta-object of its own, so the windows are told from other widgets by type.)
+    QList<Window*> windows { main_window_.data() };
+    for (QWidget* child : main_window_->findChildren<QWidget*>()) {
+        if (auto* owned = dynamic_cast<Window*>(child))
+            windows.append(owned);
+    }
+    Window* top = nullptr;
+    for (Window* other : windows) {
+        if (other->IsClosing() || !other->IsCreated())
+            continue;
+        top = other;
+        if (other == window)
+            continue;
+        if (minimized && !other->isMinimized())
+            other->showMinimized();
+        else if (!minimized && other->isMinimized())
+            other->showNormal();
+    }
+    following_minimize_ = false;
+    // The last window opened stands above the others; it is the one the user goes on with.
+    if (!minimized)
+        Activate(top);
 }
 
 void Application::Quit(int exit_code) { QCoreApplication::exit(exit_code); }

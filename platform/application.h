@@ -39,6 +39,11 @@ public:
     // covered (Qt's offscreen platform, for one, leaves no window active after a close).
     void Activate(Window* window);
     void WindowClosed(Window* window);
+    // The program minimises and comes back as a whole, as its windows do on a window manager that
+    // minimises a window with its owners and the windows it owns: when one program window is
+    // minimised or restored, by the user or by the window manager, every other one follows, and
+    // after a restore the window opened last is the active one, on top.
+    void WindowMinimized(Window* window, bool minimized);
 
     void Quit(int exit_code);
 
@@ -57,4 +62,5 @@ private:
     QPointer<Window> main_window_;
     QPointer<Window> focus_window_;
     std::function<bool(Window*)> creation_filter_;
+    bool following_minimize_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/picture.h"
 #include "platform/system_font.h"
+#include "platform/window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -245,13 +246,14 @@ std::unique_ptr<QDialog> CreateResourceDialog(QWidget* owner_client_area, const 
     for (const DialogControl& control : resource.controls)
         AddControl(dialog.get(), control);
 
-    // The template places the client area relative to the owner's client area.
+    // The template gives the size of the client area and the place of the dialog window, frame
+    // included, relative to the owner's client area.
     const QRect pixels
         = DialogUnitsToPixels(QRect(resource.x, resource.y, resource.width, resource.height));
     const QPoint origin
         = owner_client_area ? owner_client_area->mapToGlobal(pixels.topLeft()) : pixels.topLeft();
     dialog->setFixedSize(pixels.size());
-    dialog->setGeometry(QRect(origin, pixels.size()));
+    PlaceFrameAt(dialog.get(), origin);
     return dialog;
 }
 
@@ -263,12 +265,9 @@ int RunModalDialog(QWidget* owner_client_area, const QString& name)
 
     QPointer<QWidget> owner = owner_client_area ? owner_client_area->window() : nullptr;
     QPointer<QWidget> focus = QApplication::focusWidget();
-    const bool disable_owner = owner && owner->isEnabled();
-    if (disable_owner) {
-        owner->setEnabled(false);
-        // Disabling a widget disables its child windows too; the dialog must stay usable.
-        dialog->setEnabled(true);
-    }
+    // The dialog is modal to the whole program: the owner takes no input until it ends, but is
+    // not disabled, so its buttons and menu titles keep their look, as on the old platform.
+    dialog->setWindowModality(Qt::ApplicationModal);
 
     QPointer<QDialog> alive = dialog.get();
     const int result = dialog->exec();
@@ -279,10 +278,8 @@ int RunModalDialog(QWidget* owner_client_area, const QString& name)
     }
     dialog.reset();
 
-    if (disable_owner && owner) {
-        owner->setEnabled(true);
+    if (owner)
         owner->activateWindow();
-    }
     if (focus)
         focus->setFocus(Qt::ActiveWindowFocusReason);
     return result;

@@ -26,9 +26,9 @@ struct DialogControl {
     QString name;
 };
 
-// A dialog template: caption, position relative to the owner's client area and client size in
-// dialog units, the window styles by their old names, the font the template names (empty for
-// the system font) and the controls in tab and stacking order.
+// A dialog template: caption, position of the frame relative to the owner's client area and
+// client size in dialog units, the window styles by their old names, the font the template names
+// (empty for the system font) and the controls in tab and stacking order.
 struct DialogTemplate {
     QString caption;
     int x = 0, y = 0, width = 0, height = 0;
@@ -46,10 +46,10 @@ std::optional<DialogTemplate> LoadDialogTemplate(const QString& name);
 // the program uses the system font, so these are the system font's base units.
 QRect DialogUnitsToPixels(const QRect& units);
 
-// Builds the dialog, owned by the top-level window of `owner_client_area` and placed relative to
-// that widget's top-left corner; null when the name is unknown.
+// Builds the dialog, owned by the top-level window of `owner_client_area`, its frame placed
+// relative to that widget's top-left corner; null when the name is unknown.
 std::unique_ptr<QDialog> CreateResourceDialog(QWidget* owner_client_area, const QString& name);
 
-// Runs it modally (the owner is disabled meanwhile) and returns the id that ended it; -1 when
-// the name is unknown.
+// Runs it modally (the owner takes no input meanwhile, yet keeps its look) and returns the id
+// that ended it; -1 when the name is unknown.
 int RunModalDialog(QWidget* owner_client_area, const QString& name);

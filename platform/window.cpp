@@ -4,13 +4,13 @@
 #include "platform/application.h"
 #include "platform/system_font.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,7 +45,93 @@ protected:
     }
 };
 
+// Moves a top-level widget once more when the window manager has reported its frame: Qt places
+// the inside of a window that is shown for the first time at the position asked for, since the
+// frame's extents are not known before the window manager has taken the window. The window
+// manager reports them after it has framed the window, which Qt tells by no event of its own when
+// the inside stays where it was; so after the window is shown the frame is looked for at every
+// move and activation of the window and a few times a second, for a while.
+class FramePlacer final : public QObject {
+public:
+    FramePlacer(QWidget* window, QPoint position)
+        : QObject(window)
+        , window_(window)
+        , position_(position)
+    {
+        setObjectName(ObjectName());
+        window->installEventFilter(this);
+        poll_.setInterval(PollMs);
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            if (++polls_ > MaxPolls)
+                Stop();
+            else
+                PlaceIfFramed();
+        });
+    }
+
+    // The placer of a window, found among its children by this name.
+    static QString ObjectName() { return QStringLiteral("qv-frame-placer"); }
+
+    void SetPosition(QPoint position) { position_ = position; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            polls_ = 0;
+            poll_.start();
+            break;
+        case QEvent::Move:
+        case QEvent::WindowActivate:
+            PlaceIfFramed();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int PollMs = 25;
+    static constexpr int MaxPolls = 200; // five seconds
+
+    void PlaceIfFramed()
+    {
+        if (!window_->isVisible() || window_->frameGeometry() == window_->geometry())
+            return;
+        if (window_->pos() != position_)
+            window_->move(position_);
+        Stop();
+    }
+
+    void Stop()
+    {
+        poll_.stop();
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* window_;
+    QPoint position_;
+    QTimer poll_;
+    int polls_ = 0;
+};
+
 } // namespace
+
+void PlaceFrameAt(QWidget* window, QPoint position)
+{
+    window->move(position);
+    // The class has no meta-object of its own, so it is found by its name.
+    if (QObject* placer
+        = window->findChild<QObject*>(FramePlacer::ObjectName(), Qt::FindDirectChildrenOnly))
+        static_cast<FramePlacer*>(placer)->SetPosition(position);
+    else
+        new FramePlacer(window, position);
+}
 
 ClientArea::ClientArea(Window* window)
     : QWidget(window)
@@ -136,7 +222,13 @@ QPushButton* Window::Button(std::int16_t id) const
 
 void Window::Create()
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    // Qt's window flags become the window manager's hints (on X11 _MOTIF_WM_HINTS and the window
+    // type): a caption bar, and a close box and a minimise box only where the style names them;
+    // the fixed size leaves nothing to resize or maximise. An owned window is of the dialog
+    // type, the one through which Qt names its owner to the window manager (on X11
+    // WM_TRANSIENT_FOR): that keeps it above its owner, hides it with its owner and leaves it out
+    // of the task list. Being owned, not modal, it blocks nothing.
+    Qt::WindowFlags flags = (parent_window_ ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if (attr_.style & WS_CAPTION)
         flags |= Qt::WindowTitleHint;
     if (attr_.style & WS_SYSMENU)
@@ -145,8 +237,8 @@ void Window::Create()
         flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
     // The client area always has the size that the program's coordinates assume; the frame
-    // around it is the window manager's.
-    move(attr_.x, attr_.y);
+    // around it is the window manager's, and it is the frame that stands at (x, y).
+    PlaceFrameAt(this, QPoint(attr_.x, attr_.y));
     MatchDeviceRatio();
     created_ = true;
     InvalidateRect(nullptr, true);
@@ -277,17 +369,32 @@ void Window::MatchDeviceRatio()
         InvalidateRect(nullptr, false);
 }
 
+void Window::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && created_ && !closing_) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool was_minimized = change->oldState() & Qt::WindowMinimized;
+        if (isMinimized() != was_minimized)
+            Application::Instance()->WindowMinimized(this, isMinimized());
+    }
+    QWidget::changeEvent(event);
+}
+
 void Window::keyPressEvent(QKeyEvent* event)
 {
     const bool f10 = event->key() == Qt::Key_F10
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (f10 && menu_) {
-        for (QAction* action : menu_->Bar()->actions()) {
-            if (action->menu() && action->isVisible() && action->isEnabled()) {
-                menu_->Bar()->setActiveAction(action);
-                return;
-            }
+    if (f10 && menu_ && menu_->Bar()->isVisible()) {
+        // The menu bar takes a tap of Alt from the events of its window: Alt pressed (its
+        // shortcut check, then the press), then released. Another F10, like another Alt, leaves
+        // the bar again.
+        for (QEvent::Type type : { QEvent::ShortcutOverride, QEvent::KeyPress }) {
+            QKeyEvent alt_pressed(type, Qt::Key_Alt, Qt::AltModifier);
+            QCoreApplication::sendEvent(this, &alt_pressed);
         }
+        QKeyEvent alt_released(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &alt_released);
+        return;
     }
     QWidget::keyPressEvent(event);
 }

@@ -15,6 +15,13 @@
 
 class Window;
 
+// Puts the top-left corner of a top-level widget's frame at `position`, in screen pixels. Until
+// the window manager has reported the frame's extents the widget's own top-left stands there, so
+// without a window manager (and so without a frame) it is placed at once; with one it is moved
+// again, once, when the extents are known. Frame extents differ from one window manager to the
+// next, so the frame, not the inside, is what is positioned.
+void PlaceFrameAt(QWidget* window, QPoint position);
+
 // The widget that shows a window's Surface. Qt's own paint only copies the Surface to the
 // screen, its device image on a high-density screen; the program's paint runs from the paint
 // cycle of Window.
@@ -62,7 +69,10 @@ public:
     QPushButton* Button(std::int16_t id) const;
     const std::map<std::int16_t, QPushButton*>& Buttons() const { return buttons_; }
 
-    // Applies the creation attributes and shows the window (called by Application::MakeWindow).
+    // Applies the creation attributes and shows the window (called by Application::MakeWindow):
+    // the frame at (x, y), the window manager's decorations for the style, and for a window with
+    // a parent, the parent as its owner (the window manager keeps it above its owner and hides it
+    // with it).
     void Create();
     bool IsCreated() const { return created_; }
 
@@ -102,7 +112,11 @@ protected:
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // F10 opens the first popup of the menu bar (Alt is the menu bar's own).
+    // A window minimised or restored, by the program or the window manager, takes the other
+    // program windows with it.
+    void changeEvent(QEvent* event) override;
+    // F10 does what a tap of Alt does (the menu bar's own key): it highlights the first title of
+    // the menu bar, which Enter or Down then opens with its first item highlighted.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

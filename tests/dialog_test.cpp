@@ -3,6 +3,8 @@
 #include "platform/dialog.h"
 #include "platform/system_font.h"
 
+#include "modal_input.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -92,21 +94,28 @@ protected:
     struct RunResult {
         int result = 0;
         bool found_dialog = false;
-        bool owner_disabled = false;
+        bool owner_blocked = false;
+        bool owner_look_kept = false;
         bool dialog_enabled = false;
+        QRect frame;
+        QRect inside;
     };
 
     // Runs the dialog modally; once it runs, `end` is called with it to end it.
     RunResult RunAndEnd(const char* name, const std::function<void(QDialog*)>& end)
     {
         RunResult run;
+        const QImage look_before = owner_.grab().toImage();
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             run.found_dialog = dialog != nullptr;
-            run.owner_disabled = !owner_.isEnabled();
             if (!dialog)
                 return;
+            run.owner_blocked = !ClickReaches(client_);
+            run.owner_look_kept = owner_.isEnabled() && owner_.grab().toImage() == look_before;
             run.dialog_enabled = dialog->isEnabled();
+            run.frame = dialog->frameGeometry();
+            run.inside = dialog->geometry();
             end(dialog);
         });
         // Should the dialog not end, close it later so that the test fails instead of hanging.
@@ -142,11 +151,12 @@ TEST_F(DialogResourceBuild, DialogMatchesItsTemplate)
         EXPECT_TRUE(dialog->isWindow());
         EXPECT_EQ(dialog->font(), SystemFont());
 
-        // Client area at the template's place relative to the owner's client area, fixed size.
+        // The window at the template's place relative to the owner's client area, the client
+        // area of the template's size, fixed.
         const QRect pixels
             = ExpectedPixels(QRect(resource->x, resource->y, resource->width, resource->height));
-        EXPECT_EQ(dialog->geometry(),
-            QRect(OwnerPosition + ClientOffset + pixels.topLeft(), pixels.size()));
+        EXPECT_EQ(dialog->pos(), OwnerPosition + ClientOffset + pixels.topLeft());
+        EXPECT_EQ(dialog->size(), pixels.size());
         EXPECT_EQ(dialog->minimumSize(), pixels.size());
         EXPECT_EQ(dialog->maximumSize(), pixels.size());
 
@@ -270,13 +280,31 @@ TEST_F(DialogResourceRun, EachWayOfEndingGivesItsResult)
             SCOPED_TRACE(std::string(name) + ", " + end_case.how);
             const RunResult run = RunAndEnd(name, end_case.end);
             EXPECT_TRUE(run.found_dialog);
-            EXPECT_TRUE(run.owner_disabled) << "the owner is disabled while the dialog runs";
+            EXPECT_TRUE(run.owner_blocked) << "the owner takes no input while the dialog runs";
+            EXPECT_TRUE(run.owner_look_kept) << "and is not drawn disabled";
             EXPECT_TRUE(run.dialog_enabled);
             EXPECT_EQ(run.result, end_case.result);
-            EXPECT_TRUE(owner_.isEnabled()) << "enabled again afterwards";
+            EXPECT_TRUE(ClickReaches(client_)) << "the owner takes input again afterwards";
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             EXPECT_TRUE(owner_.findChildren<QDialog*>().isEmpty()) << "the dialog is freed";
         }
+    }
+}
+
+TEST_F(DialogResourceRun, ItsFrameNotItsInsideStandsAtTheTemplatePosition)
+{
+    for (const char* name : { "DIALOG_2", "About" }) {
+        SCOPED_TRACE(name);
+        const DialogTemplate resource = *LoadDialogTemplate(QString::fromLatin1(name));
+        const RunResult run = RunAndEnd(name, [](QDialog* dialog) { dialog->reject(); });
+        ASSERT_TRUE(run.found_dialog);
+        const QRect pixels
+            = ExpectedPixels(QRect(resource.x, resource.y, resource.width, resource.height));
+        EXPECT_EQ(run.frame.topLeft(), OwnerPosition + ClientOffset + pixels.topLeft());
+        EXPECT_EQ(run.inside.size(), pixels.size());
+        // The platform draws a frame, so the inside stands below and right of its corner.
+        EXPECT_GT(run.inside.top(), run.frame.top());
+        EXPECT_GT(run.inside.left(), run.frame.left());
     }
 }
 

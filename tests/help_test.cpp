@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 
 #include "ui/commands.h"
+#include "modal_input.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,18 +13,22 @@ namespace {
 struct Shown {
     QString caption;
     QWidget* owner = nullptr;
-    bool owner_enabled = true;
+    bool owner_blocked = false;
+    bool owner_look_kept = false;
 };
 
 // Chooses a menu item and reports the modal dialog it opened (closed again with Escape's result).
 Shown ChooseAndCatchDialog(Window* window, std::int16_t id)
 {
     Shown shown;
-    QTimer::singleShot(0, [&shown] {
+    const QImage look_before = window->grab().toImage();
+    QTimer::singleShot(0, [&shown, window, &look_before] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             shown.caption = dialog->windowTitle();
             shown.owner = dialog->parentWidget();
-            shown.owner_enabled = shown.owner && shown.owner->isEnabled();
+            shown.owner_blocked = !ClickReaches(window->Client());
+            shown.owner_look_kept
+                = window->isEnabled() && window->grab().toImage() == look_before;
             dialog->reject();
         }
     });
@@ -80,8 +85,9 @@ TEST_F(AppTest, EveryHelpItemOpensItsDialogOwnedByTheCurrentWindow)
         const Shown shown = ChooseAndCatchDialog(window, row.command);
         EXPECT_EQ(shown.caption, QString::fromLatin1(row.caption));
         EXPECT_EQ(shown.owner, window);
-        EXPECT_FALSE(shown.owner_enabled) << "the owner is disabled while the dialog runs";
-        EXPECT_TRUE(window->isEnabled()) << "and enabled again after it";
+        EXPECT_TRUE(shown.owner_blocked) << "the owner takes no input while the dialog runs";
+        EXPECT_TRUE(shown.owner_look_kept) << "its buttons and menu keep their look meanwhile";
+        EXPECT_TRUE(window->isEnabled());
         EXPECT_EQ(Top(), window);
         if (row.second_level)
             Press(window, Command::ExitToSelectDate);

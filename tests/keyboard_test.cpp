@@ -1,8 +1,14 @@
 // Keyboard use: Tab between a window's buttons, Space and Enter press them with the message of a
-// click, F10 and Alt open the menus, Escape closes a help dialog.
+// click, F10 and Alt enter the menus, Escape closes a help dialog, and numbers typed in the views
+// that take numbers by clicks do what a click on them does.
 #include "app_fixture.h"
 
+#include "ui/bar_chart.h"
+#include "views/conjunction_analyzer.h"
 #include "ui/commands.h"
+#include "entry/draw_entry.h"
+#include "history/draw_history.h"
+#include "modal_input.h"
 #include "platform/application.h"
 
 #include <QApplication>
@@ -116,7 +122,7 @@ public:
             if (!escaped_) {
                 escaped_ = true;
                 caption = modal->windowTitle();
-                owner_was_disabled = !owner->isEnabled();
+                owner_was_blocked = !ClickReaches(owner);
                 QTest::keyClick(modal, Qt::Key_Escape);
                 deadline_.setRemainingTime(WaitMs);
             } else if (deadline_.hasExpired()) {
@@ -130,7 +136,7 @@ public:
     }
 
     QString caption;
-    bool owner_was_disabled = false;
+    bool owner_was_blocked = false;
     bool escape_failed = false;
 
 private:
@@ -203,31 +209,38 @@ TEST_F(KeyboardWindow, SpaceEnterAndReturnPressTheFocusedButtonWithTheMessageOfA
     EXPECT_TRUE(Recorder().commands.empty());
 }
 
-TEST_F(KeyboardWindow, F10OrAltOpensTheMenusAndEscapeGivesTheFocusBack)
+TEST_F(KeyboardWindow, F10OrAltHighlightsTheFirstTitleAndEnterOrDownOpensIt)
 {
     QMenuBar* bar = Recorder().GetMenu()->Bar();
+    QAction* first_title = bar->actions().front();
+    ASSERT_NE(first_title->menu(), nullptr);
     const struct {
         const char* name;
-        void (*open)();
-    } openers[] = {
-        { "F10", [] { Key(Qt::Key_F10); } },
-        // Alt pressed and released alone enters the menu bar on its first title; Down opens it.
-        { "Alt, Down",
-            [] {
-                Key(Qt::Key_Alt, Qt::AltModifier);
-                Key(Qt::Key_Down);
-            } },
+        void (*enter)();
+        int open_key;
+    } ways[] = {
+        { "F10, Return", [] { Key(Qt::Key_F10); }, Qt::Key_Return },
+        { "F10, Down", [] { Key(Qt::Key_F10); }, Qt::Key_Down },
+        // Alt pressed and released alone.
+        { "Alt, Down", [] { Key(Qt::Key_Alt, Qt::AltModifier); }, Qt::Key_Down },
+        { "Alt, Enter", [] { Key(Qt::Key_Alt, Qt::AltModifier); }, Qt::Key_Enter },
     };
     for (QWidget* start :
         { static_cast<QWidget*>(Recorder().Client()), static_cast<QWidget*>(Button(3)) }) {
-        for (const auto& opener : openers) {
-            SCOPED_TRACE(opener.name);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.name);
             SCOPED_TRACE(start->metaObject()->className());
             start->setFocus(Qt::OtherFocusReason);
-            opener.open();
+            way.enter();
+            // The first title is highlighted, nothing is open yet.
+            EXPECT_EQ(OpenPopup(), nullptr);
+            EXPECT_EQ(bar->activeAction(), first_title);
+            Key(way.open_key);
             ASSERT_NE(OpenPopup(), nullptr);
             EXPECT_EQ(OpenPopup()->title(), QStringLiteral("About"));
-            // Right goes on to "Help" at the other end of the bar.
+            EXPECT_EQ(OpenPopup()->activeAction(), OpenPopup()->actions().front())
+                << "its first item highlighted";
+            // Right goes on to "Help" at the other end of the bar, open as well.
             PopupKey(Qt::Key_Right);
             ASSERT_NE(OpenPopup(), nullptr);
             EXPECT_EQ(OpenPopup()->title(), QStringLiteral("Help"));
@@ -239,6 +252,26 @@ TEST_F(KeyboardWindow, F10OrAltOpensTheMenusAndEscapeGivesTheFocusBack)
         }
     }
     EXPECT_TRUE(Recorder().commands.empty()) << "opening a menu chooses nothing";
+
+    // A second F10 leaves the bar again, as a second Alt does.
+    Recorder().Client()->setFocus(Qt::OtherFocusReason);
+    Key(Qt::Key_F10);
+    ASSERT_EQ(bar->activeAction(), first_title);
+    Key(Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), Recorder().Client());
+}
+
+TEST_F(KeyboardWindow, F10ThenEnterTwiceChoosesTheFirstItem)
+{
+    Key(Qt::Key_F10);
+    Key(Qt::Key_Return);
+    ASSERT_NE(OpenPopup(), nullptr);
+    PopupKey(Qt::Key_Return);
+    EXPECT_EQ(OpenPopup(), nullptr);
+    ASSERT_EQ(Recorder().commands.size(), 1u);
+    EXPECT_EQ(Recorder().commands.front().id, Command::About);
+    EXPECT_FALSE(Recorder().commands.front().from_control) << "a menu command";
 }
 
 // The whole road by keyboard alone in the real program: a view opened and used with its buttons,
@@ -270,18 +303,21 @@ TEST_F(AppTest, KeyboardAloneOpensAViewPressesItsButtonsAndClosesAHelpDialog)
     key(Qt::Key_Space);
     EXPECT_EQ(State().TestedNumber, 3);
 
-    // F10, Right to "Help", Down to its one item, Return: the dialog runs until Escape.
+    // F10 highlights "Number to Test", Right moves on to "Help", Down opens it on its one item,
+    // Return chooses it: the dialog runs until Escape.
     key(Qt::Key_F10);
-    ASSERT_NE(OpenPopup(), nullptr);
-    EXPECT_EQ(OpenPopup()->title(), QStringLiteral("Number to Test"));
-    PopupKey(Qt::Key_Right);
+    ASSERT_EQ(OpenPopup(), nullptr);
+    QAction* title = view->GetMenu()->Bar()->activeAction();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Number to Test"));
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
     ASSERT_NE(OpenPopup(), nullptr);
     ASSERT_EQ(OpenPopup()->title(), QStringLiteral("Help"));
-    PopupKey(Qt::Key_Down);
     EscapeOnNextDialog watcher(view);
     PopupKey(Qt::Key_Return);
     EXPECT_EQ(watcher.caption, QStringLiteral("Regression Analyses Help"));
-    EXPECT_TRUE(watcher.owner_was_disabled);
+    EXPECT_TRUE(watcher.owner_was_blocked);
     EXPECT_FALSE(watcher.escape_failed) << "Escape left the dialog open";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(view->isEnabled());
@@ -295,4 +331,196 @@ TEST_F(AppTest, KeyboardAloneOpensAViewPressesItsButtonsAndClosesAHelpDialog)
     EXPECT_EQ(State().AnalysisMode, 0);
     EXPECT_EQ(Top(), Main());
     EXPECT_EQ(State().TestedNumber, 3);
+}
+
+namespace {
+
+// A sequence of digits ('0'..'9') and pauses ('p') and the numbers it completes, in order.
+struct TypingCase {
+    const char* keys;
+    std::vector<int> numbers;
+};
+
+std::vector<int> Typed(const char* keys)
+{
+    NumberTyping typing;
+    std::vector<int> numbers;
+    for (const char* key = keys; *key; ++key) {
+        const std::optional<int> number = *key == 'p' ? typing.Pause() : typing.Digit(*key - '0');
+        if (number)
+            numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+} // namespace
+
+TEST(NumberTyping, TwoDigitsOrOneAndAPauseAndFourToNineAtOnce)
+{
+    const TypingCase cases[] = {
+        { "07", { 7 } },
+        { "17", { 17 } },
+        { "36", { 36 } },
+        { "1p", { 1 } },
+        { "3p", { 3 } },
+        { "4", { 4 } },
+        { "9", { 9 } },
+        { "45", { 4, 5 } },
+        { "125", { 12, 5 } },
+        { "031020", { 3, 10, 20 } },
+        // What the window then ignores still ends the number: 0, and 37 and above.
+        { "0p", { 0 } },
+        { "00", { 0 } },
+        { "37", { 37 } },
+        { "39", { 39 } },
+        { "p", {} },
+        { "1", {} },
+        { "1pp", { 1 } },
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(Typed(c.keys), c.numbers);
+    }
+}
+
+namespace {
+
+// Types keys on the window that has the keyboard focus, each as a separate press.
+void Type(const char* keys)
+{
+    for (const char* key = keys; *key; ++key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key(Qt::Key_0 + (*key - '0')));
+    }
+    Settle();
+}
+
+QImage Picture(Window* window)
+{
+    return window->ClientSurface().Image().copy();
+}
+
+class TypedNumbers : public AppTest {
+protected:
+    // The entry window on the next, not yet entered draw.
+    DrawEntryWindow* OpenNewDrawEntry()
+    {
+        AnalyzerWindow* select_date = Open(EntryDateButton);
+        State().RingCursor = RecentRows;
+        State().SelectedDraw = std::int16_t(App().History().TotalDraws());
+        SendPrivateCommand(CmCalendar);
+        Press(select_date, Command::OpenSecondLevel);
+        return dynamic_cast<DrawEntryWindow*>(Top());
+    }
+
+    static void ClickAt(Window* window, QPoint point)
+    {
+        QTest::mousePress(window->Client(), Qt::LeftButton, {}, point);
+        Settle();
+    }
+
+    static constexpr std::int16_t EntryDateButton = 1006;
+    static constexpr std::int16_t ConjunctionButton = 1002;
+    static constexpr std::int16_t PatternsButton = 1005;
+    static constexpr std::int16_t RegressionButton = 1001;
+};
+
+} // namespace
+
+TEST_F(TypedNumbers, InTheEntryWindowTheyToggleNumbersExactlyAsClicksDo)
+{
+    DrawEntryWindow* entry = OpenNewDrawEntry();
+    ASSERT_NE(entry, nullptr);
+    const QImage untouched = Picture(entry);
+    Type("031020");
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 3, 10, 20 }));
+    const QImage typed = Picture(entry);
+    EXPECT_NE(typed, untouched);
+
+    // A fresh entry clicked at other points of the same three cells looks the same.
+    Press(entry, Command::ExitToSelectDate);
+    entry = OpenNewDrawEntry();
+    ASSERT_NE(entry, nullptr);
+    for (QPoint cell_corner : { QPoint(59, 219), QPoint(96, 255), QPoint(175, 336) })
+        ClickAt(entry, cell_corner);
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 3, 10, 20 }));
+    EXPECT_EQ(Picture(entry), typed);
+
+    // Typing a selected number deselects it, as a click does; the pause ends a 1, 2 or 3.
+    Type("3");
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 3, 10, 20 })) << "3 waits for a second digit";
+    EXPECT_TRUE(entry->TypingPause().isActive());
+    EXPECT_EQ(entry->TypingPause().interval(), 1000);
+    entry->EndTypingPause();
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 0, 10, 20 }));
+
+    // 0, numbers above 36 and other keys change nothing.
+    const QImage before = Picture(entry);
+    Type("00");
+    Type("37");
+    Type("0");
+    entry->EndTypingPause();
+    for (int key : { Qt::Key_A, Qt::Key_Minus, Qt::Key_Plus }) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        Settle();
+    }
+    // A digit with Ctrl or Alt is no number either; and another key drops a first digit.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5, Qt::ControlModifier);
+    Type("1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    Type("7");
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 7, 10, 20 })) << "7 alone, not 17";
+    ClickAt(entry, QPoint(60, 400));
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 0, 10, 20 }));
+    EXPECT_EQ(Picture(entry), before);
+
+    // Enter and Space still press the focused button.
+    entry->Button(Command::ExitToSelectDate)->setFocus(Qt::TabFocusReason);
+    Type("5");
+    EXPECT_EQ(entry->EntryNumbers, (Draw { 0, 0, 5, 10, 20 })) << "typed on a focused button";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(State().AnalysisMode, 7) << "Space pressed \"Exit without Saving\"";
+}
+
+TEST_F(TypedNumbers, InTheConjunctionAnalyzerAndThePatternsTheyPickAsAClickDoes)
+{
+    auto* conjunction = static_cast<ConjunctionAnalyzerWindow*>(Open(ConjunctionButton));
+    ASSERT_EQ(State().AnalysisMode, 3);
+    Type("17");
+    EXPECT_EQ(State().TestedNumber, 17);
+    const QImage typed = Picture(conjunction);
+    ClickAt(conjunction, QPoint(BarX(5), 100));
+    ASSERT_EQ(State().TestedNumber, 5);
+    EXPECT_NE(Picture(conjunction), typed);
+    // The left edge of 17's column, higher up: the same chart.
+    ClickAt(conjunction, QPoint(BarX(17) - 8, 40));
+    EXPECT_EQ(State().TestedNumber, 17);
+    EXPECT_EQ(Picture(conjunction), typed);
+    Type("39");
+    Type("0");
+    conjunction->EndTypingPause();
+    EXPECT_EQ(State().TestedNumber, 17) << "39 and 0 pick nothing";
+    Press(conjunction, Command::ExitToMain);
+
+    AnalyzerWindow* patterns = Open(PatternsButton);
+    ASSERT_EQ(State().AnalysisMode, 6);
+    Type("2");
+    patterns->EndTypingPause();
+    EXPECT_EQ(State().TestedNumber, 2);
+    Type("25");
+    EXPECT_EQ(State().TestedNumber, 25);
+    const QImage typed_grid = Picture(patterns);
+    ClickAt(patterns, QPoint(10, 9 * 3 + 30));
+    ASSERT_EQ(State().TestedNumber, 3);
+    ClickAt(patterns, QPoint(600, 9 * 25 + 25));
+    EXPECT_EQ(Picture(patterns), typed_grid);
+    Press(patterns, Command::ExitToMain);
+
+    // A view that takes no number by clicks takes none by typing.
+    AnalyzerWindow* regression = Open(RegressionButton);
+    Type("9");
+    EXPECT_EQ(State().TestedNumber, 25);
+    EXPECT_FALSE(regression->TypingPause().isActive());
 }

@@ -204,7 +204,7 @@ struct CaughtDialog {
     bool shown = false;
     QString caption;
     QWidget* owner = nullptr;
-    bool owner_disabled = false;
+    bool owner_blocked = false;
 };
 
 class Soak {
@@ -468,7 +468,9 @@ private:
         caught.shown = true;
         caught.caption = dialog->windowTitle();
         caught.owner = dialog->parentWidget();
-        caught.owner_disabled = caught.owner && !caught.owner->isEnabled();
+        // Modal to the whole program: the owner takes no input, and is not drawn disabled.
+        caught.owner_blocked = caught.owner && caught.owner->isEnabled()
+            && dialog->windowModality() == Qt::ApplicationModal;
         switch (Uniform(0, 2)) {
         case 0:
             if (QPushButton* ok = dialog->findChild<QPushButton*>()) {
@@ -521,10 +523,10 @@ private:
         } else if (opens_dialog) {
             if (!caught.shown)
                 Fail(what + " opened no dialog");
-            else if (caught.owner != focus || !caught.owner_disabled)
+            else if (caught.owner != focus || !caught.owner_blocked)
                 Fail(what
-                    + ": the dialog was not owned by the window with the focus, or that "
-                      "window was not disabled while it ran");
+                    + ": the dialog was not owned by the window with the focus, or was not "
+                      "modal to the program while that window kept its look");
             else
                 ++dialogs_;
         } else if (caught.shown) {

@@ -2,10 +2,12 @@
 #include "ui/analyzer_window.h"
 
 #include "ui/commands.h"
+#include "history/draw_history.h"
 #include "platform/application.h"
 #include "platform/picture.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 
 AnalyzerWindow::AnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
@@ -13,6 +15,9 @@ AnalyzerWindow::AnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
 {
     // The class icon of every program window.
     setWindowIcon(QIcon(QPixmap::fromImage(LoadPngPicture(QStringLiteral(":/resources/qv.png")))));
+    typing_pause_.setSingleShot(true);
+    typing_pause_.setInterval(TypingPauseMs);
+    connect(&typing_pause_, &QTimer::timeout, this, [this] { EndTypingPause(); });
 }
 
 AnalyzerWindow::~AnalyzerWindow() { DeleteObject(Bitmap); }
@@ -133,4 +138,84 @@ void AnalyzerWindow::SetViewAttributes()
 void AnalyzerWindow::LoadMenuResource(const char* name)
 {
     SetMenu(LoadMenu(QString::fromLatin1(name)));
+}
+
+namespace {
+
+// The digit of a key 0..9 typed without modifiers (the keypad's included), or -1.
+int TypedDigit(const QKeyEvent* event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return -1;
+    if (event->key() < Qt::Key_0 || event->key() > Qt::Key_9)
+        return -1;
+    return event->key() - Qt::Key_0;
+}
+
+// A first digit above this one cannot begin a number of two digits in 1..36.
+constexpr int HighestFirstDigit = 3;
+
+} // namespace
+
+std::optional<int> NumberTyping::Digit(int digit)
+{
+    if (first_ >= 0) {
+        const int number = 10 * first_ + digit;
+        first_ = -1;
+        return number;
+    }
+    if (digit > HighestFirstDigit)
+        return digit;
+    first_ = digit;
+    return std::nullopt;
+}
+
+std::optional<int> NumberTyping::Pause()
+{
+    if (first_ < 0)
+        return std::nullopt;
+    const int number = first_;
+    first_ = -1;
+    return number;
+}
+
+std::optional<QPoint> AnalyzerWindow::NumberPoint(std::int16_t) const
+{
+    return std::nullopt;
+}
+
+void AnalyzerWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int digit = TypedDigit(event);
+    if (digit < 0 || !NumberPoint(LowestNumber)) {
+        // Any other key ends a number begun.
+        typing_.Clear();
+        typing_pause_.stop();
+        Window::keyPressEvent(event);
+        return;
+    }
+    // A held digit key types its digit once.
+    if (event->isAutoRepeat())
+        return;
+    typing_pause_.stop();
+    if (const std::optional<int> number = typing_.Digit(digit))
+        TakeTypedNumber(*number);
+    else
+        typing_pause_.start();
+}
+
+void AnalyzerWindow::EndTypingPause()
+{
+    typing_pause_.stop();
+    if (const std::optional<int> number = typing_.Pause())
+        TakeTypedNumber(*number);
+}
+
+void AnalyzerWindow::TakeTypedNumber(int number)
+{
+    if (number < LowestNumber || number > HighestNumber)
+        return;
+    if (const std::optional<QPoint> point = NumberPoint(std::int16_t(number)))
+        Dispatch(Message {
+            WM_LBUTTONDOWN, 0, false, std::int16_t(point->x()), std::int16_t(point->y()) });
 }

@@ -6,8 +6,12 @@
 #include "ui/shared_state.h"
 #include "platform/window.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class AnalyzerWindow;
@@ -56,6 +60,25 @@ struct ButtonSpec {
     std::int16_t height;
 };
 
+// Numbers typed on the keyboard: two digits ("0" "7" or "1" "7"), or one digit and a pause. A
+// first digit 4 to 9 is a number at once, since no second digit can follow it in 1..36.
+class NumberTyping {
+public:
+    // The number the digit 0..9 completes, or nullopt while it waits for a second digit or a
+    // pause. What it completes may lie outside 1..36 (0, or 37 and above).
+    std::optional<int> Digit(int digit);
+    // The pause after a first digit completes it as a number of one digit; nullopt without one.
+    std::optional<int> Pause();
+    bool Waiting() const { return first_ >= 0; }
+    void Clear() { first_ = -1; }
+
+private:
+    int first_ = -1;
+};
+
+// How long a first digit waits for a second one.
+inline constexpr int TypingPauseMs = 1000;
+
 class AnalyzerWindow : public Window {
 public:
     AnalyzerWindow(AnalyzerWindow* parent, const QString& caption);
@@ -69,6 +92,13 @@ public:
     SharedState& State() const;
     DrawHistory& History() const;
 
+    // The client point that a click on the number 1..36 would hit, in a view whose numbers are
+    // chosen by clicks; nullopt elsewhere. A typed number is a press at that point.
+    virtual std::optional<QPoint> NumberPoint(std::int16_t number) const;
+    // The wait of a first typed digit for a second one; its end takes the digit as a number.
+    const QTimer& TypingPause() const { return typing_pause_; }
+    void EndTypingPause();
+
 protected:
     // Paints the picture of the window, if it holds one; views override it.
     void Paint(DeviceContext& context) override;
@@ -76,12 +106,22 @@ protected:
     virtual std::span<const MessageEntry> ClassTable() const { return {}; }
     bool HandleMessage(const Message& message) override;
     void CloseRequested() override;
+    // Digits typed in a view that takes numbers by clicks; other keys go to the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // The steps every view's construction shares.
     void CreateButton(const ButtonSpec& button);
     void CreateButtons(std::span<const ButtonSpec> buttons);
     void SetViewAttributes();
     void LoadMenuResource(const char* name);
+
+private:
+    // A typed number does what a left-button press at its point does; 0 and numbers above 36
+    // do nothing.
+    void TakeTypedNumber(int number);
+
+    NumberTyping typing_;
+    QTimer typing_pause_;
 };
 
 using ViewConstructor = AnalyzerWindow* (*)(AnalyzerWindow* parent, const QString& caption);

@@ -123,3 +123,10 @@ void ConjunctionAnalyzerWindow::Paint(DeviceContext& dc)
         ConjunctionScale);
     DrawBars(dc, CountBars(counts.counts, range.low, count_scale, tested_number), ConjunctionBars);
 }
+
+std::optional<QPoint> ConjunctionAnalyzerWindow::NumberPoint(std::int16_t number) const
+{
+    // On the number's bar, halfway down the pick area.
+    constexpr std::int16_t PressY = 200;
+    return QPoint(BarX(number), PressY);
+}

@@ -28,6 +28,9 @@ public:
     static constexpr std::int16_t NoPick = 1000;
     std::int16_t PickX = NoPick;
 
+    // A typed number picks as a press on its bar does.
+    std::optional<QPoint> NumberPoint(std::int16_t number) const override;
+
 protected:
     void Paint(DeviceContext& dc) override;
     std::span<const MessageEntry> ClassTable() const override;

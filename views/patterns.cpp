@@ -135,3 +135,10 @@ void PatternsWindow::Paint(DeviceContext& dc)
     DrawCaptions(dc);
     DrawPatternGrid(*this);
 }
+
+std::optional<QPoint> PatternsWindow::NumberPoint(std::int16_t number) const
+{
+    // The row band of n runs from y 9n + 25 to 9n + 33; the x of a press plays no part.
+    constexpr std::int16_t PressX = 320;
+    return QPoint(PressX, 9 * number + 29);
+}

@@ -32,6 +32,9 @@ class PatternsWindow final : public AnalyzerWindow {
 public:
     PatternsWindow(AnalyzerWindow* parent, const QString& caption);
 
+    // A typed number chooses as a press in the middle of its row does.
+    std::optional<QPoint> NumberPoint(std::int16_t number) const override;
+
 protected:
     void Paint(DeviceContext& dc) override;
     std::span<const MessageEntry> ClassTable() const override;

@@ -1,0 +1,408 @@
+#!/usr/bin/env bash
+# The real program on a real X server: its own Xvfb, first with the Openbox window manager, then
+# bare. Everything is read back from the X server's own properties (xwininfo, xprop, the root's
+# stacking list) and from the windows' pixels (xwd): where each window's frame stands, which
+# window owns which, captions, the window manager hints of each kind of window, minimising and
+# restoring, a help dialog's place, and numbers typed instead of clicked.
+#
+#   tests/desktop/run.sh BINARY
+#
+# Every process it starts is ended when it ends; a failed check prints what was expected and what
+# the server said, and the exit status is 1.
+set -uo pipefail
+
+BINARY=$(realpath "${1:?usage: run.sh BINARY}")
+WORK=$(mktemp -d /tmp/qv-desktop.XXXXXX)
+PIDS=()
+FAILURES=0
+CHECKS=0
+
+cleanup() {
+    local pid
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${PIDS[i]}
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+# ---- checks -----------------------------------------------------------------------------------
+
+SUITE=""
+check() { # name expected actual
+    CHECKS=$((CHECKS + 1))
+    if [[ "$2" != "$3" ]]; then
+        FAILURES=$((FAILURES + 1))
+        printf 'FAIL [%s] %s\n  expected: %s\n  the server said: %s\n' "$SUITE" "$1" "$2" "$3"
+    fi
+}
+
+# Runs a command until it succeeds, every 50 ms, for at most $1 seconds.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS >= deadline)) && return 1
+        sleep 0.05
+    done
+}
+
+# ---- reading the server -----------------------------------------------------------------------
+
+hex() { printf '0x%x' "$1"; }
+# The mapped client window with exactly this caption (Qt's hidden group leader shares the main
+# window's name but is never mapped).
+window_named() { xdotool search --onlyvisible --name "^$(sed 's/[][().*^$|+?\\]/\\&/g' <<<"$1")\$" 2>/dev/null | head -n 1; }
+caption_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
+is_viewable() { [[ $(map_state "$1") == IsViewable ]]; }
+is_unmapped() { [[ $(map_state "$1") != IsViewable ]]; }
+# Absolute x,y of the inside of a window.
+inside_at() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x "," y}'; }
+# Left and top frame extents ("0 0" without a window manager).
+extents() {
+    local e
+    e=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p' | tr -d ' ')
+    [[ -z $e ]] && echo "0 0" || awk -F, '{print $1, $3}' <<<"$e"
+}
+frame_at() {
+    local inside e
+    inside=$(inside_at "$1")
+    read -r -a e <<<"$(extents "$1")"
+    echo "$((${inside%,*} - e[0])),$((${inside#*,} - e[1]))"
+}
+height_of() { xwininfo -id "$1" | awk '/^ *Height:/ {print $NF}'; }
+width_of() { xwininfo -id "$1" | awk '/^ *Width:/ {print $NF}'; }
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+net_state() { xprop -id "$1" _NET_WM_STATE | sed -n 's/^_NET_WM_STATE(ATOM) = //p'; }
+window_type() { xprop -id "$1" _NET_WM_WINDOW_TYPE | sed -n 's/^_NET_WM_WINDOW_TYPE(ATOM) = //p'; }
+# _MOTIF_WM_HINTS as "flags functions decorations" in decimal.
+motif() {
+    xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' \
+        | awk -F', ' '{printf "%d %d %d\n", $1, $2, $3}'
+}
+size_hints_fixed() {
+    local hints min max
+    hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+    min=$(sed -n 's/.*minimum size: \(.*\)$/\1/p' <<<"$hints")
+    max=$(sed -n 's/.*maximum size: \(.*\)$/\1/p' <<<"$hints")
+    [[ -n $min && $min == "$max" ]] && echo fixed || echo "min '$min' max '$max'"
+}
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ','; }
+# Whether window $2 stands above window $1 in the window manager's stacking list.
+above() {
+    local list i a=-1 b=-1
+    read -r -a list <<<"$(stacking)"
+    for i in "${!list[@]}"; do
+        [[ $((list[i])) == $(($1)) ]] && a=$i
+        [[ $((list[i])) == $(($2)) ]] && b=$i
+    done
+    ((a >= 0 && b > a)) && echo above || echo "stacking: ${list[*]}"
+}
+pixels() { xwd -silent -id "$1" | md5sum | cut -d' ' -f1; }
+
+# ---- acting as a user -------------------------------------------------------------------------
+
+MENU_BAR=0
+# A click at client point (x, y) of a program window.
+click() { xdotool mousemove --window "$1" "$2" $(($3 + MENU_BAR)) click 1; }
+keys() { xdotool key --delay 30 "$@"; }
+
+# Waits for a newly shown window with this caption and prints its id.
+await_window() {
+    local id=""
+    local deadline=$((SECONDS + 10))
+    while [[ -z $id ]]; do
+        id=$(window_named "$1")
+        [[ -n $id ]] && break
+        ((SECONDS >= deadline)) && break
+        sleep 0.05
+    done
+    echo "$id"
+}
+
+await_gone() { wait_until 10 bash -c "[[ -z \$(xdotool search --onlyvisible --name '^$1\$') ]]"; }
+
+# Waits until the pixels of a window stop changing after an action, and prints their digest.
+settled_pixels() {
+    local before now
+    before=$(pixels "$1")
+    for _ in $(seq 40); do
+        sleep 0.05
+        now=$(pixels "$1")
+        [[ $now == "$before" ]] && break
+        before=$now
+    done
+    echo "$now"
+}
+
+# Motif bits (functions: resize 2, move 4, minimise 8, maximise 16, close 32; decorations: title 8,
+# menu 16, minimise 32, maximise 64).
+has() { (($1 & $2)) && echo yes || echo no; }
+
+# ---- the checks -------------------------------------------------------------------------------
+
+MAIN_CAPTION="Quorvane Lottery Analyzer"
+
+# Main buttons (centre), the view's caption, its Exit (centre), and for select-date views the
+# caption of the second-level view with its Exit.
+VIEWS=(
+    "124 277|Frequency Analyzer|579 415||"
+    "144 312|Regression Analyzer|527 415||"
+    "164 347|Conjunction Analyzer|579 415||"
+    "184 382|'OVERDUE' Chart|319 415||"
+    "204 417|Frequency Chart - Select Date|473 400|Frequency Chart|518 416"
+    "513 277|Patterns|319 415||"
+    "493 312|Skipping Habit Table|527 415||"
+    "473 347|Archives - Trend Graph Select Date|473 400|Trend Graph|527 415"
+    "453 382|Enter New or Change Old Data - Select Date|473 400|Enter New Data|492 396"
+    "433 417|Random Numbers Generator|524 411||"
+)
+OPEN_SECOND_LEVEL="473 340"
+
+run_suite() { # with-wm | no-wm
+    SUITE=$1
+    local wm_pid="" app_pid
+    if [[ $1 == with-wm ]]; then
+        openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+        wm_pid=$!
+        PIDS+=("$wm_pid")
+        if ! wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
+            check "Openbox starts" "running" "no _NET_SUPPORTING_WM_CHECK on the root window"
+            return
+        fi
+    fi
+
+    rm -rf "$WORK/data" "$WORK/run"
+    mkdir -p "$WORK/data" "$WORK/run"
+    chmod 700 "$WORK/run"
+    XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run" QT_QPA_PLATFORM=xcb \
+        "$BINARY" --data "$WORK/draws.csv" >"$WORK/program-$1.log" 2>&1 &
+    app_pid=$!
+    PIDS+=("$app_pid")
+
+    local main
+    main=$(await_window "$MAIN_CAPTION")
+    if [[ -z $main ]]; then
+        check "main window shown" "a window \"$MAIN_CAPTION\"" "none ($(cat "$WORK/program-$1.log"))"
+        return
+    fi
+    # The inside of every window: the menu bar, then the 638 x 440 client area.
+    MENU_BAR=$(($(height_of "$main") - 440))
+    wait_until 5 bash -c "[[ \$(xwininfo -id $main | awk '/Absolute upper-left X/ {print \$NF}') -ge 0 ]]"
+    if [[ $1 == with-wm ]]; then
+        wait_until 5 bash -c "xprop -id $main _NET_FRAME_EXTENTS | grep -q CARDINAL"
+        # The frame is placed once the window manager has reported its extents.
+        wait_until 5 bash -c "[[ \$(xwininfo -id $main | awk '/Absolute upper-left Y/ {print \$NF}') -gt 0 ]]"
+    fi
+
+    check "main window frame at" "0,0" "$(frame_at "$main")"
+    check "main window width" "638" "$(width_of "$main")"
+    check "main window caption" "$MAIN_CAPTION" "$(caption_of "$main")"
+    check "main window type" "_NET_WM_WINDOW_TYPE_NORMAL" "$(window_type "$main")"
+    check "main window fixed size" "fixed" "$(size_hints_fixed "$main")"
+    check "main window not transient" "" "$(transient_for "$main")"
+    local m
+    read -r -a m <<<"$(motif "$main")"
+    check "main window motif functions close" yes "$(has "${m[1]}" 32)"
+    check "main window motif functions minimise" yes "$(has "${m[1]}" 8)"
+    check "main window motif functions maximise" no "$(has "${m[1]}" 16)"
+    check "main window motif decorations given" yes "$(has "${m[0]}" 2)"
+    check "main window motif decorations title" yes "$(has "${m[2]}" 8)"
+    check "main window motif decorations system menu" yes "$(has "${m[2]}" 16)"
+    check "main window motif decorations minimise" yes "$(has "${m[2]}" 32)"
+    check "main window motif decorations maximise" no "$(has "${m[2]}" 64)"
+    if [[ $1 == with-wm ]]; then
+        local actions
+        actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+        check "main window resizable" no "$(grep -q _NET_WM_ACTION_RESIZE <<<"$actions" && echo yes || echo no)"
+        check "main window maximisable" no "$(grep -q _NET_WM_ACTION_MAXIMIZE <<<"$actions" && echo yes || echo no)"
+    fi
+
+    # Every view: caption, owner, frame, hints; and back with its Exit.
+    local row button caption exit second second_exit view view2 v
+    for row in "${VIEWS[@]}"; do
+        IFS='|' read -r button caption exit second second_exit <<<"$row"
+        click "$main" $button
+        view=$(await_window "$caption")
+        check "view \"$caption\" shown" yes "$([[ -n $view ]] && echo yes || echo "no window of that name")"
+        [[ -z $view ]] && continue
+        check "caption of \"$caption\"" "$caption" "$(caption_of "$view")"
+        check "\"$caption\" transient for the main window" "$(hex "$main")" "$(transient_for "$view")"
+        wait_until 5 bash -c "[[ \$(xwininfo -id $view | awk '/Absolute upper-left Y/ {print \$NF}') -ge 0 ]]"
+        [[ $1 == with-wm ]] && wait_until 5 bash -c "[[ \$(xwininfo -id $view | awk '/Absolute upper-left Y/ {print \$NF}') -gt 0 ]]"
+        check "\"$caption\" frame at" "0,0" "$(frame_at "$view")"
+        check "\"$caption\" fixed size" "fixed" "$(size_hints_fixed "$view")"
+        read -r -a v <<<"$(motif "$view")"
+        # A caption bar and nothing else: Qt asks for moving only (and resizing, which the fixed
+        # size rules out), no close, minimise or maximise.
+        check "\"$caption\" motif functions close" no "$(has "${v[1]}" 32)"
+        check "\"$caption\" motif functions minimise" no "$(has "${v[1]}" 8)"
+        check "\"$caption\" motif functions maximise" no "$(has "${v[1]}" 16)"
+        check "\"$caption\" window type" "_NET_WM_WINDOW_TYPE_DIALOG, _NET_WM_WINDOW_TYPE_NORMAL" "$(window_type "$view")"
+        if [[ -n $second ]]; then
+            click "$view" $OPEN_SECOND_LEVEL
+            view2=$(await_window "$second")
+            check "view \"$second\" shown" yes "$([[ -n $view2 ]] && echo yes || echo "no window of that name")"
+            if [[ -n $view2 ]]; then
+                check "caption of \"$second\"" "$second" "$(caption_of "$view2")"
+                check "\"$second\" transient for \"$caption\"" "$(hex "$view")" "$(transient_for "$view2")"
+                [[ $1 == with-wm ]] && wait_until 5 bash -c "[[ \$(xwininfo -id $view2 | awk '/Absolute upper-left Y/ {print \$NF}') -gt 0 ]]"
+                check "\"$second\" frame at" "0,0" "$(frame_at "$view2")"
+                click "$view2" $second_exit
+                await_gone "$second"
+            fi
+        fi
+        click "$view" $exit
+        if ! await_gone "$(sed 's/[][().*^$|+?\\]/\\&/g' <<<"$caption")"; then
+            check "\"$caption\" closed by its Exit" "gone" "still shown"
+        fi
+    done
+
+    # A help dialog from the keyboard: F10 highlights "About", Right moves to "Help", Down opens
+    # it on its first item, Return chooses "Frequency Analyzer Help".
+    xdotool windowactivate "$main" 2>/dev/null
+    wait_until 5 bash -c "[[ \$(xdotool getwindowfocus) == $main ]]"
+    keys F10 Right Down Return
+    local help
+    help=$(await_window "Frequency Analyses Help")
+    check "help dialog \"Frequency Analyses Help\" by F10 Right Down Return" yes "$([[ -n $help ]] && echo yes || echo "no window of that name")"
+    if [[ -n $help ]]; then
+        check "help dialog caption" "Frequency Analyses Help" "$(caption_of "$help")"
+        check "help dialog transient for the main window" "$(hex "$main")" "$(transient_for "$help")"
+        check "help dialog type" "_NET_WM_WINDOW_TYPE_DIALOG, _NET_WM_WINDOW_TYPE_NORMAL" "$(window_type "$help")"
+        check "help dialog modal" yes "$(grep -q _NET_WM_STATE_MODAL <<<"$(net_state "$help")" && echo yes || echo no)"
+        read -r -a v <<<"$(motif "$help")"
+        check "help dialog motif functions close" yes "$(has "${v[1]}" 32)"
+        check "help dialog motif functions minimise" no "$(has "${v[1]}" 8)"
+        check "help dialog motif functions maximise" no "$(has "${v[1]}" 16)"
+        check "help dialog motif decorations title" yes "$(has "${v[2]}" 8)"
+        check "help dialog motif decorations system menu" yes "$(has "${v[2]}" 16)"
+        check "help dialog motif decorations minimise" no "$(has "${v[2]}" 32)"
+        # Its template: at (46, 14), 223 by 96 dialog units. The font's base units follow from
+        # the size of its inside (a quarter of the mean character width per horizontal unit, an
+        # eighth of the cell height per vertical unit).
+        local w h bx by expected inside
+        w=$(width_of "$help")
+        h=$(height_of "$help")
+        for bx in 4 5 6 7 8 9 10; do (((223 * bx + 2) / 4 == w)) && break; done
+        by=$((h / 12))
+        inside=$(inside_at "$main")
+        [[ $1 == with-wm ]] && wait_until 5 bash -c "[[ \$(xwininfo -id $help | awk '/Absolute upper-left Y/ {print \$NF}') -gt $((${inside#*,} + MENU_BAR + (14 * by + 4) / 8)) ]]"
+        expected="$((${inside%,*} + (46 * bx + 2) / 4)),$((${inside#*,} + MENU_BAR + (14 * by + 4) / 8))"
+        check "help dialog frame at its template position" "$expected" "$(frame_at "$help")"
+        keys Escape
+        await_gone "Frequency Analyses Help" || check "help dialog closed by Escape" "gone" "still shown"
+    fi
+    keys F10 Down Return
+    local about
+    about=$(await_window "About ")
+    check "About box by F10 Down Return, caption \"About \"" "About " "$( [[ -n $about ]] && caption_of "$about")"
+    [[ -n $about ]] && keys Escape && await_gone "About "
+
+    # Numbers typed in the entry window for a new draw: "0" "3" "1" "0" "2" "0" give the same
+    # pixels as clicks on 3, 10 and 20; then "1" "7" in the conjunction analyzer as a click on 17.
+    local select entry typed clicked
+    click "$main" 453 382
+    select=$(await_window "Enter New or Change Old Data - Select Date")
+    if [[ -n $select ]]; then
+        click "$select" 235 330 # 1 Draw Ahead: the next, not yet entered draw
+        sleep 0.2
+        click "$select" $OPEN_SECOND_LEVEL
+        entry=$(await_window "Enter New Data")
+        if [[ -n $entry ]]; then
+            settled_pixels "$entry" >/dev/null
+            keys 0 3 1 0 2 0
+            typed=$(settled_pixels "$entry")
+            click "$entry" 492 396 # Exit without Saving
+            await_gone "Enter New Data"
+            click "$select" $OPEN_SECOND_LEVEL
+            entry=$(await_window "Enter New Data")
+            settled_pixels "$entry" >/dev/null
+            click "$entry" 60 220  # 3
+            click "$entry" 100 254 # 10
+            click "$entry" 170 340 # 20
+            clicked=$(settled_pixels "$entry")
+            check "entry window: 0 3 1 0 2 0 typed looks as 3, 10, 20 clicked (xwd digest)" "$clicked" "$typed"
+            click "$entry" 492 396
+            await_gone "Enter New Data"
+        fi
+        click "$select" 473 400
+        await_gone "Enter New or Change Old Data - Select Date"
+    fi
+    local conj
+    click "$main" 164 347
+    conj=$(await_window "Conjunction Analyzer")
+    if [[ -n $conj ]]; then
+        settled_pixels "$conj" >/dev/null
+        keys 1 7
+        typed=$(settled_pixels "$conj")
+        click "$conj" 130 200 # 6
+        settled_pixels "$conj" >/dev/null
+        click "$conj" 310 100 # 17's column
+        clicked=$(settled_pixels "$conj")
+        check "conjunction analyzer: 1 7 typed looks as 17 clicked (xwd digest)" "$clicked" "$typed"
+    fi
+
+    if [[ $1 == with-wm && -n $conj ]]; then
+        # Owned: activating the main window leaves the view above it.
+        xdotool windowactivate "$main" 2>/dev/null
+        sleep 0.3
+        check "view stacked above the main window after the main window is activated" above "$(above "$main" "$conj")"
+        # Minimising the main window hides its view; restoring brings both back.
+        xdotool windowminimize "$main"
+        wait_until 5 is_unmapped "$conj"
+        check "view after the main window is minimised" IsUnMapped "$(map_state "$conj")"
+        check "main window minimised" yes "$(grep -q _NET_WM_STATE_HIDDEN <<<"$(net_state "$main")" && echo yes || echo no)"
+        xdotool windowactivate "$main" 2>/dev/null
+        wait_until 5 is_viewable "$conj"
+        check "view after the main window is restored" IsViewable "$(map_state "$conj")"
+        check "main window after it is restored" IsViewable "$(map_state "$main")"
+        # The window manager's own minimise of a view takes the main window with it.
+        xdotool windowminimize "$conj"
+        wait_until 5 is_unmapped "$main"
+        check "main window after the view is minimised" IsUnMapped "$(map_state "$main")"
+        xdotool windowactivate "$conj" 2>/dev/null
+        wait_until 5 is_viewable "$main"
+        check "main window after the view is restored" IsViewable "$(map_state "$main")"
+        check "view after it is restored" IsViewable "$(map_state "$conj")"
+        check "view above the main window after the restore" above "$(above "$main" "$conj")"
+    fi
+
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    if [[ -n $wm_pid ]]; then
+        kill "$wm_pid" 2>/dev/null
+        wait "$wm_pid" 2>/dev/null
+    fi
+}
+
+# ---- the X server -----------------------------------------------------------------------------
+
+display=""
+for n in $(seq 90 199); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
+        display=:$n
+        break
+    fi
+done
+[[ -n $display ]] || { echo "test-desktop: no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+export DISPLAY=$display
+if ! wait_until 10 xdpyinfo; then
+    echo "test-desktop: Xvfb did not start on $display" >&2
+    cat "$WORK/xvfb.log" >&2
+    exit 1
+fi
+
+run_suite with-wm
+run_suite no-wm
+
+if ((FAILURES)); then
+    echo "test-desktop: $FAILURES of $CHECKS checks failed"
+    exit 1
+fi
+echo "test-desktop: all $CHECKS checks passed (Xvfb $display with Openbox, then without a window manager)"
