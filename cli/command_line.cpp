@@ -104,7 +104,7 @@ std::string Help(const Subcommand& subcommand)
     for (const OptionSpec& option : subcommand.options) {
         std::string name = "  --" + std::string(option.name);
         if (!option.value.empty())
-            name += " " + std::string(option.value);
+            name.append(" ").append(option.value);
         text += name + "\n      " + std::string(option.help) + "\n";
     }
     text

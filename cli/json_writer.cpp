@@ -48,7 +48,7 @@ void JsonWriter::BeforeValue()
         text_ += ',';
     has_element_.back() = true;
     if (has_element_.size() <= broken_levels_)
-        text_ += "\n" + std::string(has_element_.size(), ' ');
+        text_.append(1, '\n').append(has_element_.size(), ' ');
 }
 
 void JsonWriter::Open(char bracket)
@@ -63,7 +63,7 @@ void JsonWriter::Close(char bracket)
     const bool had_element = has_element_.back();
     has_element_.pop_back();
     if (had_element && has_element_.size() < broken_levels_)
-        text_ += "\n" + std::string(has_element_.size(), ' ');
+        text_.append(1, '\n').append(has_element_.size(), ' ');
     text_ += bracket;
 }
 

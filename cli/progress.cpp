@@ -27,12 +27,15 @@ void RunWithProgress(
             std::chrono::steady_clock::now() - start);
         const std::string line = label + "... " + std::to_string(seconds.count()) + " s";
         width = std::max(width, line.size());
-        Write(io.err, "\r" + line);
+        Write(io.err, "\r");
+        Write(io.err, line);
         std::fflush(io.err);
         shown = true;
     }
     if (shown) {
-        Write(io.err, "\r" + std::string(width, ' ') + "\r");
+        Write(io.err, "\r");
+        Write(io.err, std::string(width, ' '));
+        Write(io.err, "\r");
         std::fflush(io.err);
     }
     done.get(); // passes on an exception of the work

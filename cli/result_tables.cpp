@@ -169,9 +169,11 @@ std::string PrizeText(const std::array<double, 6>& prizes)
 {
     std::string text;
     for (int k = 0; k < MatchKinds; ++k) {
-        if (prizes[std::size_t(k)] > 0)
-            text += (text.empty() ? "" : ",") + std::to_string(k) + "="
-                + FixedCell(prizes[std::size_t(k)], MoneyDecimals).text;
+        if (prizes[std::size_t(k)] <= 0)
+            continue;
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(k) + "=" + FixedCell(prizes[std::size_t(k)], MoneyDecimals).text;
     }
     return text.empty() ? "none" : text;
 }
