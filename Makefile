@@ -111,7 +111,10 @@ soak: build
 # The benchmarks, from a Release build tree of their own inside the build folder (so `make clean`
 # takes it too), end with the summary table of medians and ratios; not part of `make test`.
 BENCH_DIR ?= $(BUILD_DIR)/release
+# The command-line benchmark runs a numpy script beside the program: Debian's numpy.
+BENCH_PACKAGES := python3 python3-numpy
 bench: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release > /dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench
 	@$(BENCH_DIR)/bench/qv_bench

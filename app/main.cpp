@@ -1,12 +1,17 @@
-// Program entry: the command line, then the application object and its event loop.
+// Program entry: a subcommand of the command line, or the options of the windows, the
+// application object and its event loop.
 #include "app/analyzer_app.h"
-#include "history/saved_history.h"
 #include "app/screenshot_tour.h"
+#include "cli/command_line.h"
+#include "history/saved_history.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,10 +27,31 @@ void QuietOffscreenMessages(QtMsgType type, const QMessageLogContext& context, c
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
+// The names that place the user's files: the windows and the subcommands find the same default
+// history file through them.
+void SetProgramNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-lottery-analyzer"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+}
+
+// A subcommand runs without a display: a core application only, no window.
+int RunCommandLine(int argc, char** argv)
+{
+    QCoreApplication qt(argc, argv);
+    SetProgramNames();
+    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    const CommandIo io { stdout, stderr, ::isatty(STDERR_FILENO) == 1 };
+    // No import reader is linked into the program yet; see RunSubcommand.
+    return RunSubcommand(argv[1], arguments, io, ImportReader());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && IsSubcommand(argv[1]))
+        return RunCommandLine(argc, argv);
     // The tour needs no display; the platform must be chosen before Qt starts.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshots") == 0) {
@@ -34,15 +60,16 @@ int main(int argc, char** argv)
         }
     }
     QApplication qt(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quorvane-lottery-analyzer"));
+    SetProgramNames();
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvane Lottery Analyzer"));
-    QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     // Lets the desktop match the windows with the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvane-lottery-analyzer"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Analyzer of the draw history of a lotto game of five numbers out of 36."));
+        QStringLiteral(
+            "Analyzer of the draw history of a lotto game of five numbers out of 36.\n\n")
+        + QString::fromStdString(SubcommandSummary()));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption screenshots(QStringLiteral("screenshots"),

@@ -3,6 +3,7 @@
 #include "bench/app_session.h"
 #include "bench/bench_registry.h"
 #include "history/draw_history.h"
+#include "stats/backtest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,12 @@ constexpr double RedrawTarget = 2.0; // a private command's redraw, times one fu
 constexpr double LoadLimitSeconds = 0.020; // loading the largest history file
 constexpr double StartTarget = 1.5; // start to first paint, times the bare Qt window's
 constexpr double MemoryLimitKb = 20 * 1024; // peak memory above the bare Qt window's
+constexpr double NumpyShareTarget = 1.0 / 20; // the report's wall time, of the numpy script's
+constexpr double ReportMemoryLimitKb = 64 * 1024; // the report's peak memory
+constexpr double BacktestLimitSeconds = 1.0; // six strategies over the largest history
+// The cost per unit at twice the size, against the smaller size's, that still counts as linear.
+constexpr double LinearLow = 0.8;
+constexpr double LinearHigh = 1.25;
 const std::string LargestLoad
     = std::string(HistoryPrefix) + "load/" + std::to_string(MaxArchiveCount);
 const std::string BareStart = std::string(StartPrefix) + "bare-qt-window";
@@ -187,6 +194,70 @@ void PrintStarts(const MedianReporter& reporter)
     }
 }
 
+// The program's report against the numpy script, the largest backtest, and the library's cost
+// per simulated history and per play at two sizes each: a ratio near 1 between the two sizes'
+// costs per unit is a cost in line with the size.
+void PrintCommandLine(const MedianReporter& reporter)
+{
+    std::printf("\n| Command line | Median | Peak memory | Compared | Target |\n"
+                "|---|---:|---:|---:|---|\n");
+    const std::optional<Median> report = reporter.Find(CommandLineReportName);
+    const std::optional<Median> numpy = reporter.Find(CommandLineNumpyName);
+    if (report) {
+        const double peak = report->counters.at(PeakMemoryCounter);
+        std::string compared = "numpy not measured";
+        std::string target = "< 64 MB: " + std::string(Verdict(peak < ReportMemoryLimitKb));
+        if (numpy) {
+            const double share = report->seconds / numpy->seconds;
+            compared = "1/" + RatioText(1 / share) + " of numpy";
+            target = "≤ 1/20 of numpy: " + std::string(Verdict(share <= NumpyShareTarget)) + ", "
+                + target;
+        }
+        std::printf("| report --sims 10000, built-in history | %s | %s | %s | %s |\n",
+            TimeText(report->seconds).c_str(), MegabytesText(peak).c_str(), compared.c_str(),
+            target.c_str());
+    }
+    if (numpy)
+        std::printf("| numpy mc_chance.py, 10000 histories | %s | %s | | |\n",
+            TimeText(numpy->seconds).c_str(),
+            MegabytesText(numpy->counters.at(PeakMemoryCounter)).c_str());
+    if (const std::optional<Median> backtest = reporter.Find(CommandLineBacktestName))
+        std::printf("| backtest, six strategies, %d draws | %s | %s | | < 1 s: %s |\n",
+            MaxArchiveCount, TimeText(backtest->seconds).c_str(),
+            MegabytesText(backtest->counters.at(PeakMemoryCounter)).c_str(),
+            Verdict(backtest->seconds < BacktestLimitSeconds));
+    const struct {
+        const char* prefix;
+        const char* what;
+        int offset; // units = size - offset
+        const char* unit;
+    } scaled[] = {
+        { LibraryReportPrefix, "library report, one thread, simulated histories", 0, "history" },
+        { LibraryBacktestPrefix, "library backtest of six, one thread, draws", StrategyWindow,
+            "play" },
+    };
+    for (const auto& group : scaled) {
+        std::optional<double> first_per_unit;
+        for (const std::string& name : Group(reporter, group.prefix)) {
+            const int size = std::stoi(name.substr(std::string_view(group.prefix).size()));
+            const double seconds = reporter.Find(name)->seconds;
+            const double per_unit = seconds / (size - group.offset);
+            std::string compared = TimeText(per_unit) + " a " + group.unit;
+            std::string target;
+            if (first_per_unit) {
+                const double ratio = per_unit / *first_per_unit;
+                compared += ", × " + RatioText(ratio) + " the smaller's";
+                target
+                    = std::string("linear: ") + Verdict(ratio >= LinearLow && ratio <= LinearHigh);
+            } else {
+                first_per_unit = per_unit;
+            }
+            std::printf("| %s: %d | %s | | %s | %s |\n", group.what, size,
+                TimeText(seconds).c_str(), compared.c_str(), target.c_str());
+        }
+    }
+}
+
 void PrintSummary(const MedianReporter& reporter)
 {
     std::printf("\n## Summary: medians of %d repetitions\n\n", Repetitions);
@@ -197,6 +268,7 @@ void PrintSummary(const MedianReporter& reporter)
         std::printf("The fill was not measured, so the paints have nothing to compare with.\n");
     PrintHistory(reporter, fill ? std::optional(fill->seconds) : std::nullopt);
     PrintStarts(reporter);
+    PrintCommandLine(reporter);
     for (const std::string& failure : reporter.Failed())
         std::printf("\nFailed: %s\n", failure.c_str());
 }
@@ -234,6 +306,7 @@ int main(int argc, char** argv)
     RegisterPaintBenchmarks();
     RegisterHistoryBenchmarks();
     RegisterStartBenchmarks();
+    RegisterCommandLineBenchmarks();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);

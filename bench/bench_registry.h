@@ -11,7 +11,14 @@ inline constexpr const char* PaintPrefix = "paint/";
 inline constexpr const char* RedrawPrefix = "redraw/";
 inline constexpr const char* HistoryPrefix = "history/";
 inline constexpr const char* StartPrefix = "start/";
-// The counter of the start benchmarks: the child's peak resident memory, in kB.
+inline constexpr const char* CommandLinePrefix = "cli/";
+inline constexpr const char* CommandLineReportName = "cli/report-sims-10000";
+inline constexpr const char* CommandLineNumpyName = "cli/numpy-mc_chance-10000";
+inline constexpr const char* CommandLineBacktestName = "cli/backtest-32767-draws";
+// The library's runs at two sizes: "<prefix><simulations>" and "<prefix><draws>".
+inline constexpr const char* LibraryReportPrefix = "cli/library-report-sims/";
+inline constexpr const char* LibraryBacktestPrefix = "cli/library-backtest-draws/";
+// The counter of the start and command-line benchmarks: the child's peak resident memory, in kB.
 inline constexpr const char* PeakMemoryCounter = "peak_kB";
 
 // Every benchmark is repeated and reported by the median of its repetitions.
@@ -37,3 +44,4 @@ BenchFolders& Folders();
 void RegisterPaintBenchmarks();
 void RegisterHistoryBenchmarks();
 void RegisterStartBenchmarks();
+void RegisterCommandLineBenchmarks();

@@ -30,6 +30,7 @@ constexpr Layer Layers[] = {
     { "views", 4 },
     { "calendar", 4 },
     { "entry", 4 },
+    { "cli", 4 },
     { "app", 5 },
 };
 

@@ -1,0 +1,193 @@
+// Command-line benchmarks: the real program's report of 10,000 simulated histories against the
+// numpy script a user would write instead (wall time and peak memory of each child), the
+// backtest of all six strategies over the largest history, and the library's report and
+// backtest at two sizes each on one thread, to show that the cost grows in line with the
+// simulations and draws.
+#include "bench/bench_registry.h"
+
+#include "history/history_file.h"
+#include "stats/backtest.h"
+#include "stats/random_source.h"
+#include "stats/report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string Python = "/usr/bin/python3";
+const std::string NumpyScript = QV_SOURCE_DIR "/../shared/peers/mc_chance.py";
+const std::string HistoryBlock = QV_SOURCE_DIR "/resources/history.bin";
+constexpr int ReportSims = 10000;
+// The draws of the random histories the backtests play on come from this seed.
+constexpr std::uint64_t HistorySeed = 20240612;
+// The library runs, at two sizes each: the simulations of a report, the draws of a backtest.
+constexpr int ReportSimsSizes[] = { ReportSims / 2, ReportSims };
+constexpr int BacktestDraws[] = { (MaxArchiveCount + 1) / 2, MaxArchiveCount };
+// The numpy script takes seconds and gigabytes: fewer repetitions of it.
+constexpr int NumpyRepetitions = 3;
+
+std::int64_t MonotonicNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+struct ChildRun {
+    double seconds = 0;
+    long peak_kb = 0;
+    std::string error;
+};
+
+// Runs a program to its end with its output thrown away: its wall time and the peak resident
+// memory the system counted for it.
+ChildRun RunChild(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    pid_t pid = 0;
+    const std::int64_t start = MonotonicNanoseconds();
+    const int spawn_error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawn_error) {
+        run.error = "cannot start " + arguments[0] + ": " + std::strerror(spawn_error);
+        return run;
+    }
+    int status = 0;
+    rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
+    run.seconds = double(MonotonicNanoseconds() - start) * 1e-9;
+    run.peak_kb = usage.ru_maxrss; // kB on Linux
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        run.error = arguments[0] + " " + arguments[1] + " failed";
+    return run;
+}
+
+void BM_Child(benchmark::State& state, const std::vector<std::string>* arguments)
+{
+    long peak_kb = 0;
+    for (auto _ : state) {
+        const ChildRun run = RunChild(*arguments);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        peak_kb = std::max(peak_kb, run.peak_kb);
+    }
+    state.counters[PeakMemoryCounter] = double(peak_kb);
+}
+
+std::vector<Draw> RandomArchive(int draws)
+{
+    Xoshiro256 generator(HistorySeed);
+    std::vector<Draw> archive;
+    for (int i = 0; i < draws; ++i)
+        archive.push_back(RandomDraw(generator));
+    return archive;
+}
+
+void BM_LibraryReport(benchmark::State& state)
+{
+    static const std::vector<Draw> archive = RandomArchive(StoredArchiveCount);
+    ReportOptions options;
+    options.sims = int(state.range(0));
+    options.threads = 1; // the cost of the work itself, apart from how the cores share it
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MakeReport(archive, options));
+}
+
+void BM_LibraryBacktest(benchmark::State& state)
+{
+    const std::vector<Draw> archive = RandomArchive(int(state.range(0)));
+    BacktestOptions options;
+    options.threads = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunBacktest(archive, options));
+}
+
+// Whether numpy can be imported by the system's Python.
+bool NumpyPresent()
+{
+    return RunChild({ Python, "-c", "import numpy" }).error.empty();
+}
+
+} // namespace
+
+void RegisterCommandLineBenchmarks()
+{
+    // A history file the program does not find: the built-in history, as a new user has it.
+    const std::string no_file = QDir(Folders().files).filePath("no-draws.csv").toStdString();
+    static const std::vector<std::string> report { QV_PROGRAM_PATH, "report", "--sims",
+        std::to_string(ReportSims), "--data", no_file };
+    benchmark::RegisterBenchmark(CommandLineReportName, BM_Child, &report)
+        ->Repetitions(Repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(3);
+
+    if (!QFileInfo::exists(QString::fromStdString(NumpyScript)))
+        std::printf("Not measured: the numpy script %s is missing.\n", NumpyScript.c_str());
+    else if (!NumpyPresent())
+        std::printf("Not measured: %s cannot import numpy (python3-numpy).\n", Python.c_str());
+    else {
+        static const std::vector<std::string> numpy { Python, NumpyScript, HistoryBlock,
+            std::to_string(ReportSims) };
+        benchmark::RegisterBenchmark(CommandLineNumpyName, BM_Child, &numpy)
+            ->Repetitions(NumpyRepetitions)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    }
+
+    const QString largest = QDir(Folders().files).filePath(QStringLiteral("draws-largest.csv"));
+    QFile file(largest);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::fromStdString(FormatHistoryFile(RandomArchive(MaxArchiveCount))));
+    file.close();
+    static const std::vector<std::string> backtest { QV_PROGRAM_PATH, "backtest", "--data",
+        largest.toStdString() };
+    benchmark::RegisterBenchmark(CommandLineBacktestName, BM_Child, &backtest)
+        ->Repetitions(Repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
+
+    // One name a size, as the summary keys the rows by name.
+    for (const int size : ReportSimsSizes)
+        Configure(benchmark::RegisterBenchmark(
+                      (std::string(LibraryReportPrefix) + std::to_string(size)).c_str(),
+                      BM_LibraryReport))
+            ->Arg(size)
+            ->Unit(benchmark::kMillisecond);
+    for (const int size : BacktestDraws)
+        Configure(benchmark::RegisterBenchmark(
+                      (std::string(LibraryBacktestPrefix) + std::to_string(size)).c_str(),
+                      BM_LibraryBacktest))
+            ->Arg(size)
+            ->Unit(benchmark::kMillisecond);
+}

@@ -1,0 +1,280 @@
+// Splitting a subcommand's arguments and reading their values.
+#include "cli/arguments.h"
+
+#include "history/history_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr std::string_view OptionStart = "--";
+
+struct SpanWord {
+    ReportSpan span;
+    std::string_view word;
+};
+constexpr SpanWord SpanWords[] = {
+    { ReportSpan::Last312, "312" },
+    { ReportSpan::Last182, "182" },
+    { ReportSpan::Last91, "91" },
+    { ReportSpan::Last28, "28" },
+    { ReportSpan::Last14, "14" },
+    { ReportSpan::All, "all" },
+};
+
+struct FormatWord {
+    OutputFormat format;
+    std::string_view word;
+};
+constexpr FormatWord FormatWords[] = {
+    { OutputFormat::Text, "text" },
+    { OutputFormat::Csv, "csv" },
+    { OutputFormat::Json, "json" },
+};
+
+// The length of a date "YYYY-MM-DD".
+constexpr std::size_t DateLength = 10;
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(
+            text.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos)
+            return parts;
+        start = comma + 1;
+    }
+}
+
+const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_view name)
+{
+    for (const OptionSpec& option : options) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool LooksLikeDate(std::string_view text)
+{
+    return text.size() == DateLength && text[4] == '-' && text[7] == '-'
+        && IsDigits(text.substr(0, 4)) && IsDigits(text.substr(5, 2))
+        && IsDigits(text.substr(8, 2));
+}
+
+// The first draw (from 0) whose date is not before `date`; dates grow with the draws.
+int FirstDrawFrom(std::string_view date, int count)
+{
+    int low = 0, high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (DrawDateText(middle) < date)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+} // namespace
+
+std::optional<std::string> ParsedArguments::Value(std::string_view name) const
+{
+    const auto found = values.find(name);
+    return found == values.end() ? std::nullopt : std::optional(found->second);
+}
+
+ParsedArguments ParseArguments(
+    std::span<const std::string> arguments, std::span<const OptionSpec> options, int max_positional)
+{
+    ParsedArguments parsed;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        if (!argument.starts_with(OptionStart) || argument == OptionStart) {
+            if (argument.starts_with("-") && argument.size() > 1)
+                throw UsageError("unknown option " + argument);
+            if (int(parsed.positional.size()) >= max_positional)
+                throw UsageError("unexpected argument " + Quoted(argument));
+            parsed.positional.push_back(argument);
+            continue;
+        }
+        std::string_view name = std::string_view(argument).substr(OptionStart.size());
+        std::optional<std::string> value;
+        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+            value = std::string(name.substr(equals + 1));
+            name = name.substr(0, equals);
+        }
+        const OptionSpec* option = FindOption(options, name);
+        if (!option)
+            throw UsageError("unknown option --" + std::string(name));
+        if (parsed.Has(name))
+            throw UsageError("--" + std::string(name) + " is given twice");
+        if (option->value.empty()) {
+            if (value)
+                throw UsageError("--" + std::string(name) + " takes no value");
+            value = std::string();
+        } else if (!value) {
+            if (i + 1 >= arguments.size())
+                throw UsageError("--" + std::string(name) + " needs a value ("
+                    + std::string(option->value) + ")");
+            value = arguments[++i];
+        }
+        parsed.values.emplace(std::string(name), *value);
+    }
+    return parsed;
+}
+
+long long ParseWholeNumber(
+    std::string_view option, std::string_view text, long long lowest, long long highest)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!IsDigits(text) || error != std::errc() || end != text.data() + text.size()
+        || value < lowest || value > highest)
+        throw UsageError("--" + std::string(option) + " " + Quoted(text)
+            + " is not a whole number from " + std::to_string(lowest) + " to "
+            + std::to_string(highest));
+    return value;
+}
+
+std::uint64_t ParseSeed(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!IsDigits(text) || error != std::errc() || end != text.data() + text.size())
+        throw UsageError("--seed " + Quoted(text) + " is not a whole number from 0 to "
+            + std::to_string(std::numeric_limits<std::uint64_t>::max()));
+    return value;
+}
+
+double ParseAmount(std::string_view option, std::string_view text)
+{
+    double value = 0;
+    const auto [end, error]
+        = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    const bool plain = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos;
+    if (!plain || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)
+        || value > MaxAmount)
+        throw UsageError("--" + std::string(option) + " " + Quoted(text)
+            + " is not an amount such as 2 or 2.50 (at most 1000000000000)");
+    return value;
+}
+
+ReportSpan ParseSpan(std::string_view text)
+{
+    for (const SpanWord& word : SpanWords) {
+        if (word.word == text)
+            return word.span;
+    }
+    throw UsageError("--span " + Quoted(text) + " is not one of 312, 182, 91, 28, 14, all");
+}
+
+OutputFormat ParseFormat(std::string_view text, std::span<const OutputFormat> allowed)
+{
+    std::string names;
+    for (const OutputFormat format : allowed) {
+        if (FormatName(format) == text)
+            return format;
+        names += (names.empty() ? "" : ", ") + std::string(FormatName(format));
+    }
+    throw UsageError("--format " + Quoted(text) + " is not one of " + names);
+}
+
+std::vector<Strategy> ParseStrategies(std::string_view text)
+{
+    std::vector<Strategy> strategies;
+    for (const std::string_view name : SplitCommas(text)) {
+        const std::optional<Strategy> strategy = StrategyNamed(name);
+        if (!strategy) {
+            std::string names;
+            for (const Strategy known : AllStrategies)
+                names += (names.empty() ? "" : ", ") + std::string(StrategyName(known));
+            throw UsageError("--strategies: " + Quoted(name) + " is not one of " + names);
+        }
+        if (std::find(strategies.begin(), strategies.end(), *strategy) != strategies.end())
+            throw UsageError("--strategies: " + Quoted(name) + " is named twice");
+        strategies.push_back(*strategy);
+    }
+    return strategies;
+}
+
+std::array<double, 6> ParsePrizes(std::string_view text)
+{
+    std::array<double, 6> prizes {};
+    std::array<bool, 6> given {};
+    for (const std::string_view item : SplitCommas(text)) {
+        const std::size_t equals = item.find('=');
+        if (equals != 1 || item[0] < '0' || item[0] > '5')
+            throw UsageError("--prizes: " + Quoted(item)
+                + " is not MATCHES=AMOUNT with MATCHES 0 to 5, such as 3=10");
+        const auto matches = std::size_t(item[0] - '0');
+        if (given[matches])
+            throw UsageError(
+                "--prizes: the prize for " + std::string(1, item[0]) + " matches is given twice");
+        given[matches] = true;
+        prizes[matches] = ParseAmount("prizes", item.substr(equals + 1));
+    }
+    return prizes;
+}
+
+int ResolveDraw(std::string_view option, std::string_view text, int count)
+{
+    const std::string named = "--" + std::string(option) + " " + std::string(text);
+    if (IsDigits(text)) {
+        const long long draw = ParseWholeNumber(option, text, 1, MaxArchiveCount);
+        if (draw > count)
+            throw DataError(named + ": the history holds draws 1 to " + std::to_string(count));
+        return int(draw);
+    }
+    if (!LooksLikeDate(text))
+        throw UsageError(named + " is neither a draw number nor a date YYYY-MM-DD");
+    const int first = FirstDrawFrom(text, count);
+    if (first < count && DrawDateText(first) == text)
+        return first + 1;
+    if (first >= count)
+        throw DataError(named + ": the history ends with draw " + std::to_string(count) + " on "
+            + DrawDateText(count - 1));
+    if (first == 0)
+        throw DataError(named + ": the history begins with draw 1 on " + DrawDateText(0));
+    throw DataError(named + " is not the date of a draw: draw " + std::to_string(first) + " was on "
+        + DrawDateText(first - 1) + " and draw " + std::to_string(first + 1) + " on "
+        + DrawDateText(first));
+}
+
+std::string_view SpanName(ReportSpan span)
+{
+    for (const SpanWord& word : SpanWords) {
+        if (word.span == span)
+            return word.word;
+    }
+    return "312";
+}
+
+std::string_view FormatName(OutputFormat format)
+{
+    for (const FormatWord& word : FormatWords) {
+        if (word.format == format)
+            return word.word;
+    }
+    return "text";
+}

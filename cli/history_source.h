@@ -1,0 +1,32 @@
+// The history a subcommand reads: the same file as the windows (--data FILE, or draws.csv in the
+// user's data folder) or, when there is none, the built-in history; a damaged file is refused and
+// left exactly as it is.
+#pragma once
+
+#include "history/draw_history.h"
+#include "history/saved_history.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The option every subcommand takes for its history file, as the windows do.
+inline constexpr std::string_view DataOption = "data";
+
+// The history file: `data_file` (the value of --data) when given, else the windows' default file.
+// A --data value that cannot name a history file is a UsageError.
+std::unique_ptr<SavedHistory> OpenHistoryFile(const std::optional<std::string>& data_file);
+
+struct LoadedHistory {
+    std::vector<Draw> archive; // oldest first
+    std::string origin; // "the history file PATH" or "the built-in history"
+};
+
+// Reads the history file, or the built-in history when the file does not exist. A file that
+// cannot be read or fails its checks is a DataError naming the file and the line at fault; unlike
+// the windows, which keep a damaged file aside and go on, nothing is moved or written.
+LoadedHistory LoadHistory(const SavedHistory& file);
+
+// The draws of the program's built-in history block; a DataError if it is missing or refused.
+std::vector<Draw> BuiltInArchive();

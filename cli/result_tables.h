@@ -1,0 +1,26 @@
+// The report and the backtest as tables: what each statistic is, its value, its p-value and the
+// plain sentence that says what it means.
+#pragma once
+
+#include "cli/output_tables.h"
+#include "stats/backtest.h"
+#include "stats/report.h"
+
+#include <string>
+
+// Decimals printed: enough for the smallest simulated p-value of MaxSims histories.
+inline constexpr int PValueDecimals = 6;
+inline constexpr int SlopeDecimals = 6;
+inline constexpr int StatisticDecimals = 3;
+inline constexpr int MoneyDecimals = 2;
+// The most frequent pairs listed; every pair is tested at once by the top pair's p-value.
+inline constexpr int PairsListed = 10;
+
+// What the tables say about the history they stand on.
+struct HistoryFacts {
+    std::string origin; // where the draws came from
+    int draws = 0;
+};
+
+Document ReportDocument(const Report& report, const HistoryFacts& history);
+Document BacktestDocument(const BacktestReport& report, const HistoryFacts& history);

@@ -1,0 +1,467 @@
+// The subcommands through the real program: exit codes and messages, help, a report the same
+// byte for byte, well-formed CSV and JSON, the p-values the library gives, a damaged file left as
+// it is, both ends of the history's size, and a running window copy's lock.
+#include "history/history_file.h"
+#include "stats/backtest.h"
+#include "stats/random_source.h"
+#include "stats/report.h"
+#include "tests/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString Program = QStringLiteral(QV_PROGRAM_PATH);
+// The p-values are printed with six decimals.
+constexpr double PrintedPrecision = 0.5e-6 + 1e-12;
+
+struct Ran {
+    int exit_code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program without a display: no platform, no DISPLAY, no WAYLAND_DISPLAY, so that a
+// subcommand that made a window would fail.
+Ran RunProgram(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(Program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return { -1, {}, QStringLiteral("the program did not end normally") };
+    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
+}
+
+QStringList Lines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::vector<Draw> RandomArchive(std::uint64_t seed, int length)
+{
+    Xoshiro256 generator(seed);
+    std::vector<Draw> draws;
+    for (int i = 0; i < length; ++i)
+        draws.push_back(RandomDraw(generator));
+    return draws;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray HistoryText(const std::vector<Draw>& archive)
+{
+    return QByteArray::fromStdString(FormatHistoryFile(archive));
+}
+
+QJsonObject ParseJson(const QString& text)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << qPrintable(error.errorString());
+    EXPECT_TRUE(document.isObject());
+    return document.object();
+}
+
+QJsonArray Rows(const QJsonObject& document, const char* table)
+{
+    return document[QStringLiteral("tables")][QLatin1String(table)][QStringLiteral("rows")]
+        .toArray();
+}
+
+double Field(const QJsonValue& row, const char* name)
+{
+    return row[QLatin1String(name)].toDouble(-1);
+}
+
+// Splits one CSV line, fields in double quotes taking a doubled quote for one.
+QStringList CsvFields(const QString& line)
+{
+    QStringList fields { QString() };
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == c) {
+            fields.back() += c;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            fields.push_back(QString());
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+struct ExitCase {
+    const char* name;
+    QStringList arguments;
+    int exit_code;
+    const char* message; // a part of the first line on standard error
+};
+
+} // namespace
+
+TEST(CommandLine, EveryFailureHasItsExitCodeAndOneClearLine)
+{
+    const ExitCase cases[] = {
+        { "too few sims", { "report", "--sims", "0" }, 2, "--sims \"0\" is not a whole number" },
+        { "too many sims", { "report", "--sims", "1000001" }, 2, "from 1 to 1000000" },
+        { "unknown span", { "report", "--span", "100" }, 2, "--span \"100\" is not one of" },
+        { "unknown format", { "report", "--format", "xml" }, 2, "--format \"xml\"" },
+        { "export has no text", { "export", "--format", "text" }, 2, "is not one of csv, json" },
+        { "unknown option", { "report", "--bogus" }, 2, "unknown option --bogus" },
+        { "option twice", { "report", "--seed", "1", "--seed=2" }, 2, "--seed is given twice" },
+        { "missing value", { "backtest", "--cost" }, 2, "--cost needs a value" },
+        { "stray argument", { "export", "extra" }, 2, "unexpected argument \"extra\"" },
+        { "unknown strategy", { "backtest", "--strategies", "hot,lucky" }, 2, "\"lucky\"" },
+        { "strategy twice", { "backtest", "--strategies", "hot,hot" }, 2, "named twice" },
+        { "bad prize", { "backtest", "--prizes", "6=10" }, 2, "MATCHES=AMOUNT" },
+        { "bad cost", { "backtest", "--cost", "-1" }, 2, "--cost \"-1\" is not an amount" },
+        { "backwards range", { "backtest", "--from", "500", "--to", "400" }, 2,
+            "comes after --to draw 400" },
+        { "first draw played", { "backtest", "--from", "1" }, 2, "no draws before it" },
+        { "not a date", { "report", "--as-of", "02/05/1997" }, 2, "neither a draw number nor" },
+        { "empty data name", { "export", "--data", "" }, 2, "--data needs the name" },
+        { "data folder missing", { "export", "--data", "/no/such/folder/draws.csv" }, 2,
+            "does not exist" },
+        { "import without a file", { "import" }, 2, "needs the name of the file" },
+        { "draw past the history", { "report", "--as-of", "707" }, 1,
+            "the history holds draws 1 to 706" },
+        { "date past the history", { "report", "--as-of", "1997-05-03" }, 1,
+            "ends with draw 706 on 1997-05-02" },
+        { "date between draws", { "backtest", "--to", "1993-11-06" }, 1,
+            "draw 1 was on 1993-11-05 and draw 2 on 1993-11-09" },
+    };
+    for (const ExitCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Ran ran = RunProgram(test.arguments);
+        EXPECT_EQ(ran.exit_code, test.exit_code) << qPrintable(ran.err);
+        EXPECT_TRUE(ran.out.isEmpty()) << qPrintable(ran.out);
+        const QStringList lines = Lines(ran.err);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines[0].startsWith(
+            QStringLiteral("quorvane-lottery-analyzer: ") + test.arguments[0] + ": "))
+            << qPrintable(lines[0]);
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(test.message))) << qPrintable(lines[0]);
+        if (test.exit_code == 2) {
+            ASSERT_GE(lines.size(), 2);
+            EXPECT_TRUE(lines[1].startsWith(
+                QStringLiteral("usage: quorvane-lottery-analyzer ") + test.arguments[0]))
+                << qPrintable(lines[1]);
+        } else {
+            EXPECT_EQ(lines.size(), 1) << "a data error is one line: " << qPrintable(ran.err);
+        }
+    }
+}
+
+TEST(CommandLine, EverySubcommandAndTheProgramExplainThemselves)
+{
+    const struct {
+        const char* name;
+        QStringList options;
+    } subcommands[] = {
+        { "report", { "--span", "--as-of", "--sims", "--seed", "--format", "--data" } },
+        { "backtest",
+            { "--from", "--to", "--strategies", "--prizes", "--cost", "--seed", "--format",
+                "--data" } },
+        { "import", { "--date-format", "--correct", "--data" } },
+        { "export", { "--format", "--data" } },
+    };
+    QProcess windows_help;
+    windows_help.start(Program, { QStringLiteral("--help") });
+    ASSERT_TRUE(windows_help.waitForFinished(60000));
+    const QString help = QString::fromUtf8(windows_help.readAllStandardOutput());
+    for (const auto& subcommand : subcommands) {
+        SCOPED_TRACE(subcommand.name);
+        EXPECT_TRUE(help.contains(QStringLiteral("  ") + subcommand.name + QLatin1Char(' ')))
+            << qPrintable(help);
+        const Ran ran
+            = RunProgram({ QString::fromLatin1(subcommand.name), QStringLiteral("--help") });
+        EXPECT_EQ(ran.exit_code, 0);
+        EXPECT_TRUE(ran.err.isEmpty()) << qPrintable(ran.err);
+        EXPECT_TRUE(ran.out.startsWith(
+            QStringLiteral("usage: quorvane-lottery-analyzer ") + subcommand.name));
+        for (const QString& option : subcommand.options)
+            EXPECT_TRUE(ran.out.contains(QStringLiteral("\n  ") + option)) << qPrintable(option);
+    }
+}
+
+TEST(CommandLine, TheDefaultSeedGivesTheSameReportByteForByteAndAnotherSeedAnother)
+{
+    const QStringList report { QStringLiteral("report"), QStringLiteral("--sims"),
+        QStringLiteral("500") };
+    const Ran first = RunProgram(report);
+    const Ran second = RunProgram(report);
+    ASSERT_EQ(first.exit_code, 0) << qPrintable(first.err);
+    EXPECT_TRUE(first.err.isEmpty())
+        << "no progress line off a terminal: " << qPrintable(first.err);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_TRUE(first.out.contains(QStringLiteral("\nseed: 20240501\n")));
+    EXPECT_TRUE(first.out.contains(QStringLiteral("\nhistory: the built-in history\n")));
+
+    const Ran seeded
+        = RunProgram(report + QStringList { QStringLiteral("--seed"), QStringLiteral("7") });
+    ASSERT_EQ(seeded.exit_code, 0);
+    EXPECT_TRUE(seeded.out.contains(QStringLiteral("\nseed: 7\n")));
+    // The simulated p-values move with the seed; the exact ones do not.
+    const QStringList a = Lines(first.out), b = Lines(seeded.out);
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        differing += a[i] != b[i];
+    EXPECT_GT(differing, 1);
+
+    const QStringList backtest { QStringLiteral("backtest"), QStringLiteral("--strategies"),
+        QStringLiteral("random") };
+    EXPECT_EQ(RunProgram(backtest).out, RunProgram(backtest).out);
+    EXPECT_NE(RunProgram(backtest).out, RunProgram(backtest + QStringList { "--seed", "3" }).out);
+}
+
+TEST(CommandLine, CsvTablesAreWellFormedAndJsonParsesBack)
+{
+    for (const QStringList& arguments : { QStringList { "report", "--sims=50" },
+             QStringList { "backtest", "--prizes", "3=2.5,4=100", "--cost", "1" } }) {
+        SCOPED_TRACE(qPrintable(arguments.join(' ')));
+        const Ran csv = RunProgram(arguments + QStringList { "--format", "csv" });
+        ASSERT_EQ(csv.exit_code, 0) << qPrintable(csv.err);
+        // Tables: "# NAME", a header, rows as wide as the header, a blank line between two.
+        const QStringList blocks = csv.out.split(QStringLiteral("\n\n"));
+        QStringList names;
+        for (const QString& block : blocks) {
+            const QStringList lines = Lines(block);
+            ASSERT_GE(lines.size(), 3) << qPrintable(block);
+            ASSERT_TRUE(lines[0].startsWith(QStringLiteral("# "))) << qPrintable(lines[0]);
+            names.push_back(lines[0].mid(2));
+            const qsizetype width = CsvFields(lines[1]).size();
+            for (qsizetype i = 2; i < lines.size(); ++i)
+                EXPECT_EQ(CsvFields(lines[i]).size(), width) << qPrintable(lines[i]);
+        }
+        EXPECT_EQ(names.front(), QStringLiteral("about"));
+
+        const Ran json = RunProgram(arguments + QStringList { "--format", "json" });
+        ASSERT_EQ(json.exit_code, 0) << qPrintable(json.err);
+        const QJsonObject document = ParseJson(json.out);
+        const QJsonObject tables = document[QStringLiteral("tables")].toObject();
+        // The same tables in both forms, each row with every column.
+        QStringList csv_tables = names.mid(1);
+        csv_tables.sort();
+        EXPECT_EQ(tables.keys(), csv_tables); // keys() comes sorted
+        for (const QString& name : tables.keys()) {
+            const QJsonObject table = tables[name].toObject();
+            const QJsonArray columns = table[QStringLiteral("columns")].toArray();
+            for (const QJsonValue& row : table[QStringLiteral("rows")].toArray())
+                EXPECT_EQ(row.toObject().size(), columns.size()) << qPrintable(name);
+        }
+        EXPECT_EQ(document[QStringLiteral("about")][QStringLiteral("seed")].toString(),
+            QStringLiteral("20240501"));
+    }
+}
+
+TEST(CommandLine, ThePrintedPValuesAreTheLibrarysForTheSameHistoryAndOptions)
+{
+    const std::vector<Draw> archive = StoredArchive();
+    ReportOptions options;
+    options.span = ReportSpan::Last91;
+    options.as_of_draw = 600;
+    options.sims = 400;
+    options.seed = 99;
+    const Report report = MakeReport(archive, options);
+    const Ran ran = RunProgram({ "report", "--span", "91", "--as-of", "1997-01-16", "--sims", "400",
+        "--seed", "99", "--format", "json" });
+    ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
+    ASSERT_EQ(DrawDateText(599), "1997-01-16") << "the date given above is draw 600's";
+    const QJsonObject document = ParseJson(ran.out);
+
+    const QJsonArray summary = Rows(document, "summary");
+    const double expected[] = { report.frequency.evenness.PValue(),
+        report.frequency.top_count.PValue(), report.overdue.longest_gap.PValue(),
+        report.companions.top_count.PValue(), report.gaps.total_fit.PValue() };
+    ASSERT_EQ(summary.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < summary.size(); ++i)
+        EXPECT_NEAR(Field(summary[i], "p_value"), expected[i], PrintedPrecision) << i;
+    EXPECT_NEAR(Field(summary[0], "value"), report.frequency.evenness.value, 0.0005);
+
+    const QJsonArray frequency = Rows(document, "frequency");
+    const QJsonArray gaps = Rows(document, "gaps");
+    const QJsonArray trends = Rows(document, "trends");
+    ASSERT_EQ(frequency.size(), 36);
+    ASSERT_EQ(gaps.size(), 36);
+    ASSERT_EQ(trends.size(), 36);
+    for (int n = 1; n <= 36; ++n) {
+        SCOPED_TRACE(n);
+        const auto at = std::size_t(n);
+        EXPECT_EQ(Field(frequency[n - 1], "count"), report.frequency.numbers[at].count);
+        EXPECT_NEAR(Field(frequency[n - 1], "p_value"), report.frequency.numbers[at].p_value,
+            PrintedPrecision);
+        EXPECT_NEAR(
+            Field(gaps[n - 1], "p_value"), report.gaps.numbers[at].fit.PValue(), PrintedPrecision);
+        EXPECT_NEAR(Field(trends[n - 1], "p_value_91"), report.trends.numbers[at][3].p_value,
+            PrintedPrecision);
+    }
+
+    BacktestOptions play;
+    play.first_draw = 400;
+    play.last_draw = 650;
+    play.strategies = { Strategy::Overdue, Strategy::Random, Strategy::Hot };
+    play.seed = 5;
+    const BacktestReport backtest = RunBacktest(archive, play);
+    const Ran played = RunProgram({ "backtest", "--from", "400", "--to", "650", "--strategies",
+        "overdue,random,hot", "--seed", "5", "--format", "json" });
+    ASSERT_EQ(played.exit_code, 0) << qPrintable(played.err);
+    const QJsonArray strategies = Rows(ParseJson(played.out), "strategies");
+    ASSERT_EQ(strategies.size(), 3);
+    for (qsizetype i = 0; i < strategies.size(); ++i) {
+        const StrategyResult& result = backtest.results[std::size_t(i)];
+        EXPECT_EQ(strategies[i][QStringLiteral("strategy")].toString().toStdString(),
+            StrategyName(result.strategy));
+        EXPECT_EQ(Field(strategies[i], "matches"), double(result.matches));
+        EXPECT_NEAR(Field(strategies[i], "p_value"), result.p_value, PrintedPrecision);
+    }
+}
+
+TEST(CommandLine, ExportGivesTheHistoryFileItselfAndJsonOfTheSameDraws)
+{
+    const Ran csv = RunProgram({ "export" });
+    ASSERT_EQ(csv.exit_code, 0) << qPrintable(csv.err);
+    EXPECT_EQ(csv.out.toUtf8(), HistoryText(StoredArchive()));
+
+    const Ran json = RunProgram({ "export", "--format", "json" });
+    const QJsonArray draws = ParseJson(json.out)[QStringLiteral("draws")].toArray();
+    const std::vector<Draw> archive = StoredArchive();
+    ASSERT_EQ(draws.size(), qsizetype(archive.size()));
+    for (const std::size_t i : { std::size_t(0), std::size_t(353), archive.size() - 1 }) {
+        EXPECT_EQ(draws[qsizetype(i)][QStringLiteral("draw")].toInt(), int(i) + 1);
+        EXPECT_EQ(draws[qsizetype(i)][QStringLiteral("date")].toString().toStdString(),
+            DrawDateText(int(i)));
+        const QJsonArray numbers = draws[qsizetype(i)][QStringLiteral("numbers")].toArray();
+        ASSERT_EQ(numbers.size(), 5);
+        for (qsizetype k = 0; k < 5; ++k)
+            EXPECT_EQ(numbers[k].toInt(), archive[i][std::size_t(k)]);
+    }
+}
+
+TEST(CommandLine, EverySubcommandRefusesADamagedFileAndLeavesItExactlyAsItIs)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("draws.csv"));
+    QByteArray damaged = HistoryText(RandomArchive(4, 400));
+    const qsizetype line_five = damaged.indexOf("\n4,") + 1; // draw 4 is line 5
+    damaged.replace(line_five, 2, "X,");
+    WriteAll(path, damaged);
+    QTemporaryDir elsewhere;
+    const QString import_file = elsewhere.filePath(QStringLiteral("new.csv"));
+    WriteAll(import_file, "draw,date,n1,n2,n3,n4,n5\n");
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    for (const QStringList& arguments : { QStringList { "report" }, QStringList { "backtest" },
+             QStringList { "export" }, QStringList { "import", import_file } }) {
+        SCOPED_TRACE(qPrintable(arguments.front()));
+        const Ran ran = RunProgram(arguments + QStringList { "--data", path });
+        EXPECT_EQ(ran.exit_code, 1);
+        EXPECT_TRUE(ran.out.isEmpty());
+        EXPECT_EQ(Lines(ran.err).size(), 1) << qPrintable(ran.err);
+        EXPECT_TRUE(ran.err.contains(path + QStringLiteral(" is damaged at line 5: ")))
+            << qPrintable(ran.err);
+        EXPECT_TRUE(ran.err.contains(QStringLiteral("it is left as it is")));
+        EXPECT_EQ(ReadAll(path), damaged);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
+}
+
+TEST(CommandLine, EverySubcommandWorksAtTheSmallestAndTheLargestHistory)
+{
+    QTemporaryDir folder;
+    for (const int draws : { int(MinFileDraws), int(MaxFileDraws) }) {
+        SCOPED_TRACE(draws);
+        const QString path = folder.filePath(QStringLiteral("draws-%1.csv").arg(draws));
+        const QByteArray text = HistoryText(RandomArchive(std::uint64_t(draws), draws));
+        WriteAll(path, text);
+        const QStringList data { QStringLiteral("--data"), path };
+
+        const Ran report
+            = RunProgram(QStringList { "report", "--sims", "20", "--span", "all" } + data);
+        ASSERT_EQ(report.exit_code, 0) << qPrintable(report.err);
+        EXPECT_TRUE(report.out.contains(QStringLiteral("\ndraws: %1\n").arg(draws)));
+        EXPECT_TRUE(report.out.contains(QStringLiteral("\nspan_draws: %1\n").arg(draws)));
+        EXPECT_TRUE(report.out.contains(QStringLiteral("history: the history file ") + path));
+
+        const Ran backtest = RunProgram(QStringList { "backtest", "--format", "json" } + data);
+        ASSERT_EQ(backtest.exit_code, 0) << qPrintable(backtest.err);
+        const QJsonObject document = ParseJson(backtest.out);
+        const QJsonArray strategies = Rows(document, "strategies");
+        EXPECT_EQ(strategies.size(), 6);
+        // The default range: from the 313th draw, or from the second when there are only 312.
+        const int first = draws > StrategyWindow ? StrategyWindow + 1 : 2;
+        for (const QJsonValue& strategy : strategies)
+            EXPECT_EQ(Field(strategy, "plays"), draws - first + 1);
+
+        const Ran exported = RunProgram(QStringList { "export" } + data);
+        EXPECT_EQ(exported.out.toUtf8(), text);
+        EXPECT_EQ(ReadAll(path), text);
+    }
+}
+
+TEST(CommandLine, ImportRefusesWhileAWindowCopyHoldsTheFilesLock)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("draws.csv"));
+    const QByteArray text = HistoryText(StoredArchive());
+    WriteAll(path, text);
+    const QString import_file = folder.filePath(QStringLiteral("new.csv"));
+    WriteAll(import_file, "draw,date,n1,n2,n3,n4,n5\n");
+
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.setProcessEnvironment(environment);
+    window.start(Program, { QStringLiteral("--data"), path });
+    ASSERT_TRUE(window.waitForStarted());
+    const QString lock = path + QStringLiteral(".lock");
+    for (int attempt = 0; attempt < 200 && !QFileInfo::exists(lock); ++attempt)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "the window copy took no lock";
+
+    const Ran ran = RunProgram({ "import", import_file, "--data", path });
+    EXPECT_EQ(ran.exit_code, 1);
+    EXPECT_EQ(Lines(ran.err).size(), 1) << qPrintable(ran.err);
+    EXPECT_TRUE(ran.err.contains(QStringLiteral("is in use by another copy of the program")))
+        << qPrintable(ran.err);
+    EXPECT_TRUE(ran.err.contains(lock)) << qPrintable(ran.err);
+    // Reading needs no lock: a report runs beside the windows.
+    EXPECT_EQ(RunProgram({ "export", "--data", path }).out.toUtf8(), text);
+    EXPECT_EQ(ReadAll(path), text);
+
+    window.kill();
+    window.waitForFinished();
+}
