@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <iterator>
+#include <unordered_map>
 
 namespace {
 
@@ -309,12 +310,18 @@ std::variant<ImportResult, ImportFaults> CheckImport(
 {
     const int stored_count = int(stored.size());
     const int oldest_changeable = stored_count - RingSize + 1;
+    // The draws the file names, by draw (counted from 1): the line that gave each first and the
+    // numbers it leaves there. Kept apart from the stored draws, so that the work follows the size
+    // of the file, not of the history.
+    struct Given {
+        int line;
+        Draw numbers;
+        bool changes; // new, or other numbers for a stored draw
+    };
+    std::unordered_map<int, Given> given;
+    given.reserve(rows.size());
     ImportResult result;
     ImportFaults faults;
-    // draws[t - 1] holds draw t as the file leaves it; given_on[t] is the line that gave it first.
-    std::vector<Draw>& draws = result.draws;
-    draws.assign(stored.begin(), stored.end());
-    std::vector<int> given_on(std::size_t(std::max(stored_count, int(MaxArchiveCount))) + 1);
     int next_new = stored_count + 1;
     ScheduleDates dates;
     int hint = stored_count;
@@ -335,48 +342,50 @@ std::variant<ImportResult, ImportFaults> CheckImport(
             fault(std::move(*numbers_fault));
             continue;
         }
-        const std::size_t at = std::size_t(t) - 1;
 
-        if (given_on[std::size_t(t)] != 0) {
-            if (!SameNumbers(draws[at], row.numbers))
-                fault(draw_name + " is given on line " + std::to_string(given_on[std::size_t(t)])
+        if (const auto earlier = given.find(t); earlier != given.end()) {
+            if (!SameNumbers(earlier->second.numbers, row.numbers))
+                fault(draw_name + " is given on line " + std::to_string(earlier->second.line)
                     + " with other numbers");
             continue;
         }
+        bool changes = true;
         if (t <= stored_count) {
-            if (SameNumbers(stored[at], row.numbers)) {
-                ++result.unchanged;
-            } else if (corrections == Corrections::Refused || t < oldest_changeable) {
-                std::string what = draw_name + " is stored as " + NumbersText(stored[at]) + ", not "
+            const Draw& held = stored[std::size_t(t) - 1];
+            changes = !SameNumbers(held, row.numbers);
+            if (changes && (corrections == Corrections::Refused || t < oldest_changeable)) {
+                std::string what = draw_name + " is stored as " + NumbersText(held) + ", not "
                     + NumbersText(row.numbers);
                 if (corrections == Corrections::Allowed)
                     what += "; only the latest " + std::to_string(RingSize) + " draws, from draw "
                         + std::to_string(oldest_changeable) + ", may be changed";
                 fault(std::move(what));
                 continue;
-            } else {
-                draws[at] = row.numbers;
-                ++result.changed;
             }
+            ++(changes ? result.changed : result.unchanged);
         } else {
             if (t < next_new) {
                 fault(draw_name + " comes after draw " + std::to_string(next_new - 1)
                     + "; new draws must come in order");
                 continue;
             }
+            // After a gap the count goes on from this draw, so that the gap is named once.
             if (t > next_new)
                 fault(draw_name + " leaves a gap: the draw after draw "
                     + std::to_string(next_new - 1) + " is draw " + std::to_string(next_new));
-            // After a gap the draw is still kept, so that its repeats are not faults as well.
-            draws.resize(std::max(draws.size(), at + 1));
-            draws[at] = row.numbers;
             next_new = t + 1;
             ++result.added;
         }
-        given_on[std::size_t(t)] = row.line;
+        given.emplace(t, Given { row.line, row.numbers, changes });
     }
     if (!faults.empty())
         return faults;
+
+    result.draws.assign(stored.begin(), stored.end());
+    result.draws.resize(std::size_t(next_new - 1));
+    for (const auto& [t, draw] : given)
+        if (draw.changes)
+            result.draws[std::size_t(t) - 1] = draw.numbers;
     return result;
 }
 
