@@ -98,14 +98,6 @@ bool IsNamesLine(const std::vector<std::string>& fields)
             [](const std::string& field) { return WholeNumber(field).has_value(); });
 }
 
-bool IsOwnHeader(const std::vector<std::string>& fields)
-{
-    std::string joined;
-    for (const std::string& field : fields)
-        joined += (joined.empty() ? "" : ",") + field;
-    return fields.size() == OwnFieldCount && joined == HistoryFileHeader;
-}
-
 enum class DrawColumn { Absent, Present };
 
 // The row of one line's fields, or why they are not one.
@@ -280,7 +272,7 @@ ImportFile ReadImportFile(std::string_view text, DateFormat format)
             continue;
         }
         if (!draw_column) {
-            draw_column = IsOwnHeader(fields) ? DrawColumn::Present : DrawColumn::Absent;
+            draw_column = IsHistoryFileHeader(fields) ? DrawColumn::Present : DrawColumn::Absent;
             if (draw_column == DrawColumn::Present || IsNamesLine(fields)) {
                 header_line = line_number;
                 continue;
@@ -396,12 +388,11 @@ std::variant<ImportResult, ImportFaults> ImportDraws(
     auto checked = CheckImport(stored, file.rows, corrections);
     if (file.faults.empty())
         return checked;
-    ImportFaults faults;
-    const ImportFaults* check_faults = std::get_if<ImportFaults>(&checked);
-    const ImportFaults none;
-    const ImportFaults& second = check_faults ? *check_faults : none;
-    std::merge(file.faults.begin(), file.faults.end(), second.begin(), second.end(),
-        std::back_inserter(faults),
-        [](const ImportFault& a, const ImportFault& b) { return a.line < b.line; });
+    ImportFaults faults = std::move(file.faults);
+    if (const auto* more = std::get_if<ImportFaults>(&checked)) {
+        const auto middle = faults.insert(faults.end(), more->begin(), more->end());
+        std::inplace_merge(faults.begin(), middle, faults.end(),
+            [](const ImportFault& a, const ImportFault& b) { return a.line < b.line; });
+    }
     return faults;
 }

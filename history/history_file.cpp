@@ -43,22 +43,6 @@ std::string DateText(DrawHistory& calendar, int i)
     return std::string(text.data(), text.size());
 }
 
-// Whether the fields are the names of the header line, one by one.
-bool IsHeader(const std::vector<std::string>& fields)
-{
-    const std::string_view names = HistoryFileHeader;
-    std::size_t at = 0;
-    for (const std::string& field : fields) {
-        if (at > names.size())
-            return false;
-        const std::size_t end = std::min(names.find(',', at), names.size());
-        if (field != names.substr(at, end - at))
-            return false;
-        at = end + 1;
-    }
-    return at == names.size() + 1;
-}
-
 // The numbers of one line's fields, or why the line is not draw `t` (counted from 1) at archive
 // index t - 1.
 std::variant<Draw, std::string> ParseDrawLine(
@@ -125,6 +109,21 @@ std::optional<std::string> DrawNumbersFault(const Draw& numbers)
     return std::nullopt;
 }
 
+bool IsHistoryFileHeader(const std::vector<std::string>& fields)
+{
+    const std::string_view names = HistoryFileHeader;
+    std::size_t at = 0;
+    for (const std::string& field : fields) {
+        if (at > names.size())
+            return false;
+        const std::size_t end = std::min(names.find(',', at), names.size());
+        if (field != names.substr(at, end - at))
+            return false;
+        at = end + 1;
+    }
+    return at == names.size() + 1;
+}
+
 std::vector<Draw> ArchiveOf(const DrawHistory& history)
 {
     std::vector<Draw> archive;
@@ -183,7 +182,7 @@ std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_v
         if (std::optional<std::string> fault = SplitFields(line, fields))
             return HistoryFileFault { line_number, std::move(*fault) };
         if (!header_read) {
-            if (!IsHeader(fields))
+            if (!IsHistoryFileHeader(fields))
                 return HistoryFileFault { line_number,
                     "the first line is not the header \"" + std::string(HistoryFileHeader) + "\"" };
             header_read = true;
