@@ -56,7 +56,8 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Reliability runs, each in a build folder of its own: the suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzz targets of the two history parsers, and the full soak.
+# UndefinedBehaviorSanitizer, the fuzz targets of the history parsers and the import reader, and
+# the full soak.
 SANITIZE_DIR ?= build-sanitize
 # Any sanitizer report ends the process with an error, so the test that ran it fails.
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
@@ -89,8 +90,8 @@ fuzz:
 	@cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++-14 > /dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@mkdir -p $(FUZZ_DIR)/artifacts
-	@for target in history_file history_block; do \
-	  case $$target in history_file) max_len=32768 ;; *) max_len=6000 ;; esac; \
+	@for target in history_file history_block draw_import; do \
+	  case $$target in history_block) max_len=6000 ;; *) max_len=32768 ;; esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$target; \
 	  echo "Fuzzing $$target for $(FUZZ_SECONDS) s"; \
 	  if ! $(FUZZ_DIR)/$${target}_fuzzer $(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target \

@@ -2,6 +2,7 @@
 // may have saved them, with every line checked.
 #include "history/history_file.h"
 
+#include "history/csv_text.h"
 #include "history/draw_schedule.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@
 namespace {
 
 constexpr std::size_t FieldCount = 2 + std::tuple_size_v<Draw>; // draw, date, n1..n5
-constexpr std::size_t MaxDigits = 5; // enough for 32767 and any number worth naming
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t QuotedLength = 20; // longer field texts are cut in messages
-constexpr char Quote = '"';
 
 // The schedule reads the month and day tables of a history; this empty one lends them, so that
 // neither writing nor reading touches the caller's store.
@@ -46,138 +43,6 @@ std::string DateText(DrawHistory& calendar, int i)
     return std::string(text.data(), text.size());
 }
 
-// A field of the file as it may stand in a message: quoted, cut short, and with anything but
-// printable ASCII shown as '?', so the message stays one readable line.
-std::string Quoted(std::string_view field)
-{
-    std::string text = "\"";
-    for (char c : field.substr(0, QuotedLength))
-        text += (c >= ' ' && c <= '~') ? c : '?';
-    if (field.size() > QuotedLength)
-        text += "...";
-    return text + "\"";
-}
-
-// A field of one to five ASCII digits, or nothing.
-std::optional<int> WholeNumber(std::string_view field)
-{
-    if (field.empty() || field.size() > MaxDigits)
-        return std::nullopt;
-    int value = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// Splits a line into its fields as a spreadsheet writes them: spaces and tabs around a field are
-// dropped, and a field in double quotes is its text between them, a doubled quote inside standing
-// for one (a comma inside is part of the field). Nothing, or why the quotes of a field are wrong.
-std::optional<std::string> SplitFields(std::string_view line, std::vector<std::string>& fields)
-{
-    fields.clear();
-    for (;;) {
-        const auto field_name = [k = fields.size() + 1] { return "field " + std::to_string(k); };
-        std::string& field = fields.emplace_back();
-        std::size_t at = 0;
-        while (at < line.size() && IsBlank(line[at]))
-            ++at;
-        if (at < line.size() && line[at] == Quote) {
-            for (++at;;) {
-                const std::size_t close = line.find(Quote, at);
-                if (close == std::string_view::npos)
-                    return field_name() + " opens a double quote that is not closed on its line";
-                field.append(line.substr(at, close - at));
-                at = close + 1;
-                if (at == line.size() || line[at] != Quote)
-                    break;
-                field += Quote;
-                ++at;
-            }
-            while (at < line.size() && IsBlank(line[at]))
-                ++at;
-            if (at < line.size() && line[at] != ',')
-                return field_name() + " has " + Quoted(line.substr(at, line.find(',', at) - at))
-                    + " after its closing double quote";
-            line.remove_prefix(at);
-        } else {
-            const std::size_t comma = std::min(line.find(','), line.size());
-            field = TrimBlanks(line.substr(0, comma));
-            line.remove_prefix(comma);
-        }
-        if (line.empty())
-            return std::nullopt;
-        line.remove_prefix(1); // the comma
-    }
-}
-
-// Whether the fields are the names of the header line, one by one.
-bool IsHeader(const std::vector<std::string>& fields)
-{
-    const std::string_view names = HistoryFileHeader;
-    std::size_t at = 0;
-    for (const std::string& field : fields) {
-        if (at > names.size())
-            return false;
-        const std::size_t end = std::min(names.find(',', at), names.size());
-        if (field != names.substr(at, end - at))
-            return false;
-        at = end + 1;
-    }
-    return at == names.size() + 1;
-}
-
-// Hands out the lines of a text one at a time, without their "\n" or "\r\n", and counts them.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text)
-        : text_(text)
-        , rest_(text)
-    {
-    }
-
-    bool AtEnd() const { return rest_.empty(); }
-
-    std::string_view Next()
-    {
-        const std::size_t end = rest_.find('\n');
-        std::string_view line = rest_.substr(0, end);
-        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        ++number_;
-        return line;
-    }
-
-    // The number of the line Next returned last, counted from 1; 0 before the first.
-    int Number() const { return number_; }
-
-    // Whether the text up to the end of the line Next returned last is longer than a history
-    // file may be.
-    bool PastSizeLimit() const { return text_.size() - rest_.size() > MaxHistoryFileSize; }
-
-private:
-    std::string_view text_;
-    std::string_view rest_;
-    int number_ = 0;
-};
-
 // The numbers of one line's fields, or why the line is not draw `t` (counted from 1) at archive
 // index t - 1.
 std::variant<Draw, std::string> ParseDrawLine(
@@ -190,7 +55,7 @@ std::variant<Draw, std::string> ParseDrawLine(
 
     const std::optional<int> draw_column = WholeNumber(fields[0]);
     if (!draw_column)
-        return "the draw column " + Quoted(fields[0]) + " is not a whole number; it should be "
+        return "the draw column " + QuotedField(fields[0]) + " is not a whole number; it should be "
             + std::to_string(t);
     if (*draw_column != t)
         return "the draw column is " + std::to_string(*draw_column) + " where " + draw_name()
@@ -198,7 +63,7 @@ std::variant<Draw, std::string> ParseDrawLine(
 
     const std::array<char, 10> date = DateChars(calendar, t - 1);
     if (fields[1] != std::string_view(date.data(), date.size()))
-        return "the date is " + Quoted(fields[1]) + ", but " + draw_name() + " falls on "
+        return "the date is " + QuotedField(fields[1]) + ", but " + draw_name() + " falls on "
             + std::string(date.data(), date.size());
 
     Draw numbers {};
@@ -207,7 +72,7 @@ std::variant<Draw, std::string> ParseDrawLine(
         const auto number_name = [j] { return "number " + std::to_string(j + 1); };
         const std::optional<int> value = WholeNumber(field);
         if (!value)
-            return number_name() + " " + Quoted(field) + " is not a whole number";
+            return number_name() + " " + QuotedField(field) + " is not a whole number";
         if (*value < LowestNumber || *value > HighestNumber)
             return number_name() + " is " + std::to_string(*value) + ", outside "
                 + std::to_string(LowestNumber) + ".." + std::to_string(HighestNumber);
@@ -242,6 +107,21 @@ std::optional<std::string> DrawNumbersFault(const Draw& numbers)
                 + std::to_string(earlier - numbers.begin() + 1);
     }
     return std::nullopt;
+}
+
+bool IsHistoryFileHeader(const std::vector<std::string>& fields)
+{
+    const std::string_view names = HistoryFileHeader;
+    std::size_t at = 0;
+    for (const std::string& field : fields) {
+        if (at > names.size())
+            return false;
+        const std::size_t end = std::min(names.find(',', at), names.size());
+        if (field != names.substr(at, end - at))
+            return false;
+        at = end + 1;
+    }
+    return at == names.size() + 1;
 }
 
 std::vector<Draw> ArchiveOf(const DrawHistory& history)
@@ -281,9 +161,8 @@ std::string FormatHistoryFile(std::span<const Draw> archive)
 
 std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_view text)
 {
-    if (text.starts_with(ByteOrderMark))
-        text.remove_prefix(ByteOrderMark.size());
-    LineReader lines(text);
+    text = WithoutByteOrderMark(text);
+    TextLines lines(text);
     DrawHistory calendar = CalendarTables();
     std::vector<std::string> fields;
     std::vector<Draw> archive;
@@ -291,19 +170,19 @@ std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_v
     while (!lines.AtEnd()) {
         const std::string_view line = lines.Next();
         const int line_number = lines.Number();
-        if (lines.PastSizeLimit())
+        if (lines.BytesRead() > MaxHistoryFileSize)
             return HistoryFileFault { line_number,
                 "the file goes on past " + std::to_string(MaxHistoryFileSize)
                     + " bytes, more than any history needs" };
         if (line.size() > MaxHistoryLineLength)
             return HistoryFileFault { line_number,
                 "the line is longer than " + std::to_string(MaxHistoryLineLength) + " characters" };
-        if (TrimBlanks(line).empty())
+        if (IsBlankLine(line))
             continue;
         if (std::optional<std::string> fault = SplitFields(line, fields))
             return HistoryFileFault { line_number, std::move(*fault) };
         if (!header_read) {
-            if (!IsHeader(fields))
+            if (!IsHistoryFileHeader(fields))
                 return HistoryFileFault { line_number,
                     "the first line is not the header \"" + std::string(HistoryFileHeader) + "\"" };
             header_read = true;

@@ -38,6 +38,9 @@ struct HistoryFileFault {
 // when they can.
 std::optional<std::string> DrawNumbersFault(const Draw& numbers);
 
+// Whether the fields of a line are the names of HistoryFileHeader, one by one.
+bool IsHistoryFileHeader(const std::vector<std::string>& fields);
+
 // The archive draws of a history, oldest first.
 std::vector<Draw> ArchiveOf(const DrawHistory& history);
 

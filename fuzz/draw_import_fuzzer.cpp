@@ -1,0 +1,124 @@
+// Fuzz target for ImportDraws: every input, in each date format, is either rows that pass every
+// check (and checked again against the history they made change nothing), or faults on lines of
+// the input, one a line, in line order.
+#include "fuzz_check.h"
+#include "history/draw_history.h"
+#include "history/draw_import.h"
+#include "history/history_file.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// The stored histories the inputs are imported into: as long as the built-in one, and a few draws
+// short of the limit, so that short inputs reach it. Draw t holds (t + 7k) mod 36 + 1 for
+// k = 0..4, which the seeds follow.
+constexpr int ShortHistory = StoredArchiveCount;
+constexpr int LongHistory = MaxArchiveCount - 5;
+
+std::vector<Draw> SyntheticHistory(int count)
+{
+    std::vector<Draw> draws(static_cast<std::size_t>(count));
+    for (int t = 1; t <= count; ++t)
+        for (int k = 0; k < int(std::tuple_size_v<Draw>); ++k)
+            draws[std::size_t(t - 1)][std::size_t(k)] = std::uint8_t((t + 7 * k) % 36 + 1);
+    return draws;
+}
+
+// The lines of the text as the reader counts them: a last line without its line break counts.
+int LineCount(std::string_view text)
+{
+    const auto breaks = int(std::count(text.begin(), text.end(), '\n'));
+    return breaks + (text.empty() || text.back() == '\n' ? 0 : 1);
+}
+
+void CheckFaults(const ImportFaults& faults, std::string_view text)
+{
+    Require(!faults.empty(), "a refusal names at least one line");
+    // An empty input has no line; its fault is on line 1.
+    const int last_line = std::max(LineCount(text), 1);
+    int previous = 0;
+    for (const ImportFault& fault : faults) {
+        Require(fault.line > previous, "faults are in line order, one a line");
+        Require(fault.line <= last_line, "a fault is on a line of the input");
+        Require(IsOneReadableLine(fault.what), "a fault says what is wrong in one readable line");
+        previous = fault.line;
+    }
+}
+
+void CheckResult(const ImportResult& result, const std::vector<Draw>& stored,
+    Corrections corrections, std::string_view text, DateFormat format)
+{
+    Require(result.added >= 0 && result.changed >= 0 && result.unchanged >= 0, "counts are >= 0");
+    Require(result.added + result.changed + result.unchanged >= 1, "an import names a draw");
+    Require(result.draws.size() == stored.size() + std::size_t(result.added),
+        "the new draws follow the stored ones");
+    Require(result.draws.size() <= std::size_t(MaxArchiveCount), "at most 32767 draws");
+
+    // Only the latest 312 stored draws may change: the older ones are compared in one go, which
+    // keeps the runs on the long history fast.
+    const std::size_t fixed = stored.size() - std::min(stored.size(), std::size_t(RingSize));
+    Require(std::memcmp(result.draws.data(), stored.data(), fixed * sizeof(Draw)) == 0,
+        "only the latest 312 draws change");
+    int changed = 0;
+    for (std::size_t i = fixed; i < stored.size(); ++i) {
+        if (result.draws[i] == stored[i])
+            continue;
+        ++changed;
+        Require(corrections == Corrections::Allowed, "stored draws change only with corrections");
+    }
+    for (std::size_t i = fixed; i < result.draws.size(); ++i)
+        Require(
+            !DrawNumbersFault(result.draws[i]), "every draw is five different numbers of 1..36");
+    Require(changed == result.changed, "the changed draws are counted");
+
+    // Checked again against the history it made, the file changes nothing.
+    const ImportFile file = ReadImportFile(text, format);
+    Require(file.faults.empty(), "an accepted file has no fault of its reading");
+    auto again = CheckImport(result.draws, file.rows, Corrections::Refused);
+    const auto* same = std::get_if<ImportResult>(&again);
+    Require(same != nullptr, "the rows pass against the history they made");
+    Require(same->added == 0 && same->changed == 0, "the second import adds and changes nothing");
+    Require(same->unchanged == result.added + result.changed + result.unchanged,
+        "the second import finds every draw of the file unchanged");
+    Require(same->draws.size() == result.draws.size()
+            && std::memcmp(
+                   same->draws.data(), result.draws.data(), result.draws.size() * sizeof(Draw))
+                == 0,
+        "the second import keeps the history as it is");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::vector<Draw> short_history = SyntheticHistory(ShortHistory);
+    static const std::vector<Draw> long_history = SyntheticHistory(LongHistory);
+    struct Store {
+        const std::vector<Draw>& draws;
+        Corrections corrections;
+    };
+    const Store stores[] = {
+        { short_history, Corrections::Refused },
+        { short_history, Corrections::Allowed },
+        { long_history, Corrections::Allowed },
+    };
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (DateFormat format : { DateFormat::Iso, DateFormat::Dmy, DateFormat::Mdy }) {
+        for (const Store& store : stores) {
+            auto outcome = ImportDraws(store.draws, text, format, store.corrections);
+            if (const auto* faults = std::get_if<ImportFaults>(&outcome))
+                CheckFaults(*faults, text);
+            else
+                CheckResult(
+                    std::get<ImportResult>(outcome), store.draws, store.corrections, text, format);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,101 @@
+// Splitting lines into fields as a spreadsheet writes them, and the field helpers of the readers.
+#include "history/csv_text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t MaxDigits = 5; // enough for 32767 and any number worth naming
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t QuotedLength = 20; // longer field texts are cut in messages
+constexpr char Quote = '"';
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    if (text.starts_with(ByteOrderMark))
+        text.remove_prefix(ByteOrderMark.size());
+    return text;
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsBlankLine(std::string_view line)
+{
+    return TrimBlanks(line).empty();
+}
+
+std::optional<std::string> SplitFields(std::string_view line, std::vector<std::string>& fields)
+{
+    fields.clear();
+    for (;;) {
+        const auto field_name = [k = fields.size() + 1] { return "field " + std::to_string(k); };
+        std::string& field = fields.emplace_back();
+        std::size_t at = 0;
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        if (at < line.size() && line[at] == Quote) {
+            for (++at;;) {
+                const std::size_t close = line.find(Quote, at);
+                if (close == std::string_view::npos)
+                    return field_name() + " opens a double quote that is not closed on its line";
+                field.append(line.substr(at, close - at));
+                at = close + 1;
+                if (at == line.size() || line[at] != Quote)
+                    break;
+                field += Quote;
+                ++at;
+            }
+            while (at < line.size() && IsBlank(line[at]))
+                ++at;
+            if (at < line.size() && line[at] != ',')
+                return field_name() + " has "
+                    + QuotedField(line.substr(at, line.find(',', at) - at))
+                    + " after its closing double quote";
+            line.remove_prefix(at);
+        } else {
+            const std::size_t comma = std::min(line.find(','), line.size());
+            field = TrimBlanks(line.substr(0, comma));
+            line.remove_prefix(comma);
+        }
+        if (line.empty())
+            return std::nullopt;
+        line.remove_prefix(1); // the comma
+    }
+}
+
+std::optional<int> WholeNumber(std::string_view field)
+{
+    if (field.empty() || field.size() > MaxDigits)
+        return std::nullopt;
+    int value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::string QuotedField(std::string_view field)
+{
+    std::string text = "\"";
+    for (char c : field.substr(0, QuotedLength))
+        text += (c >= ' ' && c <= '~') ? c : '?';
+    if (field.size() > QuotedLength)
+        text += "...";
+    return text + "\"";
+}

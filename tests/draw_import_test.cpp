@@ -1,0 +1,440 @@
+// Importing draws from a CSV file: each date format and the history file's own form, what a
+// spreadsheet writes, and every rule of the checks with the line and reason of each fault.
+#include "history/draw_import.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The built-in history ends with draw 706 on Friday 1997-05-02 (14, 27, 29, 32, 36); the next
+// draws fall on every day from 1997-05-03. Draw 395 is the oldest of the latest 312.
+const std::vector<Draw>& Stored()
+{
+    static const std::vector<Draw> stored = StoredArchive();
+    return stored;
+}
+
+std::string OwnHeader()
+{
+    return std::string(HistoryFileHeader) + "\n";
+}
+
+// The last `count` lines of the history file text of these draws, under its header.
+std::string OwnFileOfLatest(const std::vector<Draw>& draws, std::size_t count)
+{
+    const std::string text = FormatHistoryFile(draws);
+    std::size_t start = text.size() - 1;
+    for (std::size_t k = 0; k < count; ++k)
+        start = text.rfind('\n', start - 1);
+    return OwnHeader() + text.substr(start + 1);
+}
+
+// "DD.MM.YYYY,n1,...,n5" lines for draws first..last (counted from 1) of these draws.
+std::string DayMonthYearLines(const std::vector<Draw>& draws, int first, int last)
+{
+    std::string text;
+    for (int t = first; t <= last; ++t) {
+        const std::string iso = DrawDateText(t - 1);
+        text += iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4);
+        for (std::uint8_t number : draws[std::size_t(t - 1)])
+            text += "," + std::to_string(number);
+        text += "\n";
+    }
+    return text;
+}
+
+// Draws with five different numbers in a varied order.
+std::vector<Draw> RandomArchive(int count)
+{
+    std::mt19937 generator(20240620);
+    std::vector<std::uint8_t> pool(HighestNumber);
+    std::iota(pool.begin(), pool.end(), std::uint8_t(1));
+    std::vector<Draw> archive(static_cast<std::size_t>(count));
+    for (Draw& draw : archive) {
+        std::shuffle(pool.begin(), pool.end(), generator);
+        std::copy_n(pool.begin(), draw.size(), draw.begin());
+    }
+    return archive;
+}
+
+ImportResult Imported(std::span<const Draw> stored, const std::string& text,
+    DateFormat format = DateFormat::Iso, Corrections corrections = Corrections::Refused)
+{
+    auto outcome = ImportDraws(stored, text, format, corrections);
+    if (auto* faults = std::get_if<ImportFaults>(&outcome)) {
+        for (const ImportFault& fault : *faults)
+            ADD_FAILURE() << "refused at line " << fault.line << ": " << fault.what;
+        return {};
+    }
+    return std::get<ImportResult>(outcome);
+}
+
+ImportFaults Refused(std::span<const Draw> stored, const std::string& text,
+    DateFormat format = DateFormat::Iso, Corrections corrections = Corrections::Refused)
+{
+    auto outcome = ImportDraws(stored, text, format, corrections);
+    if (auto* result = std::get_if<ImportResult>(&outcome)) {
+        ADD_FAILURE() << "accepted: " << result->added << " added, " << result->changed
+                      << " changed, " << result->unchanged << " unchanged";
+        return {};
+    }
+    return std::get<ImportFaults>(outcome);
+}
+
+std::vector<Draw> StoredPlus(std::initializer_list<Draw> added)
+{
+    std::vector<Draw> draws = Stored();
+    draws.insert(draws.end(), added);
+    return draws;
+}
+
+} // namespace
+
+TEST(DrawImport, DateFormatsAreNamedAsOnTheCommandLine)
+{
+    EXPECT_EQ(DateFormatNamed("iso"), DateFormat::Iso);
+    EXPECT_EQ(DateFormatNamed("dmy"), DateFormat::Dmy);
+    EXPECT_EQ(DateFormatNamed("mdy"), DateFormat::Mdy);
+    EXPECT_EQ(DateFormatNamed("ISO"), std::nullopt);
+    EXPECT_EQ(DateFormatNamed(""), std::nullopt);
+}
+
+TEST(DrawImport, NewDrawsInEachFormAndDateFormatAreAdded)
+{
+    ASSERT_EQ(Stored().size(), std::size_t(StoredArchiveCount));
+    struct Case {
+        const char* name;
+        std::string text;
+        DateFormat format;
+    };
+    const Case cases[] = {
+        { "iso", "1997-05-03,1,2,3,4,5\n1997-05-04,36,35,34,33,32\n", DateFormat::Iso },
+        { "iso, one-digit month and day", "1997-5-3,1,2,3,4,5\n1997-5-4,36,35,34,33,32\n",
+            DateFormat::Iso },
+        { "dmy with slashes", "03/05/1997,1,2,3,4,5\n04/05/1997,36,35,34,33,32\n",
+            DateFormat::Dmy },
+        { "dmy with dots, one digit", "3.5.1997,1,2,3,4,5\n4.5.1997,36,35,34,33,32\n",
+            DateFormat::Dmy },
+        { "dmy with dashes", "03-05-1997,1,2,3,4,5\n04-05-1997,36,35,34,33,32\n", DateFormat::Dmy },
+        { "mdy", "05/03/1997,1,2,3,4,5\n05/04/1997,36,35,34,33,32\n", DateFormat::Mdy },
+        { "a header of names",
+            "Date,Ball 1,Ball 2,Ball 3,Ball 4,Ball 5\n1997-05-03,1,2,3,4,5\n"
+            "1997-05-04,36,35,34,33,32\n",
+            DateFormat::Iso },
+        { "the own form", OwnHeader() + "707,1997-05-03,1,2,3,4,5\n708,1997-05-04,36,35,34,33,32\n",
+            DateFormat::Iso },
+        { "the own form, dates as dmy",
+            OwnHeader() + "707,03/05/1997,1,2,3,4,5\n708,04/05/1997,36,35,34,33,32\n",
+            DateFormat::Dmy },
+        { "a new draw given twice, in another order",
+            "1997-05-03,1,2,3,4,5\n1997-05-03,5,4,3,2,1\n1997-05-04,36,35,34,33,32\n",
+            DateFormat::Iso },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult result = Imported(Stored(), c.text, c.format);
+        EXPECT_EQ(result.draws, StoredPlus({ { 1, 2, 3, 4, 5 }, { 36, 35, 34, 33, 32 } }));
+        EXPECT_EQ(result.added, 2);
+        EXPECT_EQ(result.changed, 0);
+        EXPECT_EQ(result.unchanged, 0);
+    }
+}
+
+TEST(DrawImport, WhatASpreadsheetWritesIsRead)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "byte order mark, CR LF, no final line break",
+            "\xEF\xBB\xBF"
+            "1997-05-03,1,2,3,4,5\r\n1997-05-04,36,35,34,33,32" },
+        { "blank lines before, between and after",
+            "\n \t\n1997-05-03,1,2,3,4,5\n\n  \n"
+            "1997-05-04,36,35,34,33,32\n\r\n\t\n" },
+        { "every field quoted, a quoted header",
+            "\"date\",\"n1\",\"n2\",\"n3\",\"n4\",\"n5\"\r\n"
+            "\"1997-05-03\",\"1\",\"2\",\"3\",\"4\",\"5\"\r\n"
+            "\"1997-05-04\",\"36\",\"35\",\"34\",\"33\",\"32\"\r\n" },
+        { "blanks around fields and quotes",
+            " 1997-05-03 ,\t1, 2 ,3,4,5\n  \"1997-05-04\"  , \"36\",35,34,33,32\t\n" },
+        { "the own form quoted, CR LF",
+            "\"draw\",\"date\",\"n1\",\"n2\",\"n3\",\"n4\",\"n5\"\r\n"
+            "\"707\",\"1997-05-03\",1,2,3,4,5\r\n708,\"1997-05-04\",36,35,34,33,32\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult result = Imported(Stored(), c.text);
+        EXPECT_EQ(result.draws, StoredPlus({ { 1, 2, 3, 4, 5 }, { 36, 35, 34, 33, 32 } }));
+        EXPECT_EQ(result.added, 2);
+    }
+}
+
+TEST(DrawImport, TheLatestStoredDrawsExportedAgainAreUnchanged)
+{
+    // The last 50 lines of the history file of the built-in history, and the same draws as dated
+    // rows in another order of their numbers.
+    const ImportResult own = Imported(Stored(), OwnFileOfLatest(Stored(), 50));
+    EXPECT_EQ(own.draws, Stored());
+    EXPECT_EQ(own.added, 0);
+    EXPECT_EQ(own.changed, 0);
+    EXPECT_EQ(own.unchanged, 50);
+
+    std::vector<Draw> reversed = Stored();
+    for (Draw& draw : reversed)
+        std::reverse(draw.begin(), draw.end());
+    const ImportResult dated
+        = Imported(Stored(), DayMonthYearLines(reversed, 657, 706), DateFormat::Dmy);
+    EXPECT_EQ(dated.draws, Stored()); // the stored order of the numbers is kept
+    EXPECT_EQ(dated.unchanged, 50);
+
+    // The whole history file, older draws than the latest 312 included.
+    const ImportResult whole = Imported(Stored(), FormatHistoryFile(Stored()));
+    EXPECT_EQ(whole.draws, Stored());
+    EXPECT_EQ(whole.unchanged, StoredArchiveCount);
+}
+
+TEST(DrawImport, StoredAndNewDrawsTogetherAreCountedOnce)
+{
+    const std::string text = OwnHeader() + "705,1997-05-01,6,14,19,24,36\n"
+        + "706,1997-05-02,1,2,3,4,5\n706,1997-05-02,5,4,3,2,1\n707,1997-05-03,7,8,9,10,11\n"
+        + "705,1997-05-01,36,24,19,14,6\n";
+    const ImportResult result = Imported(Stored(), text, DateFormat::Iso, Corrections::Allowed);
+    std::vector<Draw> expected = StoredPlus({ { 7, 8, 9, 10, 11 } });
+    expected[705] = { 1, 2, 3, 4, 5 };
+    EXPECT_EQ(result.draws, expected);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.changed, 1);
+    EXPECT_EQ(result.unchanged, 1);
+}
+
+TEST(DrawImport, CorrectionsChangeOnlyTheLatest312Draws)
+{
+    // Draw 394 (1996-05-27) holds 4, 12, 14, 24, 36; draw 395 (1996-05-28) is the oldest of the
+    // latest 312.
+    const std::string newest = "1997-05-02,1,2,3,4,5\n";
+    const std::string oldest = "1996-05-28,1,2,3,4,5\n";
+    const std::string too_old = "1996-05-27,1,2,3,4,5\n";
+
+    for (const std::string& text : { newest, oldest }) {
+        SCOPED_TRACE(text);
+        const ImportResult result = Imported(Stored(), text, DateFormat::Iso, Corrections::Allowed);
+        EXPECT_EQ(result.changed, 1);
+        EXPECT_EQ(result.draws.size(), Stored().size());
+        EXPECT_EQ(std::mismatch(result.draws.begin(), result.draws.end(), Stored().begin())
+                      .first->front(),
+            1);
+    }
+
+    struct Case {
+        const char* name;
+        std::string text;
+        Corrections corrections;
+        std::string what;
+    };
+    const Case cases[] = {
+        { "latest, without corrections", newest, Corrections::Refused,
+            "draw 706 is stored as 14, 27, 29, 32, 36, not 1, 2, 3, 4, 5" },
+        { "oldest of the 312, without corrections", oldest, Corrections::Refused,
+            "draw 395 is stored as 5, 27, 28, 35, 36, not 1, 2, 3, 4, 5" },
+        { "beyond the latest 312", too_old, Corrections::Allowed,
+            "draw 394 is stored as 4, 12, 14, 24, 36, not 1, 2, 3, 4, 5; only the latest 312 "
+            "draws, from draw 395, may be changed" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportFaults faults = Refused(Stored(), c.text, DateFormat::Iso, c.corrections);
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0].line, 1);
+        EXPECT_EQ(faults[0].what, c.what);
+    }
+}
+
+TEST(DrawImport, EachBadLineIsNamedWithItsReason)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        DateFormat format;
+        int line;
+        std::string what;
+    };
+    const std::string own = OwnHeader();
+    const Case cases[] = {
+        // The dates.
+        { "own form, date of another draw", own + "707,1997-05-04,1,2,3,4,5\n", DateFormat::Iso, 2,
+            "the date is 1997-05-04, but draw 707 falls on 1997-05-03" },
+        { "a day without a draw", "1993-11-06,1,2,3,4,5\n", DateFormat::Iso, 1,
+            "no draw falls on 1993-11-06" },
+        { "before the first draw", "1993-11-04,1,2,3,4,5\n", DateFormat::Iso, 1,
+            "no draw falls on 1993-11-04: the first draw was on 1993-11-05" },
+        { "not a calendar date", "1997-02-30,1,2,3,4,5\n", DateFormat::Iso, 1,
+            "no draw falls on 1997-02-30" },
+        { "iso with slashes", "1997/05/03,1,2,3,4,5\n", DateFormat::Iso, 1,
+            "the date \"1997/05/03\" is not a date written YYYY-MM-DD" },
+        { "a two-digit year", "03/05/97,1,2,3,4,5\n", DateFormat::Dmy, 1,
+            "the date \"03/05/97\" is not a date written DD/MM/YYYY" },
+        { "mixed separators", "03/05-1997,1,2,3,4,5\n", DateFormat::Dmy, 1,
+            "the date \"03/05-1997\" is not a date written DD/MM/YYYY" },
+        { "dmy read as mdy", "13/05/1997,1,2,3,4,5\n", DateFormat::Mdy, 1,
+            "the date \"13/05/1997\" is not a date written MM/DD/YYYY" },
+        { "iso read as dmy", "1997-05-03,1,2,3,4,5\n", DateFormat::Dmy, 1,
+            "the date \"1997-05-03\" is not a date written DD/MM/YYYY" },
+        // The order of new draws.
+        { "a gap", "1997-05-04,1,2,3,4,5\n", DateFormat::Iso, 1,
+            "draw 708 leaves a gap: the draw after draw 706 is draw 707" },
+        { "own form, a gap", own + "707,1997-05-03,1,2,3,4,5\n709,1997-05-05,1,2,3,4,5\n",
+            DateFormat::Iso, 3, "draw 709 leaves a gap: the draw after draw 707 is draw 708" },
+        { "a repeat with other numbers", "1997-05-03,1,2,3,4,5\n\n1997-05-03,1,2,3,4,6\n",
+            DateFormat::Iso, 3, "draw 707 is given on line 1 with other numbers" },
+        // The numbers.
+        { "a repeated number", "1997-05-03,7,2,3,4,7\n", DateFormat::Iso, 1,
+            "number 5 (7) repeats number 1" },
+        { "above 36", "1997-05-03,1,2,3,4,37\n", DateFormat::Iso, 1,
+            "number 5 is 37, outside 1..36" },
+        { "zero", "1997-05-03,0,2,3,4,5\n", DateFormat::Iso, 1, "number 1 is 0, outside 1..36" },
+        { "negative", "1997-05-03,1,-2,3,4,5\n", DateFormat::Iso, 1,
+            "number 2 \"-2\" is not a whole number" },
+        { "empty number", "1997-05-03,1,2,,4,5\n", DateFormat::Iso, 1,
+            "number 3 \"\" is not a whole number" },
+        // The limit and the draw column.
+        { "draw 32768", own + "32768,2085-02-11,1,2,3,4,5\n", DateFormat::Iso, 2,
+            "draw 32768 is past draw 32767, the most draws a history holds" },
+        { "a date after draw 32767", "2085-02-11,1,2,3,4,5\n", DateFormat::Iso, 1,
+            "2085-02-11 is after 2085-02-10, the date of draw 32767, the most draws a history "
+            "holds" },
+        { "draw 0", own + "0,1993-11-05,1,2,3,4,5\n", DateFormat::Iso, 2,
+            "there is no draw 0; draws count from 1" },
+        { "draw column not a number", own + "x,1997-05-03,1,2,3,4,5\n", DateFormat::Iso, 2,
+            "the draw column \"x\" is not a whole number" },
+        // The shape of the lines and of the file.
+        { "five fields", "1997-05-03,1,2,3,4\n", DateFormat::Iso, 1,
+            "the line has 5 fields instead of 6 (a date and five numbers)" },
+        { "own form, six fields", own + "1997-05-03,1,2,3,4,5\n", DateFormat::Iso, 2,
+            "the line has 6 fields instead of 7 (draw, date and five numbers)" },
+        { "a row with a draw column but no header", "707,1997-05-03,1,2,3,4,5\n", DateFormat::Iso,
+            1, "the line has 7 fields instead of 6 (a date and five numbers)" },
+        { "a first line with numbers is a row, not a header", "Date 1,1,2,3,4,5\n", DateFormat::Iso,
+            1, "the date \"Date 1\" is not a date written YYYY-MM-DD" },
+        { "a first line of names is not repeated further down",
+            "1997-05-03,1,2,3,4,5\ndate,n1,n2,n3,n4,n5\n", DateFormat::Iso, 2,
+            "the date \"date\" is not a date written YYYY-MM-DD" },
+        { "a quote not closed", "\"1997-05-03,1,2,3,4,5\n", DateFormat::Iso, 1,
+            "field 1 opens a double quote that is not closed on its line" },
+        { "text after a closing quote", "\"1997-05-03\"x,1,2,3,4,5\n", DateFormat::Iso, 1,
+            "field 1 has \"x\" after its closing double quote" },
+        { "a long line", std::string(MaxHistoryLineLength + 1, ' ') + "\n", DateFormat::Iso, 1,
+            "the line is longer than 256 characters" },
+        { "an empty file", "", DateFormat::Iso, 1, "the file is empty" },
+        { "a byte order mark alone", "\xEF\xBB\xBF", DateFormat::Iso, 1, "the file is empty" },
+        { "blank lines only", "\n \r\n\t\n", DateFormat::Iso, 1,
+            "the file holds nothing but blank lines" },
+        { "a header only", "\n" + own, DateFormat::Iso, 2,
+            "the file holds a header line but no draws" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportFaults faults = Refused(Stored(), c.text, c.format);
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0].line, c.line);
+        EXPECT_EQ(faults[0].what, c.what);
+    }
+}
+
+TEST(DrawImport, EveryBadLineIsReportedInLineOrder)
+{
+    // Faults of the reading (lines 3, 6) and of the checks (lines 4, 7, 8) between good lines;
+    // after the gap on line 7 (draw 711) the count goes on from there, so draw 710 on line 8 is out
+    // of order.
+    const std::string text = "1997-05-03,1,2,3,4,5\n"
+                             "\n"
+                             "1997-05-04,1,2,3,4,99\n"
+                             "1997-05-02,1,2,3,4,5\n"
+                             "1997-05-04,1,2,3,4,6\n"
+                             "1997-05-05,1,2\n"
+                             "1997-05-07,1,2,3,4,5\n"
+                             "1997-05-06,1,2,3,4,5\n";
+    const ImportFaults faults = Refused(Stored(), text);
+    const std::vector<std::pair<int, std::string>> expected = {
+        { 3, "number 5 is 99, outside 1..36" },
+        { 4, "draw 706 is stored as 14, 27, 29, 32, 36, not 1, 2, 3, 4, 5" },
+        { 6, "the line has 3 fields instead of 6 (a date and five numbers)" },
+        { 7, "draw 711 leaves a gap: the draw after draw 708 is draw 709" },
+        { 8, "draw 710 comes after draw 711; new draws must come in order" },
+    };
+    ASSERT_EQ(faults.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(faults[k].line, expected[k].first);
+        EXPECT_EQ(faults[k].what, expected[k].second);
+    }
+}
+
+TEST(DrawImport, TheHistoryMayGrowTo32767DrawsAndNoFurther)
+{
+    // A full history file on top of the built-in history: every stored draw unchanged, the rest
+    // added up to the limit.
+    std::vector<Draw> full = RandomArchive(MaxArchiveCount);
+    std::copy(Stored().begin(), Stored().end(), full.begin());
+    const ImportResult result = Imported(Stored(), FormatHistoryFile(full));
+    EXPECT_EQ(result.draws, full);
+    EXPECT_EQ(result.added, MaxArchiveCount - StoredArchiveCount);
+    EXPECT_EQ(result.unchanged, StoredArchiveCount);
+
+    // A full store takes no new draw, whichever form names it, but its latest draws may still be
+    // corrected.
+    const std::pair<std::string, std::string> cases[] = {
+        { "2085-02-11,1,2,3,4,5\n",
+            "2085-02-11 is after 2085-02-10, the date of draw 32767, the most draws a history "
+            "holds" },
+        { OwnHeader() + "32768,2085-02-11,1,2,3,4,5\n",
+            "draw 32768 is past draw 32767, the most draws a history holds" },
+    };
+    for (const auto& [text, what] : cases) {
+        SCOPED_TRACE(text);
+        const ImportFaults faults = Refused(full, text);
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0].what, what);
+    }
+    const ImportResult corrected
+        = Imported(full, "2085-02-10,1,2,3,4,5\n", DateFormat::Iso, Corrections::Allowed);
+    EXPECT_EQ(corrected.changed, 1);
+    EXPECT_EQ(corrected.draws.back(), (Draw { 1, 2, 3, 4, 5 }));
+}
+
+TEST(DrawImport, TheCheckerAloneRefusesRowsMadeByHand)
+{
+    // Rows that do not come from the reader: a date that is not the draw's, and repeated numbers.
+    const ImportRow rows[] = {
+        { 10, 707, { 1997, 5, 4 }, { 1, 2, 3, 4, 5 } },
+        { 11, std::nullopt, { 1997, 5, 3 }, { 9, 9, 9, 9, 9 } },
+        { 12, std::nullopt, { 1997, 5, 3 }, { 9, 8, 7, 6, 5 } },
+    };
+    auto outcome = CheckImport(Stored(), rows, Corrections::Refused);
+    const ImportFaults* faults = std::get_if<ImportFaults>(&outcome);
+    ASSERT_NE(faults, nullptr);
+    ASSERT_EQ(faults->size(), 2u);
+    EXPECT_EQ((*faults)[0].line, 10);
+    EXPECT_EQ((*faults)[0].what, "the date is 1997-05-04, but draw 707 falls on 1997-05-03");
+    EXPECT_EQ((*faults)[1].line, 11);
+    EXPECT_EQ((*faults)[1].what, "number 2 (9) repeats number 1");
+
+    // The good row alone passes on the built-in history, but on an empty one draw 707 is a gap,
+    // and only draw 1 starts it.
+    auto good = CheckImport(Stored(), std::span(rows).subspan(2), Corrections::Refused);
+    ASSERT_NE(std::get_if<ImportResult>(&good), nullptr);
+    EXPECT_EQ(std::get<ImportResult>(good).draws, StoredPlus({ { 9, 8, 7, 6, 5 } }));
+    auto gap = CheckImport({}, std::span(rows).subspan(2), Corrections::Refused);
+    ASSERT_NE(std::get_if<ImportFaults>(&gap), nullptr);
+    EXPECT_EQ(std::get<ImportFaults>(gap)[0].what,
+        "draw 707 leaves a gap: the draw after draw 0 is draw 1");
+    const ImportRow first[] = { { 1, 1, { 1993, 11, 5 }, { 9, 8, 7, 6, 5 } } };
+    auto started = CheckImport({}, first, Corrections::Refused);
+    ASSERT_NE(std::get_if<ImportResult>(&started), nullptr);
+    EXPECT_EQ(std::get<ImportResult>(started).draws, (std::vector<Draw> { { 9, 8, 7, 6, 5 } }));
+}
