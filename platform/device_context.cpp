@@ -27,7 +27,7 @@ using gdi_detail::WhiteColour;
 
 struct DeviceContext::State {
     bool memory = false;
-    PixelAccess pixels;
+    Canvas canvas;
     HBITMAP bitmap = &gdi_detail::DefaultBitmap;
     // The selection counts of the selected objects (null for stock objects), so that selecting
     // another object out of them needs no look-up.
@@ -36,23 +36,21 @@ struct DeviceContext::State {
     Colour background_colour = WhiteColour;
     BackgroundMode background_mode = OPAQUE;
     QRegion clip;
-    // The rectangles of the clip region, kept apart so the drawing loops do not ask the region.
-    std::vector<QRect> clip_rects;
     void SetClip(const QRegion& region)
     {
         clip = region;
-        clip_rects.assign(region.begin(), region.end());
+        canvas.clip.assign(region.begin(), region.end());
     }
 };
 
 DeviceContext::DeviceContext(QImage* target)
     : state_(std::make_unique<State>())
-    , target_(target)
 {
-    if (target_ && !target_->isNull() && target_->format() != QImage::Format_RGB32)
-        *target_ = target_->convertToFormat(QImage::Format_RGB32);
-    if (target_)
-        state_->SetClip(QRegion(target_->rect()));
+    state_->canvas.image = target;
+    if (target && !target->isNull() && target->format() != QImage::Format_RGB32)
+        *target = target->convertToFormat(QImage::Format_RGB32);
+    if (target)
+        state_->SetClip(QRegion(target->rect()));
 }
 
 DeviceContext::~DeviceContext()
@@ -66,8 +64,13 @@ DeviceContext::~DeviceContext()
 DeviceContext::DeviceContext(Surface& surface)
     : DeviceContext(&surface.Image())
 {
-    device_target_ = surface.DeviceImage();
-    device_ratio_ = surface.DeviceRatio();
+    state_->canvas.device = surface.DeviceImage();
+    state_->canvas.ratio = surface.DeviceRatio();
+}
+
+QImage* DeviceContext::Target() const
+{
+    return state_->canvas.image;
 }
 
 std::unique_ptr<DeviceContext> DeviceContext::CreateCompatibleDC() const
@@ -79,7 +82,8 @@ std::unique_ptr<DeviceContext> DeviceContext::CreateCompatibleDC() const
 
 void DeviceContext::SetClipRegion(const QRegion& region)
 {
-    state_->SetClip(target_ ? region.intersected(target_->rect()) : QRegion());
+    const QImage* target = state_->canvas.image;
+    state_->SetClip(target ? region.intersected(target->rect()) : QRegion());
 }
 
 QRegion DeviceContext::ClipRegion() const
@@ -113,15 +117,16 @@ HGDIOBJ DeviceContext::SelectBitmap(HGDIOBJ object)
         return nullptr;
     HGDIOBJ previous = gdi_detail::ExchangeSelection(
         state_->bitmap, bitmap, state_->bitmap_selections, selections);
-    state_->pixels = PixelAccess();
+    state_->canvas.pixels = PixelAccess();
     if (bitmap == &gdi_detail::DefaultBitmap || bitmap->image.isNull()) {
-        target_ = nullptr;
+        state_->canvas.image = nullptr;
         state_->SetClip(QRegion());
     } else {
-        target_ = &bitmap->image;
-        if (target_->format() != QImage::Format_RGB32)
-            *target_ = target_->convertToFormat(QImage::Format_RGB32);
-        state_->SetClip(QRegion(target_->rect()));
+        QImage& target = bitmap->image;
+        if (target.format() != QImage::Format_RGB32)
+            target = target.convertToFormat(QImage::Format_RGB32);
+        state_->canvas.image = &target;
+        state_->SetClip(QRegion(target.rect()));
     }
     return previous;
 }
@@ -130,11 +135,10 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
 {
     const QPoint from = UnpackPosition(position_);
     position_ = PackPosition(x, y);
-    if (!target_ || state_->clip_rects.empty())
+    if (!state_->canvas.image || state_->canvas.clip.empty())
         return;
-    RasteriseLine(
-        Canvas { *target_, device_target_, device_ratio_, state_->pixels, state_->clip_rects },
-        *pen_, from, QPoint(x, y), state_->background_colour, state_->background_mode == OPAQUE);
+    RasteriseLine(state_->canvas, *pen_, from, QPoint(x, y), state_->background_colour,
+        state_->background_mode == OPAQUE);
 }
 
 // The figure covers left..right-1 and top..bottom-1. The outline is the pen's band centred on
@@ -144,7 +148,7 @@ void DeviceContext::LineTo(std::int16_t x, std::int16_t y)
 void DeviceContext::Rectangle(
     std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom)
 {
-    if (!target_ || state_->clip_rects.empty())
+    if (!state_->canvas.image || state_->canvas.clip.empty())
         return;
     const int l = std::min(left, right);
     const int r = std::max(left, right) - 1;
@@ -153,11 +157,11 @@ void DeviceContext::Rectangle(
     if (r < l || b < t)
         return;
 
-    PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
+    PixelWriter writer(state_->canvas);
     const PenBand band = BandOf(pen_->width);
     const QRect inside(
         QPoint(l + band.high + 1, t + band.high + 1), QPoint(r + band.low - 1, b + band.low - 1));
-    FillClipped(writer, state_->clip_rects, inside, brush_->colour);
+    FillClipped(writer, state_->canvas.clip, inside, brush_->colour);
 
     const Colour ink = pen_->colour;
     const int outer_left = l + band.low;
@@ -169,7 +173,7 @@ void DeviceContext::Rectangle(
         QRect(QPoint(r + band.low, t), QPoint(outer_right, b)),
     };
     for (const QRect& edge : bands)
-        FillClipped(writer, state_->clip_rects, edge, ink);
+        FillClipped(writer, state_->canvas.clip, edge, ink);
 }
 
 // All text goes through here: the opaque cell first, then the glyphs as one-bit shapes. A device
@@ -178,26 +182,26 @@ void DeviceContext::Rectangle(
 // cell and position and is as sharp as the screen allows.
 void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view text, int count)
 {
-    if (!target_ || count <= 0 || state_->clip_rects.empty())
+    if (!state_->canvas.image || count <= 0 || state_->canvas.clip.empty())
         return;
     const int length
         = int(std::min({ std::size_t(count), text.size(), std::size_t(MaxTextLength) }));
     if (length == 0)
         return;
-    if (!device_target_) {
-        PixelWriter writer(*target_, nullptr, 1, state_->pixels);
-        if (DrawCachedText(writer, state_->clip_rects, x, y, text.substr(0, std::size_t(length)),
+    if (!state_->canvas.device) {
+        PixelWriter writer(*state_->canvas.image, nullptr, 1, state_->canvas.pixels);
+        if (DrawCachedText(writer, state_->canvas.clip, x, y, text.substr(0, std::size_t(length)),
                 state_->background_colour, state_->background_mode == OPAQUE, state_->text_colour))
             return;
     }
     const QString characters = QString::fromLatin1(text.data(), length);
     const QFont& font = SystemFont();
-    const QFontMetrics metrics(font, target_);
+    const QFontMetrics metrics(font, state_->canvas.image);
 
     if (state_->background_mode == OPAQUE) {
-        PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
+        PixelWriter writer(state_->canvas);
         const QRect cell(x, y, metrics.horizontalAdvance(characters), metrics.height());
-        FillClipped(writer, state_->clip_rects, cell, state_->background_colour);
+        FillClipped(writer, state_->canvas.clip, cell, state_->background_colour);
     }
 
     const auto draw_glyphs = [&](QImage& image) {
@@ -209,9 +213,9 @@ void DeviceContext::TextOut(std::int16_t x, std::int16_t y, std::string_view tex
         painter.setPen(QColor::fromRgb(ToQRgb(state_->text_colour)));
         painter.drawText(QPoint(x, y + metrics.ascent()), characters);
     };
-    draw_glyphs(*target_);
-    if (device_target_)
-        draw_glyphs(*device_target_);
+    draw_glyphs(*state_->canvas.image);
+    if (state_->canvas.device)
+        draw_glyphs(*state_->canvas.device);
 }
 
 // Measured the way TextOut lays the text out: from the glyph cache when it draws the text, else
@@ -226,7 +230,7 @@ QSize DeviceContext::GetTextExtent(std::string_view text) const
         const auto c = static_cast<unsigned char>(shown[k]);
         const Glyph* glyph = cache.Find(c);
         if (!glyph || (k > 0 && !cache.Composes(static_cast<unsigned char>(shown[k - 1]), c))) {
-            const QFontMetrics metrics(SystemFont(), target_);
+            const QFontMetrics metrics(SystemFont(), state_->canvas.image);
             return QSize(
                 metrics.horizontalAdvance(QString::fromLatin1(shown.data(), int(shown.size()))),
                 metrics.height());
@@ -243,11 +247,11 @@ bool DeviceContext::BitBlt(std::int16_t x, std::int16_t y, std::int16_t width, s
     const DeviceContext& source, std::int16_t source_x, std::int16_t source_y,
     RasterOperation operation)
 {
-    if (operation != SRCCOPY || !source.target_)
+    if (operation != SRCCOPY || !source.state_->canvas.image)
         return false;
-    if (!target_ || width <= 0 || height <= 0)
+    if (!state_->canvas.image || width <= 0 || height <= 0)
         return true;
-    const QImage& from = *source.target_;
+    const QImage& from = *source.state_->canvas.image;
     const QPoint shift(x - source_x, y - source_y);
     const QRect wanted(x, y, width, height);
     const QRect available = from.rect().translated(shift);
@@ -255,10 +259,11 @@ bool DeviceContext::BitBlt(std::int16_t x, std::int16_t y, std::int16_t width, s
     if (area.isEmpty())
         return true;
     // A copy within one image must not read pixels it has already overwritten.
-    const QImage copy = source.target_ == target_ ? from.copy() : QImage();
+    const QImage copy
+        = source.state_->canvas.image == state_->canvas.image ? from.copy() : QImage();
     const QImage& pixels = copy.isNull() ? from : copy;
-    PixelWriter writer(*target_, device_target_, device_ratio_, state_->pixels);
-    for (const QRect& clip_rect : state_->clip_rects) {
+    PixelWriter writer(state_->canvas);
+    for (const QRect& clip_rect : state_->canvas.clip) {
         const QRect part = area & clip_rect;
         for (int row = part.top(); row <= part.bottom(); ++row) {
             const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(row - shift.y()));

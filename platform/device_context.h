@@ -106,7 +106,8 @@ public:
         const DeviceContext& source, std::int16_t source_x, std::int16_t source_y,
         RasterOperation operation);
 
-    QImage* Target() const { return target_; }
+    // The image drawn into, null while there is none.
+    QImage* Target() const;
 
 private:
     // SelectObject for everything that is not a pen or a brush.
@@ -134,10 +135,6 @@ private:
     std::uint32_t position_ = 0;
     struct State;
     std::unique_ptr<State> state_;
-    QImage* target_;
-    // The surface's device image and its ratio; null when drawing into the target alone.
-    QImage* device_target_ = nullptr;
-    int device_ratio_ = 1;
 };
 
 // Deletes a memory context made by CreateCompatibleDC.

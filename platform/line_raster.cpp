@@ -11,9 +11,6 @@ namespace {
 // restarts at the first pixel of every LineTo.
 constexpr int DotLength = 3;
 
-// How many rows ahead a long one-pixel column asks for the cache lines it will write.
-constexpr int ColumnPrefetchRows = 8;
-
 // Division rounding toward minus and plus infinity; the divisor is positive.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
@@ -178,9 +175,12 @@ private:
     PenBand band_;
 };
 
-// A solid line along an axis in general: steps low..high of row or column `across`, the pen's
-// band across them, through every clip rectangle into both images.
-void BandLine(const Canvas& canvas, const Pen& pen, bool horizontal, int across, int low, int high)
+} // namespace
+
+namespace line_detail {
+
+// The pen's band across the steps, through every clip rectangle into both images.
+void BandLine(Canvas& canvas, const Pen& pen, bool horizontal, int across, int low, int high)
 {
     const PenBand band = BandOf(pen.width);
     PixelWriter writer(canvas);
@@ -192,12 +192,16 @@ void BandLine(const Canvas& canvas, const Pen& pen, bool horizontal, int across,
             writer, canvas.clip, across + band.low, low, across + band.high, high, pen.colour);
 }
 
+} // namespace line_detail
+
+namespace {
+
 // A solid line off the axes that lies wholly inside the only clip rectangle, drawn into the
 // logical image alone: the steps of the rule without any clipping, and neighbouring steps at the
 // same offset filled as one rectangle. Most such lines are short (a trend line is hundreds of
 // them), and LineRaster's setup would cost more than their pixels. False, drawing nothing, for a
 // line that the rectangle does not hold.
-bool UnclippedSolidLine(const Canvas& canvas, const Pen& pen, QPoint from, QPoint to)
+bool UnclippedSolidLine(Canvas& canvas, const Pen& pen, QPoint from, QPoint to)
 {
     const PenBand band = BandOf(pen.width);
     const LineSteps s(from, to);
@@ -220,7 +224,7 @@ bool UnclippedSolidLine(const Canvas& canvas, const Pen& pen, QPoint from, QPoin
         return false;
 
     ImagePixels& pixels = canvas.pixels.image;
-    pixels.Take(canvas.image);
+    pixels.Take(*canvas.image);
     const QRgb rgb = ToQRgb(pen.colour);
     // Steps first..last at one offset: a band of rows (or columns) along the major axis.
     const auto fill = [&](int first, int last, int offset) {
@@ -249,8 +253,11 @@ bool UnclippedSolidLine(const Canvas& canvas, const Pen& pen, QPoint from, QPoin
     return true;
 }
 
-// The lines that are not solid rectangles: dotted ones and those off the axes.
-void SteppedLine(const Canvas& canvas, const Pen& pen, bool dotted, QPoint from, QPoint to,
+} // namespace
+
+namespace line_detail {
+
+void SteppedLine(Canvas& canvas, const Pen& pen, bool dotted, QPoint from, QPoint to,
     Colour gap_colour, bool paint_gaps)
 {
     if (!dotted && !canvas.device && canvas.clip.size() == 1
@@ -344,57 +351,4 @@ void SteppedLine(const Canvas& canvas, const Pen& pen, bool dotted, QPoint from,
     }
 }
 
-} // namespace
-
-void RasteriseLine(
-    const Canvas& canvas, const Pen& pen, QPoint from, QPoint to, Colour gap, bool paint_gaps)
-{
-    // A solid line along an axis is a rectangle: the steps from the start point up to the end
-    // point, the pen's band across them. A dotted pen wider than one pixel draws solid, as on the
-    // old platform; this program only uses dots at width 1.
-    const bool dotted = pen.style == PS_DOT && pen.width <= 1;
-    if (dotted || (from.x() == to.x()) == (from.y() == to.y())) {
-        SteppedLine(canvas, pen, dotted, from, to, gap, paint_gaps);
-        return;
-    }
-    const bool horizontal = from.y() == to.y();
-    const int start = horizontal ? from.x() : from.y();
-    const int end = horizontal ? to.x() : to.y();
-    const int low = start < end ? start : end + 1;
-    const int high = start < end ? end - 1 : start;
-    const int across = horizontal ? from.y() : from.x();
-    if (pen.width > 1 || canvas.device || canvas.clip.size() != 1) {
-        BandLine(canvas, pen, horizontal, across, low, high);
-        return;
-    }
-
-    // The most common line of all (rulers, grids, bars): one pixel wide through a single clip
-    // rectangle into the logical image alone, written straight into the pixels.
-    const QRect& clip = canvas.clip.front();
-    const int across_low = horizontal ? clip.top() : clip.left();
-    const int across_high = horizontal ? clip.bottom() : clip.right();
-    if (across < across_low || across > across_high)
-        return;
-    const int first = std::max(low, horizontal ? clip.left() : clip.top());
-    const int last = std::min(high, horizontal ? clip.right() : clip.bottom());
-    if (first > last)
-        return;
-    ImagePixels& pixels = canvas.pixels.image;
-    pixels.Take(canvas.image);
-    const QRgb rgb = ToQRgb(pen.colour);
-    if (horizontal) {
-        auto* row = reinterpret_cast<QRgb*>(pixels.bits + std::ptrdiff_t(across) * pixels.stride);
-        FillRowPixels(row + first, last - first + 1, rgb);
-        return;
-    }
-    uchar* line = pixels.bits + std::ptrdiff_t(first) * pixels.stride + std::ptrdiff_t(across) * 4;
-    // Every pixel of a column is in a cache line of its own, which a tall column would otherwise
-    // wait for one after another; the lines a few rows ahead are asked for early.
-    const int prefetched = std::max(first, last - ColumnPrefetchRows);
-    for (int y = first; y < prefetched; ++y, line += pixels.stride) {
-        __builtin_prefetch(line + ColumnPrefetchRows * pixels.stride, 1);
-        *reinterpret_cast<QRgb*>(line) = rgb;
-    }
-    for (int y = prefetched; y <= last; ++y, line += pixels.stride)
-        *reinterpret_cast<QRgb*>(line) = rgb;
-}
+} // namespace line_detail

@@ -57,15 +57,16 @@ struct PixelAccess {
     ImagePixels device;
 };
 
-// What a primitive draws into: a context's logical image, its device image and the ratio between
-// them (null and 1 when it has none), the images' pixels as the context took them, and its clip
-// rectangles.
+// What a context draws into: its logical image (null while it has none), its device image and
+// the ratio between them (null and 1 when it has none), the images' pixels as taken at the
+// first write, and the rectangles of the clip region, kept apart so that the drawing loops do
+// not ask the region.
 struct Canvas {
-    QImage& image;
-    QImage* device;
-    int ratio;
-    PixelAccess& pixels;
-    const std::vector<QRect>& clip;
+    QImage* image = nullptr;
+    QImage* device = nullptr;
+    int ratio = 1;
+    PixelAccess pixels;
+    std::vector<QRect> clip;
 };
 
 // Writes pixels of one 32-bit image and, when there is one, the same pixels as ratio x ratio
@@ -81,8 +82,9 @@ public:
         , ratio_(ratio)
     {
     }
-    explicit PixelWriter(const Canvas& canvas)
-        : PixelWriter(canvas.image, canvas.device, canvas.ratio, canvas.pixels)
+    // Into a canvas that has an image.
+    explicit PixelWriter(Canvas& canvas)
+        : PixelWriter(*canvas.image, canvas.device, canvas.ratio, canvas.pixels)
     {
     }
     void Put(int x, int y, QRgb rgb)
