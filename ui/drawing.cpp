@@ -9,10 +9,11 @@ void DrawLine(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t 
     PenStyle style, std::int16_t width, Colour colour)
 {
     const HPEN pen = CreatePen(style, width, colour);
-    const HGDIOBJ previous_pen = dc.SelectObject(pen);
-    dc.MoveTo(x1, y1);
-    dc.LineTo(x2, y2);
-    dc.SelectObject(previous_pen);
+    {
+        const SelectedObject selected_pen(dc, pen);
+        dc.MoveTo(x1, y1);
+        dc.LineTo(x2, y2);
+    }
     DeleteObject(pen);
 }
 
@@ -20,13 +21,13 @@ void DrawFilledBox(DeviceContext& dc, std::int16_t left, std::int16_t top, std::
     std::int16_t bottom, std::int16_t width, Colour colour)
 {
     const HPEN pen = CreatePen(PS_SOLID, width, colour);
-    const HGDIOBJ previous_pen = dc.SelectObject(pen);
     const HBRUSH brush = CreateSolidBrush(Palette::LightGrey);
-    const HGDIOBJ previous_brush = dc.SelectObject(brush);
-    dc.Rectangle(left, top, right, bottom);
-    dc.SelectObject(previous_brush);
+    {
+        const SelectedObject selected_pen(dc, pen);
+        const SelectedObject selected_brush(dc, brush);
+        dc.Rectangle(left, top, right, bottom);
+    }
     DeleteObject(brush);
-    dc.SelectObject(previous_pen);
     DeleteObject(pen);
 }
 
@@ -40,21 +41,22 @@ void DrawFrame(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t
     std::int16_t y2, std::int16_t width, Colour colour)
 {
     const HPEN pen = CreatePen(PS_SOLID, width, colour);
-    const HGDIOBJ previous_pen = dc.SelectObject(pen);
-    dc.MoveTo(x1, y1);
-    dc.LineTo(x2, y1);
-    dc.LineTo(x2, y2);
-    dc.LineTo(x1, y2);
-    dc.LineTo(x1, y1);
-    // A wide pen's flat line ends leave the outer part of each corner square open; the old
-    // platform's wide pens joined the segments of the path, filling it. A rectangle of one
-    // pixel outlined with the pen is exactly that square. One-pixel edges paint every corner
-    // already, as each starts there.
-    if (width > 1) {
-        for (const auto& [x, y] : { std::pair { x1, y1 }, { x2, y1 }, { x2, y2 }, { x1, y2 } })
-            dc.Rectangle(x, y, std::int16_t(x + 1), std::int16_t(y + 1));
+    {
+        const SelectedObject selected_pen(dc, pen);
+        dc.MoveTo(x1, y1);
+        dc.LineTo(x2, y1);
+        dc.LineTo(x2, y2);
+        dc.LineTo(x1, y2);
+        dc.LineTo(x1, y1);
+        // A wide pen's flat line ends leave the outer part of each corner square open; the old
+        // platform's wide pens joined the segments of the path, filling it. A rectangle of one
+        // pixel outlined with the pen is exactly that square. One-pixel edges paint every corner
+        // already, as each starts there.
+        if (width > 1) {
+            for (const auto& [x, y] : { std::pair { x1, y1 }, { x2, y1 }, { x2, y2 }, { x1, y2 } })
+                dc.Rectangle(x, y, std::int16_t(x + 1), std::int16_t(y + 1));
+        }
     }
-    dc.SelectObject(previous_pen);
     DeleteObject(pen);
 }
 
