@@ -17,15 +17,15 @@ constexpr ButtonSpec ViewButtons[] = {
     { Command::ExitToSelectDate, "Exit without Saving", 353, 356, 279, 80 },
 };
 
-// The number grid: seven rows by six columns, each column running down through seven
-// consecutive numbers. Clicks are mapped by the pitch from (GridLeft, GridTop); the drawn cell
-// frames start one pixel lower and leave gaps between them.
-constexpr int GridRows = 7;
-constexpr int GridColumns = 6;
-constexpr std::int16_t ColumnPitch = 41;
-constexpr std::int16_t RowPitch = 39;
-constexpr std::int16_t GridLeft = 54;
-constexpr std::int16_t GridTop = 140;
+using namespace EntryGrid;
+
+// The top-left corner of the pitch cell in row 0..6 and column 0..5. Its frame starts one pixel
+// lower and leaves gaps to the next cells; its number and its mark stand inside the frame.
+constexpr QPoint CellOrigin(int row, int column)
+{
+    return QPoint(Left + ColumnPitch * column, Top + RowPitch * row);
+}
+constexpr QPoint CellTextOffset(11, 11);
 
 constexpr std::size_t EntrySlots = 5;
 constexpr std::int16_t BoxPitch = 52; // the five number boxes above the grid
@@ -36,7 +36,7 @@ constexpr std::int16_t MarkWidth = 4;
 // The number in row i, column j of the grid; above 36 for the empty cells of the sixth column.
 constexpr int CellNumber(int row, int column)
 {
-    return GridRows * column + row + 1;
+    return Rows * column + row + 1;
 }
 
 struct Text {
@@ -98,14 +98,14 @@ void DrawNumberBoxes(DeviceContext& dc)
 void DrawNumberGrid(DeviceContext& dc)
 {
     dc.SetTextColor(Palette::DarkBlue);
-    for (int i = 0; i < GridRows; ++i) {
-        for (int j = 0; j < GridColumns; ++j) {
+    for (int i = 0; i < Rows; ++i) {
+        for (int j = 0; j < Columns; ++j) {
             const int number = CellNumber(i, j);
             if (number > HighestNumber)
                 continue;
             DrawFrame(dc, EntryCellFrame(i, j), FrameWidth, Palette::DarkBlue);
-            DrawText(dc, std::int16_t(ColumnPitch * j + 65), std::int16_t(RowPitch * i + 151),
-                RightAligned(number, 2));
+            const QPoint text = CellOrigin(i, j) + CellTextOffset;
+            DrawText(dc, std::int16_t(text.x()), std::int16_t(text.y()), RightAligned(number, 2));
         }
     }
 }
@@ -153,7 +153,7 @@ void PressOnGrid(AnalyzerWindow& self, const Message& message)
         SendPrivateCommand(CmEntryCheck);
 }
 
-// Button 1000: a complete entry becomes the numbers of the chosen draw and the window closes
+// Save New Data and Exit: a complete entry becomes the numbers of the chosen draw and the window closes
 // back to the select-date view; an incomplete one, or one the store refuses, stays.
 void SaveEntry(AnalyzerWindow& self, const Message&)
 {
@@ -166,7 +166,7 @@ void SaveEntry(AnalyzerWindow& self, const Message&)
         return;
     if (ring_cursor == RecentRows) {
         // The new draw is now the latest one: the select-date view stands on it.
-        state.RingCursor = RingSize;
+        state.RingCursor = LastRecentRow;
         state.SelectedDraw = std::int16_t(window.History().TotalDraws() - 1);
     }
     LeaveToSelectDate(window);
@@ -183,9 +183,9 @@ std::uint8_t EntryNumberAt(std::int16_t x, std::int16_t y)
 {
     // Integer division cuts toward zero, so a point a little left of or above the grid still
     // lands in column or row 0; the press area keeps such points away.
-    const int j = (x - GridLeft) / ColumnPitch;
-    const int i = (y - GridTop) / RowPitch;
-    if (j < 0 || j >= GridColumns || i < 0 || i >= GridRows || CellNumber(i, j) > HighestNumber)
+    const int j = (x - Left) / ColumnPitch;
+    const int i = (y - Top) / RowPitch;
+    if (j < 0 || j >= Columns || i < 0 || i >= Rows || CellNumber(i, j) > HighestNumber)
         return 0;
     return std::uint8_t(CellNumber(i, j));
 }
@@ -236,17 +236,17 @@ std::string EntryBoxText(std::uint8_t value)
 
 EntryRect EntryCellFrame(int row, int column)
 {
-    const auto left = std::int16_t(ColumnPitch * column + 54);
-    const auto top = std::int16_t(RowPitch * row + 141);
+    const QPoint origin = CellOrigin(row, column);
+    const auto left = std::int16_t(origin.x());
+    const auto top = std::int16_t(origin.y() + 1);
     return { left, top, std::int16_t(left + 37), std::int16_t(top + 35) };
 }
 
 EntryRect EntryMark(std::uint8_t number)
 {
-    const int i = (number - 1) % GridRows;
-    const int j = (number - 1) / GridRows;
-    const auto left = std::int16_t(ColumnPitch * j + 60);
-    const auto top = std::int16_t(RowPitch * i + 146);
+    const QPoint origin = CellOrigin((number - 1) % Rows, (number - 1) / Rows);
+    const auto left = std::int16_t(origin.x() + 6);
+    const auto top = std::int16_t(origin.y() + 6);
     return { left, top, std::int16_t(left + 26), std::int16_t(top + 26) };
 }
 
@@ -270,7 +270,7 @@ std::span<const MessageEntry> DrawEntryWindow::ClassTable() const
 void DrawEntryWindow::Paint(DeviceContext& dc)
 {
     dc.SetBkColor(Palette::LightGrey);
-    DrawFrame(dc, 1, 1, 636, 438, FrameWidth, Palette::Red);
+    DrawFrame(dc, ClientFrame, ClientFrameWidth, Palette::Red);
     dc.SetTextColor(Palette::DarkBlue);
     DrawInstructions(dc);
     // A repaint only redraws the entry; it takes no number.
@@ -296,8 +296,6 @@ void UpdateEntry(DrawEntryWindow& window)
 std::optional<QPoint> DrawEntryWindow::NumberPoint(std::int16_t number) const
 {
     // The middle of the number's cell by the grid's pitch.
-    const int i = (number - 1) % GridRows;
-    const int j = (number - 1) / GridRows;
-    return QPoint(
-        GridLeft + ColumnPitch * j + ColumnPitch / 2, GridTop + RowPitch * i + RowPitch / 2);
+    return CellOrigin((number - 1) % Rows, (number - 1) / Rows)
+        + QPoint(ColumnPitch / 2, RowPitch / 2);
 }

@@ -11,14 +11,28 @@
 // ClickX when no press waits to be taken: a point right of the number grid.
 constexpr std::int16_t NoEntryClick = 1000;
 
-// A press with 58 < x < 304 and 142 < y < 411 is checked against the number grid.
+// The number grid: seven rows by six columns, each column running down through seven
+// consecutive numbers, at a pitch of 41 by 39 pixels from (54, 140). Presses are mapped by the
+// pitch; the cell frames, texts and marks are drawn at fixed offsets inside each pitch cell.
+namespace EntryGrid {
+constexpr int Rows = 7;
+constexpr int Columns = 6;
+constexpr std::int16_t Left = 54;
+constexpr std::int16_t Top = 140;
+constexpr std::int16_t ColumnPitch = 41;
+constexpr std::int16_t RowPitch = 39;
+} // namespace EntryGrid
+
+// A press strictly inside this box (x 58..304, y 142..411) is checked against the grid: four
+// pixels in from its left and right, two from its top and bottom.
 constexpr bool OnEntryGrid(std::int16_t x, std::int16_t y)
 {
-    return x > 58 && x < 304 && y > 142 && y < 411;
+    using namespace EntryGrid;
+    return x > Left + 4 && x < Left + Columns * ColumnPitch + 4 && y > Top + 2
+        && y < Top + Rows * RowPitch - 2;
 }
 
-// The number whose grid cell, by the grid's pitch of 41 by 39 pixels from (54, 140), holds the
-// client point, or 0 when the point falls on no number (outside the grid, or in the sixth
+// The number whose grid cell, by the grid's pitch, holds the client point, or 0 when the point falls on no number (outside the grid, or in the sixth
 // column below 36). The cell indexes are cut toward zero.
 std::uint8_t EntryNumberAt(std::int16_t x, std::int16_t y);
 

@@ -26,19 +26,26 @@ constexpr SpanHeading SpanHeadings[] = {
 
 constexpr std::int16_t HeadingY = 5;
 
-// A pick below this x is pending; NoPick lies above it.
-constexpr std::int16_t PickPendingBelow = 635;
-
 // The tallest bar is this many pixels high.
 constexpr std::int16_t ScaleHeight = 317;
-constexpr TickBounds ConjunctionTicks { 360, 340 };
+constexpr TickBounds ConjunctionTicks { .last_height = 360, .label_height = 340 };
 // Purple labels, labelled ticks only, from x 36, the baseline value at y 348.
-constexpr ScaleStyle ConjunctionScale { Palette::Purple, 8, 3, 36, 40, false, 348 };
-constexpr BarStyle ConjunctionBars { Palette::DarkBlue, 44, 0 };
+constexpr ScaleStyle ConjunctionScale {
+    .label_colour = Palette::Purple,
+    .label_x = 8,
+    .label_width = 3,
+    .long_tick_left = 36,
+    .tick_right = 40,
+    .short_ticks = false,
+    .baseline_label_y = 348,
+};
+constexpr BarStyle ConjunctionBars {
+    .colour = Palette::DarkBlue, .dotted_from_x = 44, .dotted_rise = 0
+};
 
 void TakePendingPick(SharedState& state, std::int16_t pick_x)
 {
-    if (pick_x < PickPendingBelow)
+    if (pick_x != ConjunctionAnalyzerWindow::NoPick)
         state.TestedNumber = PickedNumber(pick_x);
 }
 

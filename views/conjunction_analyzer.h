@@ -6,17 +6,21 @@
 
 class DrawHistory;
 
-// A press inside this part of the chart picks the number of the column under it.
+// The part of the chart where a press picks a number: number n's column runs from 8 left of its
+// bar to 7 right of it (16n + 36 .. 16n + 51), so 52..67 picks 1 and 612..627 picks 36; rows 31
+// to 392.
+constexpr QRect PickArea(QPoint(BarX(LowestNumber) - 8, 31), QPoint(BarX(HighestNumber) + 7, 392));
+
 constexpr bool InPickArea(std::int16_t x, std::int16_t y)
 {
-    return x >= 52 && x <= 627 && y >= 31 && y <= 392;
+    return x >= PickArea.left() && x <= PickArea.right() && y >= PickArea.top()
+        && y <= PickArea.bottom();
 }
 
-// The number whose column holds client x: the bar of n stands at 16n + 44 and its column covers
-// 16n + 36..16n + 51, so 52..67 picks 1 and 612..627 picks 36.
+// The number whose column holds client x (inside the pick area).
 constexpr std::int16_t PickedNumber(std::int16_t pick_x)
 {
-    return std::int16_t((pick_x - 52) / BarPitch + 1);
+    return std::int16_t((pick_x - PickArea.left()) / BarPitch + 1);
 }
 
 class ConjunctionAnalyzerWindow final : public AnalyzerWindow {

@@ -10,19 +10,14 @@
 namespace {
 
 constexpr ButtonSpec ViewButtons[] = {
-    { 1013, "Exit", 7, 395, 625, 40 },
+    { Command::ExitToMain, "Exit", 7, 395, 625, 40 },
 };
 
-// Column i of the grid shows RecentDraws row i, the latest draw at the right.
-constexpr std::int16_t GridColumns = 312;
-constexpr std::int16_t ColumnX(std::int16_t row)
-{
-    return std::int16_t(2 * row + 6);
-}
-// The 6-pixel line of number n starts at 9n + 28.
+// Column i of the grid shows RecentDraws row i (at RecentRowX(i)), the latest draw at the right.
+// The 6-pixel line of number n starts 3 rows into its band.
 constexpr std::int16_t LineTop(std::int16_t number)
 {
-    return std::int16_t(9 * number + 28);
+    return std::int16_t(BandTop(number) + 3);
 }
 constexpr std::int16_t LineLength = 6;
 
@@ -43,8 +38,8 @@ constexpr Text Captions[] = {
 
 void DrawRuler(DeviceContext& dc)
 {
-    for (std::int16_t i = 1; i <= GridColumns; ++i)
-        DrawLine(dc, ColumnX(i), 361, ColumnX(i), 367, PS_SOLID, 1, Palette::DarkRed);
+    for (std::int16_t i = 1; i <= LastRecentRow; ++i)
+        DrawLine(dc, RecentRowX(i), 361, RecentRowX(i), 367, PS_SOLID, 1, Palette::DarkRed);
 }
 
 void DrawCaptions(DeviceContext& dc)
@@ -67,12 +62,12 @@ void TakePendingClick(SharedState& state)
 
 void DrawGridLines(DeviceContext& dc, const DrawHistory& history, std::int16_t tested_number)
 {
-    for (std::int16_t i = 1; i <= GridColumns; ++i) {
+    for (std::int16_t i = 1; i <= LastRecentRow; ++i) {
         for (std::uint8_t n : history.RecentDraw(i)) {
             if (n == 0)
                 continue;
             const Colour colour = n == tested_number ? Palette::Yellow : Palette::Purple;
-            DrawLine(dc, ColumnX(i), LineTop(n), ColumnX(i), std::int16_t(LineTop(n) + LineLength),
+            DrawLine(dc, RecentRowX(i), LineTop(n), RecentRowX(i), std::int16_t(LineTop(n) + LineLength),
                 PS_SOLID, 1, colour);
         }
     }
@@ -130,7 +125,7 @@ std::span<const MessageEntry> PatternsWindow::ClassTable() const
 void PatternsWindow::Paint(DeviceContext& dc)
 {
     dc.SetBkColor(Palette::LightGrey);
-    DrawFrame(dc, 1, 1, 636, 438, 3, Palette::Violet);
+    DrawFrame(dc, ClientFrame, ClientFrameWidth, Palette::Violet);
     DrawRuler(dc);
     DrawCaptions(dc);
     DrawPatternGrid(*this);
@@ -138,7 +133,7 @@ void PatternsWindow::Paint(DeviceContext& dc)
 
 std::optional<QPoint> PatternsWindow::NumberPoint(std::int16_t number) const
 {
-    // The row band of n runs from y 9n + 25 to 9n + 33; the x of a press plays no part.
+    // The middle of the number's band; the x of a press plays no part.
     constexpr std::int16_t PressX = 320;
-    return QPoint(PressX, 9 * number + 29);
+    return QPoint(PressX, BandTop(number) + BandHeight / 2);
 }

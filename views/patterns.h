@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/analyzer_window.h"
+#include "history/draw_history.h"
 
 #include <cstdint>
 #include <string>
@@ -9,16 +10,27 @@
 // ClickY when no press waits to be taken.
 constexpr std::int16_t NoClick = -1;
 
-// A press with 33 < y < 358 lies on the grid and chooses a number.
-constexpr bool OnPatternGrid(std::int16_t y)
+// The grid: number n (1..36) owns the band of rows BandTop(n) .. BandTop(n) + 8, from 34..42 for 1
+// down to 349..357 for 36. Its line is drawn in the band and a press in the band chooses it.
+constexpr std::int16_t GridTop = 34;
+constexpr std::int16_t BandHeight = 9;
+constexpr std::int16_t GridBottom = GridTop + HighestNumber * BandHeight - 1;
+
+constexpr std::int16_t BandTop(std::int16_t number)
 {
-    return y > 33 && y < 358;
+    return std::int16_t(GridTop + (number - 1) * BandHeight);
 }
 
-// The number whose row band holds client row y: 34..42 is 1, 349..357 is 36.
+// Whether a press at client row y lies on the grid and chooses a number.
+constexpr bool OnPatternGrid(std::int16_t y)
+{
+    return y >= GridTop && y <= GridBottom;
+}
+
+// The number whose band holds client row y (on the grid).
 constexpr std::int16_t PatternNumberAt(std::int16_t y)
 {
-    return std::int16_t((y - 34) / 9 + 1);
+    return std::int16_t((y - GridTop) / BandHeight + 1);
 }
 
 // The three-character number text: " 7 " for 7, "23 " for 23.
