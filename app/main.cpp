@@ -42,8 +42,7 @@ int RunCommandLine(int argc, char** argv)
     SetProgramNames();
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     const CommandIo io { stdout, stderr, ::isatty(STDERR_FILENO) == 1 };
-    // No import reader is linked into the program yet; see RunSubcommand.
-    return RunSubcommand(argv[1], arguments, io, ImportReader());
+    return RunSubcommand(argv[1], arguments, io, ImportDraws);
 }
 
 } // namespace

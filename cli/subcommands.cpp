@@ -59,15 +59,13 @@ std::string ExportJson(std::span<const Draw> archive)
     return json.Finish();
 }
 
-ImportDateFormat DateFormatOf(const ParsedArguments& arguments)
+DateFormat DateFormatOf(const ParsedArguments& arguments)
 {
     const std::optional<std::string> format = arguments.Value("date-format");
-    if (!format || *format == "iso")
-        return ImportDateFormat::Iso;
-    if (*format == "dmy")
-        return ImportDateFormat::Dmy;
-    if (*format == "mdy")
-        return ImportDateFormat::Mdy;
+    if (!format)
+        return DateFormat::Iso;
+    if (const std::optional<DateFormat> named = DateFormatNamed(*format))
+        return *named;
     throw UsageError("--date-format \"" + *format + "\" is not one of iso, dmy, mdy");
 }
 
@@ -174,34 +172,30 @@ void RunImport(const ParsedArguments& arguments, const CommandIo& io, const Impo
     if (arguments.positional.size() != 1)
         throw UsageError("import needs the name of the file to import");
     const std::string& import_path = arguments.positional.front();
-    ImportOptions options;
-    options.date_format = DateFormatOf(arguments);
-    options.correct = arguments.Has("correct");
+    const DateFormat date_format = DateFormatOf(arguments);
+    const Corrections corrections
+        = arguments.Has("correct") ? Corrections::Allowed : Corrections::Refused;
     const std::unique_ptr<SavedHistory> file = OpenHistoryFile(arguments.Value(DataOption));
     // Held from before the history is read until after it is saved, so that no window copy
     // changes the file in between.
     TakeLock(*file);
     const std::string text = ReadImportFile(import_path);
     const LoadedHistory history = LoadHistory(*file);
-    if (!reader)
-        throw DataError("this build of the program has no import reader, so " + import_path
-            + " was not read and nothing was changed");
 
-    const ImportOutcome outcome = reader(history.archive, text, options);
-    if (const auto* faults = std::get_if<std::vector<ImportLineFault>>(&outcome)) {
+    const ImportOutcome outcome = reader(history.archive, text, date_format, corrections);
+    if (const auto* faults = std::get_if<ImportFaults>(&outcome)) {
         const int bad = int(faults->size());
         for (int i = 0; i < bad && i < MaxBadLinesShown; ++i) {
-            const ImportLineFault& fault = (*faults)[std::size_t(i)];
-            Write(io.err,
-                import_path + ":" + std::to_string(fault.line) + ": " + fault.reason + "\n");
+            const ImportFault& fault = (*faults)[std::size_t(i)];
+            Write(io.err, import_path + ":" + std::to_string(fault.line) + ": " + fault.what + "\n");
         }
         if (bad > MaxBadLinesShown)
             Write(io.err, "... and " + Plural(bad - MaxBadLinesShown, "more bad line") + "\n");
         throw DataError(import_path + " has " + Plural(bad, "bad line")
             + ", so nothing was imported and the history is as it was");
     }
-    const ImportedDraws& imported = std::get<ImportedDraws>(outcome);
-    const int total = int(imported.archive.size());
+    const ImportResult& imported = std::get<ImportResult>(outcome);
+    const int total = int(imported.draws.size());
     if (total < MinFileDraws || total > MaxFileDraws)
         throw DataError("the import would leave " + Plural(total, "draw") + ", and a history holds "
             + std::to_string(MinFileDraws) + " to " + std::to_string(MaxFileDraws)
@@ -214,7 +208,7 @@ void RunImport(const ParsedArguments& arguments, const CommandIo& io, const Impo
         return;
     }
     QString reason;
-    if (!file->Save(DrawHistory::FromArchive(imported.archive), reason))
+    if (!file->Save(DrawHistory::FromArchive(imported.draws), reason))
         throw DataError(reason.toStdString());
     if (!reason.isEmpty())
         Write(io.err, std::string(MessagePrefix) + reason.toStdString() + "\n");

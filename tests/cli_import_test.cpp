@@ -86,25 +86,27 @@ TEST_F(ImportCommand, HandsTheReaderTheStoredDrawsTheFileAndTheOptionsThenSavesO
 {
     std::vector<Draw> seen;
     std::string seen_text;
-    ImportOptions seen_options;
+    DateFormat seen_format = DateFormat::Iso;
+    Corrections seen_corrections = Corrections::Refused;
     const Draw added { 1, 2, 3, 4, 5 };
     const Draw changed { 6, 7, 8, 9, 10 };
     const ImportReader reader = [&](std::span<const Draw> current, std::string_view text,
-                                    const ImportOptions& options) -> ImportOutcome {
+                                    DateFormat format, Corrections corrections) -> ImportOutcome {
         seen.assign(current.begin(), current.end());
         seen_text = text;
-        seen_options = options;
-        ImportedDraws result { seen, 1, 1, 0 };
-        result.archive.back() = changed;
-        result.archive.push_back(added);
+        seen_format = format;
+        seen_corrections = corrections;
+        ImportResult result { seen, 1, 1, 0 };
+        result.draws.back() = changed;
+        result.draws.push_back(added);
         return result;
     };
     const Caught caught = RunInProcess(Arguments({ "--date-format", "dmy", "--correct" }), reader);
     ASSERT_EQ(caught.exit_code, 0) << caught.err;
     EXPECT_EQ(seen, archive_);
     EXPECT_EQ(seen_text, ImportText);
-    EXPECT_EQ(seen_options.date_format, ImportDateFormat::Dmy);
-    EXPECT_TRUE(seen_options.correct);
+    EXPECT_EQ(seen_format, DateFormat::Dmy);
+    EXPECT_EQ(seen_corrections, Corrections::Allowed);
     EXPECT_EQ(caught.out,
         "added 1 draw, changed 1, 0 unchanged; the history now holds 707 draws, the latest on "
             + DrawDateText(706) + "\n");
@@ -121,8 +123,8 @@ TEST_F(ImportCommand, HandsTheReaderTheStoredDrawsTheFileAndTheOptionsThenSavesO
 TEST_F(ImportCommand, ListsTwentyBadLinesCountsTheRestAndChangesNothing)
 {
     const ImportReader reader
-        = [](std::span<const Draw>, std::string_view, const ImportOptions&) -> ImportOutcome {
-        std::vector<ImportLineFault> faults;
+        = [](std::span<const Draw>, std::string_view, DateFormat, Corrections) -> ImportOutcome {
+        ImportFaults faults;
         for (int line = 2; line <= 26; ++line)
             faults.push_back({ line, "reason " + std::to_string(line) });
         return faults;
@@ -149,9 +151,9 @@ TEST_F(ImportCommand, RowsThatChangeNothingLeaveTheFileUnwritten)
 {
     // From the built-in history: with nothing to add, no file is made.
     QFile::remove(data_);
-    const ImportReader reader = [](std::span<const Draw> current, std::string_view,
-                                    const ImportOptions&) -> ImportOutcome {
-        return ImportedDraws { { current.begin(), current.end() }, 0, 0, 3 };
+    const ImportReader reader = [](std::span<const Draw> current, std::string_view, DateFormat,
+                                    Corrections) -> ImportOutcome {
+        return ImportResult { { current.begin(), current.end() }, 0, 0, 3 };
     };
     const Caught caught = RunInProcess(Arguments(), reader);
     EXPECT_EQ(caught.exit_code, 0) << caught.err;
@@ -160,15 +162,11 @@ TEST_F(ImportCommand, RowsThatChangeNothingLeaveTheFileUnwritten)
     EXPECT_FALSE(QFileInfo::exists(data_));
 }
 
-TEST_F(ImportCommand, WithoutAReaderOrWithAHistoryTooLargeNothingIsSaved)
+TEST_F(ImportCommand, WithAHistoryTooLargeNothingIsSaved)
 {
-    const Caught without = RunInProcess(Arguments(), ImportReader());
-    EXPECT_EQ(without.exit_code, 1);
-    EXPECT_NE(without.err.find("has no import reader"), std::string::npos) << without.err;
-
     const ImportReader overfull
-        = [](std::span<const Draw>, std::string_view, const ImportOptions&) -> ImportOutcome {
-        return ImportedDraws { std::vector<Draw>(MaxFileDraws + 1, Draw { 1, 2, 3, 4, 5 }),
+        = [](std::span<const Draw>, std::string_view, DateFormat, Corrections) -> ImportOutcome {
+        return ImportResult { std::vector<Draw>(MaxFileDraws + 1, Draw { 1, 2, 3, 4, 5 }),
             MaxFileDraws + 1 - 706, 0, 706 };
     };
     const Caught caught = RunInProcess(Arguments(), overfull);

@@ -1,6 +1,7 @@
 // The subcommands through the real program: exit codes and messages, help, a report the same
 // byte for byte, well-formed CSV and JSON, the p-values the library gives, a damaged file left as
 // it is, both ends of the history's size, and a running window copy's lock.
+#include "history/draw_schedule.h"
 #include "history/history_file.h"
 #include "stats/backtest.h"
 #include "stats/random_source.h"
@@ -464,4 +465,52 @@ TEST(CommandLine, ImportRefusesWhileAWindowCopyHoldsTheFilesLock)
 
     window.kill();
     window.waitForFinished();
+}
+
+// A real import through the program: two new draws and a correction of the latest stored one, the
+// dates day first. Without --correct the correction's line is refused and nothing changes; with it
+// the file holds exactly the three changes, saved once.
+TEST(CommandLine, ImportAddsAndCorrectsDrawsAllOrNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("draws.csv"));
+    const std::vector<Draw> stored = StoredArchive();
+    const QByteArray text = HistoryText(stored);
+    WriteAll(path, text);
+
+    DrawHistory dates = DrawHistory::FromArchive(stored);
+    const auto row = [&dates](int index, const Draw& draw) {
+        const DrawDate date = DateOfDraw(dates, std::int16_t(index));
+        QString line = QStringLiteral("%1/%2/%3")
+                           .arg(date.day, 2, 10, QLatin1Char('0'))
+                           .arg(date.month, 2, 10, QLatin1Char('0'))
+                           .arg(date.year);
+        for (std::uint8_t number : draw)
+            line += QStringLiteral(",%1").arg(number);
+        return line + QLatin1Char('\n');
+    };
+    const Draw corrected { 1, 2, 3, 4, 5 };
+    const Draw next { 6, 7, 8, 9, 10 };
+    const Draw after { 11, 12, 13, 14, 15 };
+    const int latest = int(stored.size()) - 1;
+    const QString import_file = folder.filePath(QStringLiteral("new.csv"));
+    WriteAll(import_file,
+        (row(latest, corrected) + row(latest + 1, next) + row(latest + 2, after)).toUtf8());
+    const QStringList arguments { "import", import_file, "--data", path, "--date-format", "dmy" };
+
+    const Ran refused = RunProgram(arguments);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_TRUE(refused.err.startsWith(import_file + QStringLiteral(":1: "))) << qPrintable(refused.err);
+    EXPECT_EQ(ReadAll(path), text);
+
+    const Ran imported = RunProgram(arguments + QStringList { "--correct" });
+    ASSERT_EQ(imported.exit_code, 0) << qPrintable(imported.err);
+    EXPECT_TRUE(imported.out.startsWith(QStringLiteral("added 2 draws, changed 1, 0 unchanged")))
+        << qPrintable(imported.out);
+    std::vector<Draw> expected = stored;
+    expected.back() = corrected;
+    expected.push_back(next);
+    expected.push_back(after);
+    EXPECT_EQ(ReadAll(path), HistoryText(expected));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".lock")));
 }
