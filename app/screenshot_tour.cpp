@@ -2,11 +2,11 @@
 #include "app/screenshot_tour.h"
 
 #include "app/analyzer_app.h"
+#include "platform/clock_random_source.h"
 #include "ui/commands.h"
 #include "platform/dialog.h"
 #include "platform/user_actions.h"
 
-#include <QApplication>
 #include <QDir>
 #include <cstdio>
 
@@ -83,6 +83,9 @@ private:
 
 int RunScreenshotTour(AnalyzerApp& app, const QString& folder)
 {
+    // The random set of the random generator's picture, the same in every tour.
+    constexpr std::uint32_t TourSeed = 1;
+    app.SetRandomSource(std::make_unique<ClockSeededRandomSource>(TourSeed));
     switch (app.Start()) {
     case Application::StartResult::AlreadyRunning:
         std::fprintf(stderr, "quorvane-lottery-analyzer: another copy is running\n");

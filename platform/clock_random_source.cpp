@@ -11,6 +11,10 @@ constexpr int Outcomes = 36; // Next() gives 0..35
 
 void ClockSeededRandomSource::SeedFromClock()
 {
+    if (fixed_seed_) {
+        engine_.seed(*fixed_seed_);
+        return;
+    }
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     std::seed_seq seed { std::uint32_t(ticks), std::uint32_t(std::uint64_t(ticks) >> 32),
         ++seedings_ };

@@ -37,12 +37,17 @@ private:
     Window* window_;
 };
 
+// Every window of the program is made this size, frame included; its client area is
+// Surface::Width x Surface::Height of it.
+constexpr std::int16_t WindowWidth = 640;
+constexpr std::int16_t WindowHeight = 480;
+
 struct CreationAttributes {
     std::uint32_t style = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
-    std::int16_t width = 640;
-    std::int16_t height = 480;
+    std::int16_t width = WindowWidth;
+    std::int16_t height = WindowHeight;
 };
 
 class Window : public QWidget {

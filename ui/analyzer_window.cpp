@@ -42,11 +42,12 @@ namespace {
 void DrawBitmap(DeviceContext& context, std::int16_t x, std::int16_t y, HBITMAP bitmap)
 {
     std::unique_ptr<DeviceContext> memory = context.CreateCompatibleDC();
-    HGDIOBJ previous = memory->SelectObject(bitmap);
-    BITMAP size;
-    GetObject(bitmap, &size);
-    context.BitBlt(x, y, size.bmWidth, size.bmHeight, *memory, 0, 0, SRCCOPY);
-    memory->SelectObject(previous);
+    {
+        const SelectedObject selected(*memory, bitmap);
+        BITMAP size;
+        GetObject(bitmap, &size);
+        context.BitBlt(x, y, size.bmWidth, size.bmHeight, *memory, 0, 0, SRCCOPY);
+    }
     DeleteDC(std::move(memory));
 }
 

@@ -1,16 +1,12 @@
-// The size of the program's windows and the places in their client area that several windows
-// share, named once for both the paints and the click mappings.
+// The places in the client area that several windows share, named once for both the paints and
+// the click mappings.
 #pragma once
 
 #include "platform/surface.h"
+#include "platform/window.h"
 
 #include <QRect>
 #include <cstdint>
-
-// Every window of the program is made this size; its client area is Surface::Width x
-// Surface::Height of it.
-constexpr std::int16_t WindowWidth = 640;
-constexpr std::int16_t WindowHeight = 480;
 
 // The frame around the client area that every view draws first, one pixel inside its edges: the
 // pen is centred on the outermost columns and rows of this rectangle (corners included, as for
