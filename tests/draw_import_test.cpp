@@ -48,19 +48,8 @@ std::string DayMonthYearLines(const std::vector<Draw>& draws, int first, int las
     return text;
 }
 
-// Draws with five different numbers in a varied order.
-std::vector<Draw> RandomArchive(int count)
-{
-    std::mt19937 generator(20240620);
-    std::vector<std::uint8_t> pool(HighestNumber);
-    std::iota(pool.begin(), pool.end(), std::uint8_t(1));
-    std::vector<Draw> archive(static_cast<std::size_t>(count));
-    for (Draw& draw : archive) {
-        std::shuffle(pool.begin(), pool.end(), generator);
-        std::copy_n(pool.begin(), draw.size(), draw.begin());
-    }
-    return archive;
-}
+// Draws with five different numbers in a varied order, the same in every run.
+constexpr std::uint32_t ArchiveSeed = 20240620;
 
 ImportResult Imported(std::span<const Draw> stored, const std::string& text,
     DateFormat format = DateFormat::Iso, Corrections corrections = Corrections::Refused)
@@ -379,7 +368,7 @@ TEST(DrawImport, TheHistoryMayGrowTo32767DrawsAndNoFurther)
 {
     // A full history file on top of the built-in history: every stored draw unchanged, the rest
     // added up to the limit.
-    std::vector<Draw> full = RandomArchive(MaxArchiveCount);
+    std::vector<Draw> full = ShuffledArchive(MaxArchiveCount, ArchiveSeed);
     std::copy(Stored().begin(), Stored().end(), full.begin());
     const ImportResult result = Imported(Stored(), FormatHistoryFile(full));
     EXPECT_EQ(result.draws, full);

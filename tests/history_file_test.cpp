@@ -17,19 +17,8 @@
 namespace {
 
 
-// Draws with five different numbers in a varied, not always ascending order.
-std::vector<Draw> RandomArchive(int count)
-{
-    std::mt19937 generator(20240601);
-    std::vector<std::uint8_t> pool(HighestNumber);
-    std::iota(pool.begin(), pool.end(), std::uint8_t(1));
-    std::vector<Draw> archive(static_cast<std::size_t>(count));
-    for (Draw& draw : archive) {
-        std::shuffle(pool.begin(), pool.end(), generator);
-        std::copy_n(pool.begin(), draw.size(), draw.begin());
-    }
-    return archive;
-}
+// Draws with five different numbers in a varied order, the same in every run.
+constexpr std::uint32_t ArchiveSeed = 20240601;
 
 std::vector<Draw> ParsedDraws(const std::string& text)
 {
@@ -101,7 +90,7 @@ TEST(HistoryFile, WritingThenParsingGivesTheSameDraws)
     EXPECT_EQ(ParsedDraws(FormatHistoryFile(stored)), stored);
 
     // The largest file: every line and the whole text stay within the bounds a reader relies on.
-    const std::vector<Draw> largest = RandomArchive(MaxFileDraws);
+    const std::vector<Draw> largest = ShuffledArchive(MaxFileDraws, ArchiveSeed);
     const std::string text = FormatHistoryFile(largest);
     EXPECT_LE(text.size(), MaxHistoryFileSize);
     std::size_t longest = 0;
@@ -113,7 +102,7 @@ TEST(HistoryFile, WritingThenParsingGivesTheSameDraws)
 
 TEST(HistoryFile, LineEndingsAndAByteOrderMarkFromOtherEditorsAreAccepted)
 {
-    const std::vector<Draw> archive = RandomArchive(MinFileDraws);
+    const std::vector<Draw> archive = ShuffledArchive(MinFileDraws, ArchiveSeed);
     const std::string text = FormatHistoryFile(archive);
     std::string crlf;
     for (char c : text)
@@ -165,7 +154,7 @@ std::string EachField(
 
 TEST(HistoryFile, WhatASpreadsheetWritesReadsAsThePlainFile)
 {
-    const std::vector<Draw> archive = RandomArchive(MinFileDraws + 5);
+    const std::vector<Draw> archive = ShuffledArchive(MinFileDraws + 5, ArchiveSeed);
     const std::string text = FormatHistoryFile(archive);
     const auto quoted = [](const std::string& field) { return "\"" + field + "\""; };
     struct Case {
@@ -221,7 +210,7 @@ TEST(HistoryFile, WhatASpreadsheetWritesReadsAsThePlainFile)
 
 TEST(HistoryFile, ASpreadsheetsFormsDoNotExcuseAWrongValueAndFaultsNameTheirLine)
 {
-    const std::string text = FormatHistoryFile(RandomArchive(MinFileDraws));
+    const std::string text = FormatHistoryFile(ShuffledArchive(MinFileDraws, ArchiveSeed));
     // Draw 2 stands on line 3 of the plain file.
     const auto with_draw_2 = [&](const std::string& line) {
         return EditedLines(
@@ -281,10 +270,10 @@ TEST(HistoryFile, ATextLongerThanAnyHistoryIsRefusedWhereItGoesPastTheLimit)
 {
     // A reader stops after MaxHistoryFileSize + 1 bytes: a valid start followed by enough blank
     // lines must not pass for a whole file, whatever came after the cut.
-    const std::string text = FormatHistoryFile(RandomArchive(MinFileDraws));
+    const std::string text = FormatHistoryFile(ShuffledArchive(MinFileDraws, ArchiveSeed));
     const std::size_t blank_lines = MaxHistoryFileSize - text.size();
     std::string long_text = text + std::string(blank_lines, '\n');
-    EXPECT_EQ(ParsedDraws(long_text), RandomArchive(MinFileDraws)) << "exactly at the limit";
+    EXPECT_EQ(ParsedDraws(long_text), ShuffledArchive(MinFileDraws, ArchiveSeed)) << "exactly at the limit";
 
     long_text += '\n';
     auto parsed = ParseHistoryFile(long_text);
@@ -309,7 +298,7 @@ TEST(HistoryFile, AFileHoldsAFullRingAtLeastAndWhatTheCountersCanCountAtMost)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.draws) + " draws");
-        const std::vector<Draw> archive = RandomArchive(c.draws);
+        const std::vector<Draw> archive = ShuffledArchive(c.draws, ArchiveSeed);
         auto parsed = ParseHistoryFile(FormatHistoryFile(archive));
         if (c.fault_line == 0) {
             EXPECT_EQ(std::get_if<std::vector<Draw>>(&parsed)->size(), archive.size());

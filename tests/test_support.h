@@ -8,10 +8,13 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,21 @@ inline std::vector<Draw> StoredArchive()
 }
 
 // Names the first pixel where two images differ, or "" when they are the same.
+// `count` draws of five different numbers each, in a varied, not always ascending order, the same
+// for the same seed.
+inline std::vector<Draw> ShuffledArchive(int count, std::uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    std::vector<std::uint8_t> pool(HighestNumber);
+    std::iota(pool.begin(), pool.end(), std::uint8_t(1));
+    std::vector<Draw> archive(static_cast<std::size_t>(count));
+    for (Draw& draw : archive) {
+        std::shuffle(pool.begin(), pool.end(), generator);
+        std::copy_n(pool.begin(), draw.size(), draw.begin());
+    }
+    return archive;
+}
+
 inline std::string FirstDifference(const QImage& actual, const QImage& expected)
 {
     if (actual.size() != expected.size())

@@ -135,3 +135,12 @@ void DrawBars(DeviceContext& dc, const BarTable& bars, const BarStyle& style)
         }
     }
 }
+
+void DrawSpanHeading(DeviceContext& dc, const SpanHeadings& headings, std::int16_t y, std::int16_t span)
+{
+    if (span < 1 || span > std::int16_t(headings.size()))
+        return;
+    const SpanHeading& heading = headings[std::size_t(span - 1)];
+    dc.SetTextColor(Palette::DarkRed);
+    dc.TextOut(heading.x, y, heading.text);
+}

@@ -27,6 +27,16 @@ constexpr std::int16_t BarX(std::int16_t number)
 // No number is singled out (numbers run 1..36).
 constexpr std::int16_t NoNumber = 0;
 
+// The heading of a span chart for each DrawSpan 1..5: its text and where it starts.
+struct SpanHeading {
+    const char* text;
+    std::int16_t x;
+};
+using SpanHeadings = std::array<SpanHeading, 5>;
+
+// Draws the heading of `span` in dark red at row y; nothing for a span outside 1..5.
+void DrawSpanHeading(DeviceContext& dc, const SpanHeadings& headings, std::int16_t y, std::int16_t span);
+
 // Sets the text background to light grey and draws the red framed box that wipes the previous
 // chart (the views' repaints do not erase).
 void DrawChartBox(DeviceContext& dc);

@@ -10,19 +10,14 @@
 
 namespace {
 
-struct SpanHeading {
-    const char* text;
-    std::int16_t x;
-};
-
 // By DrawSpan 1..5.
-constexpr SpanHeading SpanHeadings[] = {
+constexpr SpanHeadings Headings = { {
     { "Past  312  Draws", 250 },
     { "Past 6 Months - 182 Draws", 210 },
     { "Past 3 Months - 91 Draws", 210 },
     { "Past 4 Weeks - 28 Draws", 210 },
     { "Past 2 Weeks - 14 Draws", 210 },
-};
+} };
 
 constexpr std::int16_t HeadingY = 5;
 
@@ -47,15 +42,6 @@ void TakePendingPick(SharedState& state, std::int16_t pick_x)
 {
     if (pick_x != ConjunctionAnalyzerWindow::NoPick)
         state.TestedNumber = PickedNumber(pick_x);
-}
-
-void DrawHeading(DeviceContext& dc, std::int16_t span)
-{
-    if (span < 1 || span > std::int16_t(std::size(SpanHeadings)))
-        return;
-    const SpanHeading& heading = SpanHeadings[span - 1];
-    dc.SetTextColor(Palette::DarkRed);
-    dc.TextOut(heading.x, HeadingY, heading.text);
 }
 
 // "Number: nn  Drawn: nnn Times" across the top right; the text colour stays purple for the
@@ -114,7 +100,7 @@ void ConjunctionAnalyzerWindow::Paint(DeviceContext& dc)
     const std::int16_t tested_number = state.TestedNumber;
     DrawNumberLabels(dc, Palette::DarkRed, tested_number, Palette::Yellow);
     DrawCountAxis(dc);
-    DrawHeading(dc, state.DrawSpan);
+    DrawSpanHeading(dc, Headings, HeadingY, state.DrawSpan);
 
     const ConjunctionCounts counts = CountConjunctions(History(), state.DrawSpan, tested_number);
     DrawTestedNumber(dc, tested_number, counts.drawn);

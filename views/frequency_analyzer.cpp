@@ -5,19 +5,14 @@
 
 namespace {
 
-struct SpanHeading {
-    const char* text;
-    std::int16_t x;
-};
-
 // By DrawSpan 1..5.
-constexpr SpanHeading SpanHeadings[] = {
+constexpr SpanHeadings Headings = { {
     { "Past 312 Draws", 500 },
     { "Past 6 Months - 182 Draws", 450 },
     { "Past 3 Months - 91 Draws", 450 },
     { "Past 4 Weeks - 28 Draws", 450 },
     { "Past 2 Weeks - 14 Draws", 450 },
-};
+} };
 
 constexpr std::int16_t HeadingY = 5;
 
@@ -37,15 +32,6 @@ constexpr BarStyle FrequencyBars {
     .colour = Palette::Purple, .dotted_from_x = 41, .dotted_rise = 0
 };
 
-void DrawHeading(DeviceContext& dc, std::int16_t span)
-{
-    if (span < 1 || span > std::int16_t(std::size(SpanHeadings)))
-        return;
-    const SpanHeading& heading = SpanHeadings[span - 1];
-    dc.SetTextColor(Palette::DarkRed);
-    dc.TextOut(heading.x, HeadingY, heading.text);
-}
-
 } // namespace
 
 FrequencyAnalyzerWindow::FrequencyAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
@@ -64,7 +50,7 @@ void FrequencyAnalyzerWindow::Paint(DeviceContext& dc)
     DrawNumberAxis(dc);
     DrawNumberLabels(dc, Palette::Yellow);
     DrawCountAxis(dc);
-    DrawHeading(dc, State().DrawSpan);
+    DrawSpanHeading(dc, Headings, HeadingY, State().DrawSpan);
 
     const CountTable counts = CountSpanDraws(History(), State().DrawSpan);
     const CountRange range = FindCountRange(counts);
