@@ -113,7 +113,7 @@ soak: build
 # takes it too), end with the summary table of medians and ratios; not part of `make test`.
 BENCH_DIR ?= $(BUILD_DIR)/release
 # The command-line benchmark runs a numpy script beside the program: Debian's numpy.
-BENCH_PACKAGES := python3 python3-numpy
+BENCH_PACKAGES := python3 python3-numpy time
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release > /dev/null

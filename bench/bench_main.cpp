@@ -206,7 +206,10 @@ void PrintCommandLine(const MedianReporter& reporter)
     if (report) {
         const double peak = report->counters.at(PeakMemoryCounter);
         std::string compared = "numpy not measured";
-        std::string target = "< 64 MB: " + std::string(Verdict(peak < ReportMemoryLimitKb));
+        // No peak without GNU time to count it (`make bench` installs it).
+        std::string target = peak > 0
+            ? "< 64 MB: " + std::string(Verdict(peak < ReportMemoryLimitKb))
+            : std::string("memory not measured");
         if (numpy) {
             const double share = report->seconds / numpy->seconds;
             compared = "1/" + RatioText(1 / share) + " of numpy";

@@ -20,8 +20,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -47,14 +47,15 @@ std::int64_t MonotonicNanoseconds()
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// GNU time, which counts a program's own peak memory (Debian's time package).
+constexpr const char* GnuTime = "/usr/bin/time";
+
 struct ChildRun {
     double seconds = 0;
-    long peak_kb = 0;
     std::string error;
 };
 
-// Runs a program to its end with its output thrown away: its wall time and the peak resident
-// memory the system counted for it.
+// Runs a program to its end with its output thrown away: its wall time.
 ChildRun RunChild(std::vector<std::string> arguments)
 {
     std::vector<char*> argv;
@@ -75,28 +76,40 @@ ChildRun RunChild(std::vector<std::string> arguments)
         return run;
     }
     int status = 0;
-    rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     run.seconds = double(MonotonicNanoseconds() - start) * 1e-9;
-    run.peak_kb = usage.ru_maxrss; // kB on Linux
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         run.error = arguments[0] + " " + arguments[1] + " failed";
     return run;
 }
 
+// The peak resident memory of one run of the program alone, in kB, as GNU time counts it; 0 when
+// it is not installed. wait4's own count cannot serve: a child that posix_spawn starts shares this
+// process's memory until it runs the program, and the kernel keeps that high-water mark for it.
+long PeakMemoryKb(const std::vector<std::string>& arguments)
+{
+    const QString output = QDir::temp().filePath(QStringLiteral("qv-bench-peak-%1").arg(getpid()));
+    std::vector<std::string> timed { GnuTime, "-f", "%M", "-o", output.toStdString() };
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
+    if (!QFileInfo(QString::fromLatin1(GnuTime)).isExecutable() || !RunChild(timed).error.empty())
+        return 0;
+    QFile file(output);
+    const long peak = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLong() : 0;
+    file.remove();
+    return peak;
+}
+
 void BM_Child(benchmark::State& state, const std::vector<std::string>* arguments)
 {
-    long peak_kb = 0;
     for (auto _ : state) {
         const ChildRun run = RunChild(*arguments);
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
-            break;
+            return;
         }
         state.SetIterationTime(run.seconds);
-        peak_kb = std::max(peak_kb, run.peak_kb);
     }
-    state.counters[PeakMemoryCounter] = double(peak_kb);
+    state.counters[PeakMemoryCounter] = double(PeakMemoryKb(*arguments));
 }
 
 std::vector<Draw> RandomArchive(int draws)
