@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr std::int16_t EntryDateButton = Command::FirstMainButton + 6;
 constexpr int TextCellHeight = 13;
 
 const std::string ValidText = "    Data is VALID and CAN be Saved   ";
@@ -57,7 +56,7 @@ protected:
     // as a navigation button does: both counters, then the calendar page with the date text.
     DrawEntryWindow* OpenEntry(std::int16_t ring_cursor)
     {
-        AnalyzerWindow* select_date = Open(EntryDateButton);
+        AnalyzerWindow* select_date = Open(Command::OpenEntryDate);
         State().RingCursor = ring_cursor;
         State().SelectedDraw
             = std::int16_t(App().History().TotalDraws() - RecentRows + ring_cursor);
