@@ -63,9 +63,11 @@ struct SelectDateView {
 };
 
 const SelectDateView SelectDateViews[] = {
-    { "frequency chart", 1004, 330, "Select End-Date for the Chart using Calendar" },
-    { "entry", 1006, 350, "Please use Calendar to Select the Date" },
-    { "trend graph", 1007, 324, "Select Start-Date for the Graph using Calendar" },
+    { "frequency chart", Command::OpenFrequencyChartDate, 330,
+        "Select End-Date for the Chart using Calendar" },
+    { "entry", Command::OpenEntryDate, 350, "Please use Calendar to Select the Date" },
+    { "trend graph", Command::OpenTrendGraphDate, 324,
+        "Select Start-Date for the Graph using Calendar" },
 };
 
 class CalendarPageView : public AppTest { };
@@ -247,7 +249,7 @@ TEST_F(CalendarPageView, RepaintUnderItsSecondLevelViewKeepsTheInstruction)
 
 TEST_F(CalendarPageView, NavigationRedrawsTheCalendarAtOnce)
 {
-    AnalyzerWindow* view = Open(1007);
+    AnalyzerWindow* view = Open(Command::OpenTrendGraphDate);
     ASSERT_EQ(State().SelectedDraw, 0);
     EXPECT_EQ(State().SelectedDateText, "Friday November  5, 1993");
     EXPECT_EQ(State().SelectedDateLabel, "Friday November  5, 1993      (1 Draw)");
@@ -284,7 +286,7 @@ TEST_F(CalendarPageView, NavigationRedrawsTheCalendarAtOnce)
 // redraw wipes it: a narrower text padded with blanks cannot leave a tail, whatever the widths.
 TEST_F(CalendarPageView, RedrawWipesThePlacesOfItsTextsWhole)
 {
-    AnalyzerWindow* view = Open(1004);
+    AnalyzerWindow* view = Open(Command::OpenFrequencyChartDate);
     Surface& surface = view->ClientSurface();
     const int height = QFontMetrics(SystemFont(), &surface.Image()).height();
     std::vector<QRect> places = {
@@ -311,7 +313,7 @@ TEST_F(CalendarPageView, RedrawWipesThePlacesOfItsTextsWhole)
 
 TEST_F(CalendarPageView, ShowsTheNumbersOfTheSelectedDrawInStoredOrder)
 {
-    AnalyzerWindow* view = Open(1004);
+    AnalyzerWindow* view = Open(Command::OpenFrequencyChartDate);
     State().SelectedDraw = 142;
     SendPrivateCommand(CmCalendar);
     EXPECT_EQ(State().SelectedDateText, "Friday March 17, 1995");
@@ -323,7 +325,7 @@ TEST_F(CalendarPageView, ShowsTheNumbersOfTheSelectedDrawInStoredOrder)
 
 TEST_F(CalendarPageView, EntryViewShowsTheNewDrawEmpty)
 {
-    AnalyzerWindow* view = Open(1006);
+    AnalyzerWindow* view = Open(Command::OpenEntryDate);
     const char* const latest[] = { " 14 ", " 27 ", " 29 ", " 32 ", " 36 " };
     for (int j = 1; j <= 5; ++j)
         ExpectTextAt(view->ClientSurface(), 55 * j + 296, 168, latest[j - 1], Palette::Blue);

@@ -2,6 +2,7 @@
 // template, and the ways a running modal dialog ends.
 #include "platform/dialog.h"
 #include "platform/system_font.h"
+#include "ui/client_area.h"
 
 #include "modal_input.h"
 
@@ -76,9 +77,9 @@ protected:
 
     void SetUp() override
     {
-        owner_.setGeometry(QRect(OwnerPosition, QSize(640, 480)));
+        owner_.setGeometry(QRect(OwnerPosition, QSize(WindowWidth, WindowHeight)));
         client_ = new QWidget(&owner_);
-        client_->setGeometry(QRect(ClientOffset, QSize(638, 440)));
+        client_->setGeometry(QRect(ClientOffset, QSize(Surface::Width, Surface::Height)));
         client_->setFocusPolicy(Qt::ClickFocus);
         owner_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner_));

@@ -1,6 +1,7 @@
 // The draw history store: the committed block and its generator, the ring rules behind
 // RecentDraws, and the checks that refuse a damaged block.
 #include "history/draw_history.h"
+#include "history/history_block.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -272,6 +273,16 @@ TEST(DrawHistoryArchive, StoredArchiveGivesTheStoredRing)
         ASSERT_EQ(rebuilt.RingSlot(k), stored.RingSlot(k)) << "slot " << k;
 }
 
+// Where the byte at `at` of ring slot k or of archive draw i lies, by the block's layout.
+constexpr std::size_t InRingSlot(std::size_t k, std::size_t at)
+{
+    return HistoryBlock::RingOffset * k + at;
+}
+constexpr std::size_t InArchiveDraw(std::size_t i, std::size_t at)
+{
+    return HistoryBlock::ArchiveOffset + HistoryBlock::DrawSize * i + at;
+}
+
 TEST(DrawHistoryParser, RefusesDamagedBlocksNamingTheOffset)
 {
     struct Damage {
@@ -280,43 +291,50 @@ TEST(DrawHistoryParser, RefusesDamagedBlocksNamingTheOffset)
         std::size_t offset;
         const char* says;
     };
-    // Offsets: ring slot k at 5k, archive draw i at 1566 + 5i, the tables from 5104.
+    using namespace HistoryBlock;
+    // Each damage is placed by the block's layout (history/history_block.h); the offsets that
+    // the parser must name are written out (ring slot k at 5k, archive draw i at 1566 + 5i, the
+    // tables from 5104), so that they check the layout too.
     const Damage cases[] = {
         { "empty", [](Bytes& b) { b.clear(); }, 0, "0 bytes long" },
         { "one byte short", [](Bytes& b) { b.pop_back(); }, 5355, "5355 bytes long" },
         { "one byte long", [](Bytes& b) { b.push_back(0); }, 5356, "5357 bytes long" },
-        { "RingHead 0", [](Bytes& b) { b[0] = 0; }, 0, "RingHead 0 is outside 1..312" },
+        { "RingHead 0", [](Bytes& b) { b[RingHeadOffset] = 0; }, 0,
+            "RingHead 0 is outside 1..312" },
         // The one-byte field cannot hold 313; its largest value still miscounts the archive.
-        { "RingHead 255", [](Bytes& b) { b[0] = 255; }, 0, "count 879 draws" },
-        { "RingHead 83", [](Bytes& b) { b[0] = 83; }, 0, "count 707 draws" },
-        { "RingWraps 3", [](Bytes& b) { b[1] = 3; }, 1, "RingWraps 3" },
-        { "RingWraps 1", [](Bytes& b) { b[1] = 1; }, 1, "count 394 draws" },
-        { "number 0 in archive draw 1", [](Bytes& b) { b[1566 + 5 + 4] = 0; }, 1575,
+        { "RingHead 255", [](Bytes& b) { b[RingHeadOffset] = 255; }, 0, "count 879 draws" },
+        { "RingHead 83", [](Bytes& b) { b[RingHeadOffset] = 83; }, 0, "count 707 draws" },
+        { "RingWraps 3", [](Bytes& b) { b[RingWrapsOffset] = 3; }, 1, "RingWraps 3" },
+        { "RingWraps 1", [](Bytes& b) { b[RingWrapsOffset] = 1; }, 1, "count 394 draws" },
+        { "number 0 in archive draw 1", [](Bytes& b) { b[InArchiveDraw(1, 4)] = 0; }, 1575,
             "number 0 of archive draw 1 is outside 1..36" },
-        { "number 37 in archive draw 1", [](Bytes& b) { b[1566 + 5] = 37; }, 1571,
+        { "number 37 in archive draw 1", [](Bytes& b) { b[InArchiveDraw(1, 0)] = 37; }, 1571,
             "number 37 of archive draw 1 is outside 1..36" },
-        { "number 37 in ring slot 83", [](Bytes& b) { b[5 * 83 + 2] = 37; }, 417,
+        { "number 37 in ring slot 83", [](Bytes& b) { b[InRingSlot(83, 2)] = 37; }, 417,
             "number 37 of ring slot 83 is outside" },
-        { "repeated number in archive draw 0", [](Bytes& b) { b[1566 + 3] = 22; }, 1569,
+        { "repeated number in archive draw 0", [](Bytes& b) { b[InArchiveDraw(0, 3)] = 22; }, 1569,
             "number 22 is repeated in archive draw 0" },
-        { "repeated number in ring slot 1", [](Bytes& b) { b[5 + 4] = 8; }, 9,
+        { "repeated number in ring slot 1", [](Bytes& b) { b[InRingSlot(1, 4)] = 8; }, 9,
             "number 8 is repeated in ring slot 1" },
-        { "ring slot 83 disagrees", [](Bytes& b) { b[5 * 83] = 6; }, 415,
+        { "ring slot 83 disagrees", [](Bytes& b) { b[InRingSlot(83, 0)] = 6; }, 415,
             "ring slot 83 holds 6, 27, 28, 35, 36 but archive draw 394 holds 5, 27, 28, 35, 36" },
-        { "archive draw 705 disagrees", [](Bytes& b) { b[1566 + 5 * 705 + 4] = 34; }, 414,
+        { "archive draw 705 disagrees", [](Bytes& b) { b[InArchiveDraw(705, 4)] = 34; }, 414,
             "ring slot 82 holds" },
-        { "SpanStart entry 1", [](Bytes& b) { b[5104 + 2] = 2; }, 5106,
+        { "SpanStart entry 1", [](Bytes& b) { b[SpanStartOffset + 2] = 2; }, 5106,
             "SpanStart entry 1 is 2 instead of 1" },
-        { "SpanLength high byte", [](Bytes& b) { b[5118 + 2 * 3 + 1] = 1; }, 5124,
-            "SpanLength entry 3 is 347 instead of 91" },
-        { "HalfSpan entry 5", [](Bytes& b) { b[5130 + 2 * 5] = 8; }, 5140, "HalfSpan entry 5" },
-        { "day name misspelt", [](Bytes& b) { b[5152 + 5] = 'e'; }, 5152,
+        { "SpanLength high byte", [](Bytes& b) { b[SpanLengthOffset + WordSize * 3 + 1] = 1; },
+            5124, "SpanLength entry 3 is 347 instead of 91" },
+        { "HalfSpan entry 5", [](Bytes& b) { b[HalfSpanOffset + WordSize * 5] = 8; }, 5140,
+            "HalfSpan entry 5" },
+        { "day name misspelt", [](Bytes& b) { b[DayNamesOffset + NameFieldSize + 5] = 'e'; }, 5152,
             "DayNames entry 1 is not the text \"Monday\"" },
-        { "February 29", [](Bytes& b) { b[5212 + 2] = 29; }, 5214,
+        { "February 29", [](Bytes& b) { b[MonthLengthsOffset + WordSize] = 29; }, 5214,
             "MonthLengths entry 2 is 29 instead of 28" },
-        { "month name field not zero-filled", [](Bytes& b) { b[5236 + 110 + 9] = 'x'; }, 5346,
+        { "month name field not zero-filled",
+            [](Bytes& b) { b[MonthNamesOffset + NameFieldSize * 11 + 9] = 'x'; }, 5346,
             "MonthNames entry 12 is not the text \"December\"" },
-        { "first of two faults", [](Bytes& b) { b[1566 + 5] = 40, b[0] = 0; }, 0, "RingHead" },
+        { "first of two faults",
+            [](Bytes& b) { b[InArchiveDraw(1, 0)] = 40, b[RingHeadOffset] = 0; }, 0, "RingHead" },
     };
     const Bytes good = CommittedBytes();
     ASSERT_EQ(good.size(), HistoryImageSize);
@@ -338,6 +356,8 @@ TEST(DrawHistoryParser, IgnoresTheBytesNeverRead)
 {
     Bytes block = CommittedBytes();
     ASSERT_EQ(block.size(), HistoryImageSize);
+    // The reserved bytes, the gap after the ring and the marker text, written out: the test
+    // checks that the layout leaves these unread.
     for (std::size_t offset : { 2, 3, 4, 1565, 5096, 5099, 5103 })
         block[offset] = 0x55;
     auto parsed = DrawHistory::FromImage(block);

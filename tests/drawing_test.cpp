@@ -1,11 +1,13 @@
 // Pixel tests of the three drawing primitives: line, filled box and frame.
+#include "platform/surface.h"
 #include "test_support.h"
+#include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
-#include "platform/surface.h"
 
 #include <QString>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -71,19 +73,27 @@ TEST_F(DrawingTest, DottedLineCoversWhatLiesBeneathWithLightGreyGaps)
     EXPECT_GT(gaps, 0);
 }
 
+// The box given by its corners (right and bottom excluded) and as the views' frame rectangle.
 TEST_F(DrawingTest, FilledBoxOutlinesTheClientAreaEdgesAndFillsLightGrey)
 {
-    surface_.Fill(Palette::Yellow);
-    DrawFilledBox(dc_, 1, 1, 637, 439, 1, Palette::Red);
-    for (int y = 0; y < Surface::Height; ++y)
-        for (int x = 0; x < Surface::Width; ++x) {
-            const bool outside = x == 0 || x == 637 || y == 0 || y == 439;
-            const bool outline = x == 1 || x == 636 || y == 1 || y == 438;
-            const Colour expected = outside ? Palette::Yellow
-                : outline                   ? Palette::Red
-                                            : Palette::LightGrey;
-            ASSERT_EQ(surface_.Pixel(x, y), expected) << x << ", " << y;
-        }
+    const std::pair<const char*, std::function<void()>> draws[] = {
+        { "corners", [this] { DrawFilledBox(dc_, 1, 1, 637, 439, 1, Palette::Red); } },
+        { "ClientFrame", [this] { DrawFilledBox(dc_, ClientFrame, 1, Palette::Red); } },
+    };
+    for (const auto& [name, draw] : draws) {
+        SCOPED_TRACE(name);
+        surface_.Fill(Palette::Yellow);
+        draw();
+        for (int y = 0; y < Surface::Height; ++y)
+            for (int x = 0; x < Surface::Width; ++x) {
+                const bool outside = x == 0 || x == 637 || y == 0 || y == 439;
+                const bool outline = x == 1 || x == 636 || y == 1 || y == 438;
+                const Colour expected = outside ? Palette::Yellow
+                    : outline                   ? Palette::Red
+                                                : Palette::LightGrey;
+                ASSERT_EQ(surface_.Pixel(x, y), expected) << x << ", " << y;
+            }
+    }
 }
 
 TEST_F(DrawingTest, FilledBoxWithWidePenCentresTheOutlineOnItsEdges)
@@ -202,17 +212,26 @@ TEST_F(DrawingTest, WideFrameFillsItsCornerSquares)
 }
 
 // The view frames' outline at width 3: the eight outer corner pixels that flat ends left open.
+// Drawn as the views draw it and through the same corners given as numbers.
 TEST_F(DrawingTest, ViewFrameOfWidthThreeHasFullCornersAndIsErasedWhole)
 {
-    surface_.Fill(Palette::LightGrey);
-    const QImage blank = surface_.Image().copy();
-    DrawFrame(dc_, 1, 1, 636, 438, 3, Palette::Red);
-    for (const auto& [x, y] : { std::pair { 0, 0 }, { 0, 1 }, { 636, 0 }, { 637, 0 }, { 637, 438 },
-             { 637, 439 }, { 0, 439 }, { 1, 439 }, { 2, 2 }, { 635, 437 } })
-        EXPECT_EQ(surface_.Pixel(x, y), Palette::Red) << x << ", " << y;
-    EXPECT_EQ(surface_.Pixel(3, 3), Palette::LightGrey);
-    DrawFrame(dc_, 1, 1, 636, 438, 3, Palette::LightGrey);
-    EXPECT_EQ(FirstDifference(surface_.Image(), blank), "");
+    const std::pair<const char*, std::function<void(Colour)>> draws[] = {
+        { "ClientFrame",
+            [this](Colour colour) { DrawFrame(dc_, ClientFrame, ClientFrameWidth, colour); } },
+        { "corners", [this](Colour colour) { DrawFrame(dc_, 1, 1, 636, 438, 3, colour); } },
+    };
+    for (const auto& [name, draw] : draws) {
+        SCOPED_TRACE(name);
+        surface_.Fill(Palette::LightGrey);
+        const QImage blank = surface_.Image().copy();
+        draw(Palette::Red);
+        for (const auto& [x, y] : { std::pair { 0, 0 }, { 0, 1 }, { 636, 0 }, { 637, 0 },
+                 { 637, 438 }, { 637, 439 }, { 0, 439 }, { 1, 439 }, { 2, 2 }, { 635, 437 } })
+            EXPECT_EQ(surface_.Pixel(x, y), Palette::Red) << x << ", " << y;
+        EXPECT_EQ(surface_.Pixel(3, 3), Palette::LightGrey);
+        draw(Palette::LightGrey);
+        EXPECT_EQ(FirstDifference(surface_.Image(), blank), "");
+    }
 }
 
 TEST_F(DrawingTest, FrameDrawnAgainInLightGreyIsErased)

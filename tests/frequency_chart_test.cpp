@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::int16_t FrequencyChartButton = 1004;
-
 // Draw i holds the numbers 5i + 1 .. 5i + 5 taken round 1..36, so every 36 draws each number
 // is drawn 5 times.
 std::vector<Draw> CyclingDraws(int count)
@@ -110,7 +108,7 @@ protected:
     // Opens the select-date view, lets `pick` move the selection, and opens the chart.
     template <class Pick> AnalyzerWindow* OpenChart(Pick pick)
     {
-        AnalyzerWindow* select_date = Open(FrequencyChartButton);
+        AnalyzerWindow* select_date = Open(Command::OpenFrequencyChartDate);
         EXPECT_EQ(State().AnalysisMode, ModeFrequencyChartDate);
         pick(select_date);
         EXPECT_TRUE(Press(select_date, Command::OpenSecondLevel));

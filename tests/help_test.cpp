@@ -32,8 +32,8 @@ Shown ChooseAndCatchDialog(Window* window, std::int16_t id)
             dialog->reject();
         }
     });
-    window->GetMenu()->Items(id).front()->trigger();
-    Settle();
+    // The dialog runs inside the item's handler, so it is caught by the timer set above.
+    EXPECT_TRUE(Choose(window, id)) << "the window's menu has item " << id;
     return shown;
 }
 
@@ -49,30 +49,41 @@ struct HelpRow {
 TEST_F(AppTest, EveryHelpItemOpensItsDialogOwnedByTheCurrentWindow)
 {
     const HelpRow rows[] = {
-        { 0, false, 12, "About " },
-        { 0, false, 109, "Frequency Analyses Help" },
-        { 0, false, 110, "Regression Analyses Help" },
-        { 0, false, 111, "Conjunction Analyses Help" },
-        { 0, false, 112, "'OVERDUE' Chart Analyses Help" },
-        { 0, false, 113, "Frequency Chart Help" },
-        { 0, false, 114, "'PATTERNS' Analyses Help" },
-        { 0, false, 115, "Enter New or Change Old Data Help" },
-        { 0, false, 116, "Archives and Trend Graph Help" },
-        { 0, false, 117, "Skipping Habit Table Help" },
-        { 0, false, 118, "Random Number Generator Help" },
-        { 1000, false, 109, "Frequency Analyses Help" },
-        { 1001, false, 110, "Regression Analyses Help" },
-        { 1002, false, 111, "Conjunction Analyses Help" },
-        { 1003, false, 112, "'OVERDUE' Chart Analyses Help" },
-        { 1004, false, 1131, "Frequency Chart - Select Date Help" },
-        { 1004, true, 1132, "Frequency Chart Help" },
-        { 1005, false, 114, "'PATTERNS' Analyses Help" },
-        { 1006, false, 1151, "Enter New or Change Old Data - Select Date Help" },
-        { 1006, true, 1152, "Enter New or Change Old Data Help" },
-        { 1007, false, 1161, "Archives and Trend Graph - Select Date Help" },
-        { 1007, true, 1162, "Trend Graph Help" },
-        { 1008, false, 117, "Skipping Habit Table Help" },
-        { 1009, false, 118, "Random Number Generator Help" },
+        { 0, false, Command::About, "About " },
+        { 0, false, Command::FrequencyAnalyzerHelp, "Frequency Analyses Help" },
+        { 0, false, Command::RegressionAnalyzerHelp, "Regression Analyses Help" },
+        { 0, false, Command::ConjunctionAnalyzerHelp, "Conjunction Analyses Help" },
+        { 0, false, Command::OverdueChartHelp, "'OVERDUE' Chart Analyses Help" },
+        { 0, false, Command::FrequencyChartFamilyHelp, "Frequency Chart Help" },
+        { 0, false, Command::PatternsHelp, "'PATTERNS' Analyses Help" },
+        { 0, false, Command::EntryFamilyHelp, "Enter New or Change Old Data Help" },
+        { 0, false, Command::TrendGraphFamilyHelp, "Archives and Trend Graph Help" },
+        { 0, false, Command::SkippingHabitHelp, "Skipping Habit Table Help" },
+        { 0, false, Command::RandomGeneratorHelp, "Random Number Generator Help" },
+        { Command::OpenFrequencyAnalyzer, false, Command::FrequencyAnalyzerHelp,
+            "Frequency Analyses Help" },
+        { Command::OpenRegressionAnalyzer, false, Command::RegressionAnalyzerHelp,
+            "Regression Analyses Help" },
+        { Command::OpenConjunctionAnalyzer, false, Command::ConjunctionAnalyzerHelp,
+            "Conjunction Analyses Help" },
+        { Command::OpenOverdueChart, false, Command::OverdueChartHelp,
+            "'OVERDUE' Chart Analyses Help" },
+        { Command::OpenFrequencyChartDate, false, Command::FrequencyChartDateHelp,
+            "Frequency Chart - Select Date Help" },
+        { Command::OpenFrequencyChartDate, true, Command::FrequencyChartHelp,
+            "Frequency Chart Help" },
+        { Command::OpenPatterns, false, Command::PatternsHelp, "'PATTERNS' Analyses Help" },
+        { Command::OpenEntryDate, false, Command::EntryDateHelp,
+            "Enter New or Change Old Data - Select Date Help" },
+        { Command::OpenEntryDate, true, Command::DrawEntryHelp,
+            "Enter New or Change Old Data Help" },
+        { Command::OpenTrendGraphDate, false, Command::TrendGraphDateHelp,
+            "Archives and Trend Graph - Select Date Help" },
+        { Command::OpenTrendGraphDate, true, Command::TrendGraphHelp, "Trend Graph Help" },
+        { Command::OpenSkippingHabit, false, Command::SkippingHabitHelp,
+            "Skipping Habit Table Help" },
+        { Command::OpenRandomGenerator, false, Command::RandomGeneratorHelp,
+            "Random Number Generator Help" },
     };
     for (const HelpRow& row : rows) {
         SCOPED_TRACE(row.caption);
@@ -99,10 +110,12 @@ TEST_F(AppTest, EveryHelpItemOpensItsDialogOwnedByTheCurrentWindow)
 
 TEST_F(AppTest, GreyedHelpItemsOpenNothing)
 {
-    AnalyzerWindow* select_date = Open(1004);
+    AnalyzerWindow* select_date = Open(Command::OpenFrequencyChartDate);
     Press(select_date, Command::OpenSecondLevel);
-    for (std::pair<Window*, std::int16_t> item : { std::pair<Window*, std::int16_t> { Main(), 12 },
-             { Main(), 109 }, { Main(), 118 }, { select_date, 1131 } }) {
+    for (std::pair<Window*, std::int16_t> item :
+        { std::pair<Window*, std::int16_t> { Main(), Command::About },
+            { Main(), Command::FrequencyAnalyzerHelp }, { Main(), Command::RandomGeneratorHelp },
+            { select_date, Command::FrequencyChartDateHelp } }) {
         SCOPED_TRACE(item.second);
         EXPECT_TRUE(ChooseAndCatchDialog(item.first, item.second).caption.isEmpty());
     }

@@ -174,8 +174,7 @@ TEST_F(KeyboardWindow, TabAndShiftTabMoveBetweenTheButtonsInCreationOrderAndWrap
 
 TEST_F(KeyboardWindow, SpaceEnterAndReturnPressTheFocusedButtonWithTheMessageOfAClick)
 {
-    Button(2)->click();
-    Settle();
+    ASSERT_TRUE(Press(&Recorder(), 2));
     ASSERT_EQ(Recorder().commands.size(), 1u);
     const Message clicked = Recorder().commands.front();
     EXPECT_TRUE(clicked.from_control);
@@ -288,7 +287,7 @@ TEST_F(AppTest, KeyboardAloneOpensAViewPressesItsButtonsAndClosesAHelpDialog)
     // "Regression Analyses" is the second button of the main window.
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Main()->Button(1001));
+    ASSERT_EQ(QApplication::focusWidget(), Main()->Button(Command::OpenRegressionAnalyzer));
     key(Qt::Key_Return);
     AnalyzerWindow* view = Top();
     ASSERT_NE(view, Main());
@@ -406,7 +405,7 @@ protected:
     // The entry window on the next, not yet entered draw.
     DrawEntryWindow* OpenNewDrawEntry()
     {
-        AnalyzerWindow* select_date = Open(EntryDateButton);
+        AnalyzerWindow* select_date = Open(Command::OpenEntryDate);
         State().RingCursor = RecentRows;
         State().SelectedDraw = std::int16_t(App().History().TotalDraws());
         SendPrivateCommand(CmCalendar);
@@ -419,11 +418,6 @@ protected:
         QTest::mousePress(window->Client(), Qt::LeftButton, {}, point);
         Settle();
     }
-
-    static constexpr std::int16_t EntryDateButton = 1006;
-    static constexpr std::int16_t ConjunctionButton = 1002;
-    static constexpr std::int16_t PatternsButton = 1005;
-    static constexpr std::int16_t RegressionButton = 1001;
 };
 
 } // namespace
@@ -486,7 +480,8 @@ TEST_F(TypedNumbers, InTheEntryWindowTheyToggleNumbersExactlyAsClicksDo)
 
 TEST_F(TypedNumbers, InTheConjunctionAnalyzerAndThePatternsTheyPickAsAClickDoes)
 {
-    auto* conjunction = static_cast<ConjunctionAnalyzerWindow*>(Open(ConjunctionButton));
+    auto* conjunction
+        = static_cast<ConjunctionAnalyzerWindow*>(Open(Command::OpenConjunctionAnalyzer));
     ASSERT_EQ(State().AnalysisMode, 3);
     Type("17");
     EXPECT_EQ(State().TestedNumber, 17);
@@ -504,7 +499,7 @@ TEST_F(TypedNumbers, InTheConjunctionAnalyzerAndThePatternsTheyPickAsAClickDoes)
     EXPECT_EQ(State().TestedNumber, 17) << "39 and 0 pick nothing";
     Press(conjunction, Command::ExitToMain);
 
-    AnalyzerWindow* patterns = Open(PatternsButton);
+    AnalyzerWindow* patterns = Open(Command::OpenPatterns);
     ASSERT_EQ(State().AnalysisMode, 6);
     Type("2");
     patterns->EndTypingPause();
@@ -519,7 +514,7 @@ TEST_F(TypedNumbers, InTheConjunctionAnalyzerAndThePatternsTheyPickAsAClickDoes)
     Press(patterns, Command::ExitToMain);
 
     // A view that takes no number by clicks takes none by typing.
-    AnalyzerWindow* regression = Open(RegressionButton);
+    AnalyzerWindow* regression = Open(Command::OpenRegressionAnalyzer);
     Type("9");
     EXPECT_EQ(State().TestedNumber, 25);
     EXPECT_FALSE(regression->TypingPause().isActive());

@@ -1,5 +1,6 @@
 // Menu bars loaded by name, the help popup at the right, greying by command id.
 #include "platform/menu.h"
+#include "ui/commands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,7 +16,7 @@ TEST(Menu, LoadsByNameWithoutRegardToLetterCase)
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->PopupTitles(),
             (std::vector<QString> { "Go Back", "Go Forward", "Help" }));
-        EXPECT_EQ(menu->Items(1131).size(), 1u);
+        EXPECT_EQ(menu->Items(Command::FrequencyChartDateHelp).size(), 1u);
     }
     EXPECT_EQ(LoadMenu(QStringLiteral("menu_9")), nullptr);
 }
@@ -46,13 +47,15 @@ TEST(Menu, HelpPopupStandsAtTheRightEndOfTheBar)
 TEST(Menu, EnableMenuItemGreysByCommandIdAndReportsThePreviousState)
 {
     std::unique_ptr<Menu> menu = LoadMenu(QStringLiteral("menu8"));
-    EXPECT_EQ(EnableMenuItem(menu.get(), 303, MF_GRAYED), MF_ENABLED);
-    EXPECT_FALSE(menu->Items(303).front()->isEnabled());
-    EXPECT_TRUE(menu->Items(403).front()->isEnabled()) << "the same text in the other popup";
-    EXPECT_EQ(EnableMenuItem(menu.get(), 303, MF_ENABLED), MF_GRAYED);
-    EXPECT_TRUE(menu->Items(303).front()->isEnabled());
-    EXPECT_EQ(EnableMenuItem(menu.get(), 1131, MF_GRAYED), -1) << "menu8 has no 1131";
-    EXPECT_EQ(EnableMenuItem(nullptr, 303, MF_GRAYED), -1);
+    EXPECT_EQ(EnableMenuItem(menu.get(), Command::FirstGoBack + 2, MF_GRAYED), MF_ENABLED);
+    EXPECT_FALSE(menu->Items(Command::FirstGoBack + 2).front()->isEnabled());
+    EXPECT_TRUE(menu->Items(Command::FirstGoForward + 2).front()->isEnabled())
+        << "the same text in the other popup";
+    EXPECT_EQ(EnableMenuItem(menu.get(), Command::FirstGoBack + 2, MF_ENABLED), MF_GRAYED);
+    EXPECT_TRUE(menu->Items(Command::FirstGoBack + 2).front()->isEnabled());
+    EXPECT_EQ(EnableMenuItem(menu.get(), Command::FrequencyChartDateHelp, MF_GRAYED), -1)
+        << "menu8 has no Help item of the frequency chart's select-date view";
+    EXPECT_EQ(EnableMenuItem(nullptr, Command::FirstGoBack + 2, MF_GRAYED), -1);
 }
 
 TEST(Menu, ChoosingAnItemCallsTheHandlerWithItsId)
@@ -60,8 +63,8 @@ TEST(Menu, ChoosingAnItemCallsTheHandlerWithItsId)
     std::unique_ptr<Menu> menu = LoadMenu(QStringLiteral("menu2"));
     std::vector<std::int16_t> chosen;
     menu->SetCommandHandler([&chosen](std::int16_t id) { chosen.push_back(id); });
-    menu->Items(617).front()->trigger();
-    EnableMenuItem(menu.get(), 110, MF_GRAYED);
-    menu->Items(110).front()->trigger();
-    EXPECT_EQ(chosen, (std::vector<std::int16_t> { 617 }));
+    menu->Items(Command::FirstNumberToTest + 16).front()->trigger();
+    EnableMenuItem(menu.get(), Command::RegressionAnalyzerHelp, MF_GRAYED);
+    menu->Items(Command::RegressionAnalyzerHelp).front()->trigger();
+    EXPECT_EQ(chosen, (std::vector<std::int16_t> { Command::FirstNumberToTest + 16 }));
 }

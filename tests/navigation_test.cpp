@@ -19,29 +19,41 @@ struct Move {
 TEST_F(AppTest, NavigationMovesWithinItsBounds)
 {
     const Move moves[] = {
-        { "1 back from 0 stays", 1004, 0, false, 1021, 0 },
-        { "1 back", 1004, 10, false, 1021, 9 },
-        { "1 ahead on the latest stays", 1004, 705, false, 1022, 705 },
-        { "1 ahead", 1007, 0, false, 1022, 1 },
-        { "8 back from 7 goes to 0", 1007, 7, false, 1023, 0 },
-        { "8 back from 8", 1007, 8, false, 1023, 0 },
-        { "8 back from 9", 1007, 9, false, 1023, 1 },
-        { "8 ahead from 698", 1004, 698, false, 1024, 705 },
-        { "8 ahead from 697", 1004, 697, false, 1024, 705 },
-        { "8 ahead from 696", 1004, 696, false, 1024, 704 },
-        { "first", 1004, 400, false, 1025, 0 },
-        { "last", 1007, 3, false, 1026, 705 },
-        { "back 100 from 99", 1004, 99, true, 301, 0 },
-        { "back 100 from 100", 1004, 100, true, 301, 0 },
-        { "back 200", 1007, 650, true, 302, 450 },
-        { "back 500 from 499", 1007, 499, true, 303, 0 },
-        { "back 1000 from 705", 1004, 705, true, 304, 0 },
-        { "forward 100 from 650", 1004, 650, true, 401, 705 },
-        { "forward 100 from 605", 1004, 605, true, 401, 705 },
-        { "forward 100 from 604", 1004, 604, true, 401, 704 },
-        { "forward 200", 1007, 0, true, 402, 200 },
-        { "forward 500", 1007, 205, true, 403, 705 },
-        { "forward 1000", 1007, 0, true, 404, 705 },
+        { "1 back from 0 stays", Command::OpenFrequencyChartDate, 0, false, Command::OneDrawBack,
+            0 },
+        { "1 back", Command::OpenFrequencyChartDate, 10, false, Command::OneDrawBack, 9 },
+        { "1 ahead on the latest stays", Command::OpenFrequencyChartDate, 705, false,
+            Command::OneDrawAhead, 705 },
+        { "1 ahead", Command::OpenTrendGraphDate, 0, false, Command::OneDrawAhead, 1 },
+        { "8 back from 7 goes to 0", Command::OpenTrendGraphDate, 7, false, Command::EightDrawsBack,
+            0 },
+        { "8 back from 8", Command::OpenTrendGraphDate, 8, false, Command::EightDrawsBack, 0 },
+        { "8 back from 9", Command::OpenTrendGraphDate, 9, false, Command::EightDrawsBack, 1 },
+        { "8 ahead from 698", Command::OpenFrequencyChartDate, 698, false, Command::EightDrawsAhead,
+            705 },
+        { "8 ahead from 697", Command::OpenFrequencyChartDate, 697, false, Command::EightDrawsAhead,
+            705 },
+        { "8 ahead from 696", Command::OpenFrequencyChartDate, 696, false, Command::EightDrawsAhead,
+            704 },
+        { "first", Command::OpenFrequencyChartDate, 400, false, Command::FirstEnteredDraw, 0 },
+        { "last", Command::OpenTrendGraphDate, 3, false, Command::LastEnteredDraw, 705 },
+        { "back 100 from 99", Command::OpenFrequencyChartDate, 99, true, Command::FirstGoBack, 0 },
+        { "back 100 from 100", Command::OpenFrequencyChartDate, 100, true, Command::FirstGoBack,
+            0 },
+        { "back 200", Command::OpenTrendGraphDate, 650, true, Command::FirstGoBack + 1, 450 },
+        { "back 500 from 499", Command::OpenTrendGraphDate, 499, true, Command::FirstGoBack + 2,
+            0 },
+        { "back 1000 from 705", Command::OpenFrequencyChartDate, 705, true,
+            Command::FirstGoBack + 3, 0 },
+        { "forward 100 from 650", Command::OpenFrequencyChartDate, 650, true,
+            Command::FirstGoForward, 705 },
+        { "forward 100 from 605", Command::OpenFrequencyChartDate, 605, true,
+            Command::FirstGoForward, 705 },
+        { "forward 100 from 604", Command::OpenFrequencyChartDate, 604, true,
+            Command::FirstGoForward, 704 },
+        { "forward 200", Command::OpenTrendGraphDate, 0, true, Command::FirstGoForward + 1, 200 },
+        { "forward 500", Command::OpenTrendGraphDate, 205, true, Command::FirstGoForward + 2, 705 },
+        { "forward 1000", Command::OpenTrendGraphDate, 0, true, Command::FirstGoForward + 3, 705 },
     };
     for (const Move& move : moves) {
         SCOPED_TRACE(move.name);
@@ -59,17 +71,19 @@ TEST_F(AppTest, NavigationMovesWithinItsBounds)
 TEST_F(AppTest, EntryNavigationMovesBothCountersTogether)
 {
     const Move moves[] = {
-        { "1 ahead from 312 reaches the new draw", 1006, 312, false, 1022, 313 },
-        { "1 ahead from 313 stays", 1006, 313, false, 1022, 313 },
-        { "1 back from 1 stays", 1006, 1, false, 1021, 1 },
-        { "1 back", 1006, 200, false, 1021, 199 },
-        { "8 ahead from 305", 1006, 305, false, 1024, 313 },
-        { "8 ahead from 306", 1006, 306, false, 1024, 313 },
-        { "8 ahead from 304", 1006, 304, false, 1024, 312 },
-        { "8 back from 8", 1006, 8, false, 1023, 1 },
-        { "8 back from 9", 1006, 9, false, 1023, 1 },
-        { "8 back from 10", 1006, 10, false, 1023, 2 },
-        { "last", 1006, 313, false, 1026, 312 },
+        { "1 ahead from 312 reaches the new draw", Command::OpenEntryDate, 312, false,
+            Command::OneDrawAhead, 313 },
+        { "1 ahead from 313 stays", Command::OpenEntryDate, 313, false, Command::OneDrawAhead,
+            313 },
+        { "1 back from 1 stays", Command::OpenEntryDate, 1, false, Command::OneDrawBack, 1 },
+        { "1 back", Command::OpenEntryDate, 200, false, Command::OneDrawBack, 199 },
+        { "8 ahead from 305", Command::OpenEntryDate, 305, false, Command::EightDrawsAhead, 313 },
+        { "8 ahead from 306", Command::OpenEntryDate, 306, false, Command::EightDrawsAhead, 313 },
+        { "8 ahead from 304", Command::OpenEntryDate, 304, false, Command::EightDrawsAhead, 312 },
+        { "8 back from 8", Command::OpenEntryDate, 8, false, Command::EightDrawsBack, 1 },
+        { "8 back from 9", Command::OpenEntryDate, 9, false, Command::EightDrawsBack, 1 },
+        { "8 back from 10", Command::OpenEntryDate, 10, false, Command::EightDrawsBack, 2 },
+        { "last", Command::OpenEntryDate, 313, false, Command::LastEnteredDraw, 312 },
     };
     for (const Move& move : moves) {
         SCOPED_TRACE(move.name);
@@ -85,18 +99,18 @@ TEST_F(AppTest, EntryNavigationMovesBothCountersTogether)
 
 TEST_F(AppTest, JumpMenusAreOnlyInTheArchiveSelectDateViews)
 {
-    AnalyzerWindow* entry = Open(1006);
-    EXPECT_FALSE(Choose(entry, 301));
-    EXPECT_EQ(entry->Button(1025), nullptr);
+    AnalyzerWindow* entry = Open(Command::OpenEntryDate);
+    EXPECT_FALSE(Choose(entry, Command::FirstGoBack));
+    EXPECT_EQ(entry->Button(Command::FirstEnteredDraw), nullptr);
     // Even sent directly, a jump means nothing in the entry's view.
-    SendPrivateCommand(301);
+    SendPrivateCommand(Command::FirstGoBack);
     EXPECT_EQ(State().RingCursor, 312);
     EXPECT_EQ(State().SelectedDraw, 705);
 }
 
 TEST_F(AppTest, ANavigationThatCannotMoveStillRedrawsTheCalendar)
 {
-    AnalyzerWindow* view = Open(1004);
+    AnalyzerWindow* view = Open(Command::OpenFrequencyChartDate);
     ASSERT_EQ(State().SelectedDraw, 705);
     // Blot out the date line and a day's frame; only a new DrawCalendar brings them back, as no
     // paint is pending.
@@ -110,6 +124,7 @@ TEST_F(AppTest, ANavigationThatCannotMoveStillRedrawsTheCalendar)
         DeleteObject(black);
     }
     ASSERT_TRUE(view->PendingPaintRegion().isEmpty());
+    // Clicked without Press's settling, so that a posted paint cannot stand in for the redraw.
     view->Button(Command::OneDrawAhead)->click();
     EXPECT_EQ(State().SelectedDraw, 705);
     const Surface& surface = view->ClientSurface();

@@ -1,5 +1,7 @@
 // The program as a whole process: one running copy, a crashed copy's lock, the screenshot
 // tour, the command line.
+#include "platform/surface.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -96,7 +98,7 @@ TEST(Program, TheScreenshotTourWritesEveryWindowItReaches)
         SCOPED_TRACE(name);
         const QImage image(folder.filePath(QString::fromLatin1(name) + ".png"));
         ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), QSize(638, 440));
+        EXPECT_EQ(image.size(), QSize(Surface::Width, Surface::Height));
     }
     EXPECT_FALSE(QFileInfo::exists(LockFilePath())) << "a copy that ended keeps no lock";
 }

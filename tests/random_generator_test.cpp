@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int16_t RandomButton = 1009;
-
 // Hands out a fixed list of values and counts its seedings.
 class ScriptedSource final : public RandomSource {
 public:
@@ -160,12 +158,13 @@ TEST_F(RandomGeneratorTest, ButtonMarksTheChartAndShowsTheNewSetSorted)
     App().SetRandomSource(
         std::make_unique<ScriptedSource>(std::deque<int> { 32, 6, 19, 0, 9 }, &seedings));
     const auto before = State().RandomSet;
-    AnalyzerWindow* view = Open(RandomButton);
+    AnalyzerWindow* view = Open(Command::OpenRandomGenerator);
     ASSERT_EQ(State().AnalysisMode, ModeRandomGenerator);
     EXPECT_TRUE(std::ranges::is_sorted(State().RandomSet)) << "the paint sorts the set";
     EXPECT_TRUE(std::ranges::is_permutation(State().RandomSet, before));
     EXPECT_EQ(seedings, 0) << "opening the view makes no new set";
 
+    // Clicked without Press's settling, to see what the click marks before the paint runs.
     view->Button(Command::GenerateRandom)->click();
     EXPECT_EQ(seedings, 1);
     EXPECT_EQ(view->PendingPaintRegion(), QRegion(ChartArea));
@@ -184,7 +183,7 @@ TEST_F(RandomGeneratorTest, FiguresOfEveryDigitWithAndWithoutTens)
     using Set = std::array<std::uint8_t, 5>;
     // Units 1..9 alone, then 10, 20, 30 and the other tens.
     const Set sets[] = { { 5, 3, 1, 4, 2 }, { 9, 8, 7, 6, 36 }, { 30, 10, 20, 19, 28 } };
-    AnalyzerWindow* view = Open(RandomButton);
+    AnalyzerWindow* view = Open(Command::OpenRandomGenerator);
     const std::size_t live_objects = LiveGdiObjectCount();
     for (const Set& set : sets) {
         State().RandomSet = set;

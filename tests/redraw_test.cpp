@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr std::int16_t FrequencyChartDateButton = 1004;
-constexpr std::int16_t EntryDateButton = 1006;
-constexpr std::int16_t TrendGraphDateButton = 1007;
-constexpr std::int16_t SkippingHabitButton = 1008;
 constexpr long long DefaultSeed = 17;
 constexpr long long DefaultStepsPerView = 40;
 
@@ -56,10 +52,10 @@ bool LeavesTheView(std::int16_t id)
 // items open dialogs and are left out).
 bool ChangesTheView(std::int16_t id)
 {
-    return (id >= Command::FirstDrawsToTest && id < Command::FirstDrawsToTest + 6)
-        || (id >= Command::FirstGoBack && id < Command::FirstGoBack + 4)
-        || (id >= Command::FirstGoForward && id < Command::FirstGoForward + 4)
-        || (id >= Command::FirstNumberToTest && id < Command::FirstNumberToTest + 36);
+    return (id >= Command::FirstDrawsToTest && id <= Command::LastDrawsToTest)
+        || (id >= Command::FirstGoBack && id <= Command::LastGoBack)
+        || (id >= Command::FirstGoForward && id <= Command::LastGoForward)
+        || (id >= Command::FirstNumberToTest && id <= Command::LastNumberToTest);
 }
 
 // The part of the client area where a view takes clicks, slightly widened so that the walk also
@@ -86,7 +82,7 @@ std::vector<Action> ActionsOf(AnalyzerWindow* view)
             actions.push_back({ Action::Kind::Button, id, {} });
     }
     if (Menu* menu = view->GetMenu()) {
-        for (std::int16_t id = 100; id < 700; ++id) {
+        for (std::int16_t id = Command::FirstDrawsToTest; id <= Command::LastNumberToTest; ++id) {
             if (ChangesTheView(id) && !menu->Items(id).empty())
                 actions.push_back({ Action::Kind::MenuItem, id, {} });
         }
@@ -196,7 +192,7 @@ TEST_F(RedrawTest, EveryViewAfterARandomWalkOfItsCommandsAndClicks)
                 "replay a run)\n",
         static_cast<unsigned long long>(seed), steps);
     std::mt19937_64 random(seed);
-    for (std::int16_t button = Command::FirstMainButton; button <= Command::FirstMainButton + 9;
+    for (std::int16_t button = Command::FirstMainButton; button <= Command::LastMainButton;
          ++button) {
         SCOPED_TRACE("main button " + std::to_string(button));
         AnalyzerWindow* view = Open(button);
@@ -217,7 +213,7 @@ TEST_F(RedrawTest, EveryViewAfterARandomWalkOfItsCommandsAndClicks)
 // Number 1, then 17 from the menu: cells that go blank or narrower must be wiped entirely.
 TEST_F(RedrawTest, SkippingTableFromNumberOneToSeventeen)
 {
-    AnalyzerWindow* view = Open(SkippingHabitButton);
+    AnalyzerWindow* view = Open(Command::OpenSkippingHabit);
     ASSERT_TRUE(Choose(view, Command::FirstNumberToTest));
     ASSERT_TRUE(MatchesFreshPaint(view, "number 1"));
     ASSERT_TRUE(Choose(view, Command::FirstNumberToTest + 16));
@@ -242,7 +238,8 @@ TEST_F(RedrawTest, CalendarJumpsBetweenDatesOfDifferentLengths)
         { 705, Command::FirstGoBack + 3, 0 },
         { 486, Command::FirstGoForward + 3, 705 },
     };
-    for (const std::int16_t button : { FrequencyChartDateButton, TrendGraphDateButton }) {
+    for (const std::int16_t button :
+        { Command::OpenFrequencyChartDate, Command::OpenTrendGraphDate }) {
         AnalyzerWindow* view = Open(button);
         for (const Jump& jump : jumps) {
             const std::string what = "main button " + std::to_string(button) + ", draw "
@@ -261,7 +258,7 @@ TEST_F(RedrawTest, CalendarJumpsBetweenDatesOfDifferentLengths)
 // The entry's select-date view steps through the latest 312 draws and onto the new one.
 TEST_F(RedrawTest, EntryCalendarStepsOverEveryRecentDraw)
 {
-    AnalyzerWindow* view = Open(EntryDateButton);
+    AnalyzerWindow* view = Open(Command::OpenEntryDate);
     ASSERT_TRUE(Press(view, Command::EightDrawsBack));
     for (int k = 0; k < 40; ++k)
         ASSERT_TRUE(Press(view, Command::EightDrawsBack));

@@ -1,6 +1,7 @@
 // The menu and dialog resources as data: every menu with its popups and items, every dialog
 // template with its caption, geometry and controls.
 #include "platform/dialog.h"
+#include "ui/commands.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -46,48 +47,71 @@ struct MenuCase {
 
 const char* const NumberToTest = "Number to Test";
 
-std::vector<Item> GoItems(int base)
+// The four items of a Go Back or Go Forward popup, from the popup's first id.
+std::vector<Item> GoItems(int first)
 {
-    return { { base + 1, "  100 Draws" }, { base + 2, "  200 Draws" }, { base + 3, "  500 Draws" },
-        { base + 4, "1000 Draws" } };
+    return { { first, "  100 Draws" }, { first + 1, "  200 Draws" }, { first + 2, "  500 Draws" },
+        { first + 3, "1000 Draws" } };
 }
 
 const std::vector<MenuCase>& MenuCases()
 {
     static const std::vector<MenuCase> cases = {
         { "MENUM",
-            { { "About", { { 12, "About Quorvane Lottery Analyzer" } } },
+            { { "About", { { Command::About, "About Quorvane Lottery Analyzer" } } },
                 { "Help",
-                    { { 109, "Frequency Analyzer Help" }, { 110, "Regression Analyzer Help" },
-                        { 111, "Conjunction Analyzer Help" }, { 112, "'OVERDUE' Chart Help" },
-                        { 113, "Frequency Chart Help" }, { 114, "'Patterns' Help" },
-                        { 117, "Skipping Habit Table Help" },
-                        { 116, "Archives and Trend Graph Help" },
-                        { 115, "Enter New or Change Old Data Help" },
-                        { 118, "Random Generator Help" } } } } },
-        { "MENU1", { { "Help", { { 109, "Frequency Analyzer Help" } } } } },
-        { "MENU2", { { NumberToTest, {} }, { "Help", { { 110, "Regression Analyzer Help" } } } } },
-        { "MENU3", { { "Help", { { 111, "Conjunction Analyzer Help" } } } } },
-        { "MENU4", { { "Help", { { 112, "'OVERDUE' Chart Help" } } } } },
+                    { { Command::FrequencyAnalyzerHelp, "Frequency Analyzer Help" },
+                        { Command::RegressionAnalyzerHelp, "Regression Analyzer Help" },
+                        { Command::ConjunctionAnalyzerHelp, "Conjunction Analyzer Help" },
+                        { Command::OverdueChartHelp, "'OVERDUE' Chart Help" },
+                        { Command::FrequencyChartFamilyHelp, "Frequency Chart Help" },
+                        { Command::PatternsHelp, "'Patterns' Help" },
+                        { Command::SkippingHabitHelp, "Skipping Habit Table Help" },
+                        { Command::TrendGraphFamilyHelp, "Archives and Trend Graph Help" },
+                        { Command::EntryFamilyHelp, "Enter New or Change Old Data Help" },
+                        { Command::RandomGeneratorHelp, "Random Generator Help" } } } } },
+        { "MENU1",
+            { { "Help", { { Command::FrequencyAnalyzerHelp, "Frequency Analyzer Help" } } } } },
+        { "MENU2",
+            { { NumberToTest, {} },
+                { "Help", { { Command::RegressionAnalyzerHelp, "Regression Analyzer Help" } } } } },
+        { "MENU3",
+            { { "Help", { { Command::ConjunctionAnalyzerHelp, "Conjunction Analyzer Help" } } } } },
+        { "MENU4", { { "Help", { { Command::OverdueChartHelp, "'OVERDUE' Chart Help" } } } } },
         { "MENU5",
-            { { "Go Back", GoItems(300) }, { "Go Forward", GoItems(400) },
-                { "Help", { { 1131, "Frequency Chart - Select Date Help" } } } } },
-        { "MENU6", { { "Help", { { 114, "Patterns Help" } } } } },
-        { "MENU7", { { "Help", { { 1151, "Entering New or Changing Old Data Help" } } } } },
+            { { "Go Back", GoItems(Command::FirstGoBack) },
+                { "Go Forward", GoItems(Command::FirstGoForward) },
+                { "Help",
+                    { { Command::FrequencyChartDateHelp,
+                        "Frequency Chart - Select Date Help" } } } } },
+        { "MENU6", { { "Help", { { Command::PatternsHelp, "Patterns Help" } } } } },
+        { "MENU7",
+            { { "Help",
+                { { Command::EntryDateHelp, "Entering New or Changing Old Data Help" } } } } },
         { "MENU8",
-            { { "Go Back", GoItems(300) }, { "Go Forward", GoItems(400) },
-                { "Help", { { 1161, "Archives and Trend Graph - Select Date Help" } } } } },
+            { { "Go Back", GoItems(Command::FirstGoBack) },
+                { "Go Forward", GoItems(Command::FirstGoForward) },
+                { "Help",
+                    { { Command::TrendGraphDateHelp,
+                        "Archives and Trend Graph - Select Date Help" } } } } },
         { "MENU9",
             { { NumberToTest, {} },
                 { "Draws to Test",
-                    { { 101, "Past 312 Draws" }, { 102, "Past 6 Months - 182 Draws" },
-                        { 103, "Past 3 Months - 91 Draws" }, { 104, "Past 4 Weeks - 28 Draws" },
-                        { 105, "Past 2 Weeks - 14 Draws" }, { 106, "Since November 5, 1993" } } },
-                { "Help", { { 117, "Skipping Habit Table Help" } } } } },
-        { "MENU0", { { "Help", { { 118, "Random Number Generator Help" } } } } },
-        { "MENU_1", { { "Help", { { 1132, "Frequency Chart Help" } } } } },
-        { "MENU_2", { { NumberToTest, {} }, { "Help", { { 1162, "Trend Graph Help" } } } } },
-        { "MENU_3", { { "Help", { { 1152, "Enter New or Change Old Data Help" } } } } },
+                    { { Command::FirstDrawsToTest, "Past 312 Draws" },
+                        { Command::FirstDrawsToTest + 1, "Past 6 Months - 182 Draws" },
+                        { Command::FirstDrawsToTest + 2, "Past 3 Months - 91 Draws" },
+                        { Command::FirstDrawsToTest + 3, "Past 4 Weeks - 28 Draws" },
+                        { Command::FirstDrawsToTest + 4, "Past 2 Weeks - 14 Draws" },
+                        { Command::FirstDrawsToTest + 5, "Since November 5, 1993" } } },
+                { "Help", { { Command::SkippingHabitHelp, "Skipping Habit Table Help" } } } } },
+        { "MENU0",
+            { { "Help", { { Command::RandomGeneratorHelp, "Random Number Generator Help" } } } } },
+        { "MENU_1", { { "Help", { { Command::FrequencyChartHelp, "Frequency Chart Help" } } } } },
+        { "MENU_2",
+            { { NumberToTest, {} },
+                { "Help", { { Command::TrendGraphHelp, "Trend Graph Help" } } } } },
+        { "MENU_3",
+            { { "Help", { { Command::DrawEntryHelp, "Enter New or Change Old Data Help" } } } } },
     };
     return cases;
 }
@@ -149,24 +173,24 @@ struct HelpCommand {
 };
 
 const HelpCommand HelpCommands[] = {
-    { 109, "Frequency Analyzer Help", { "MENUM", "MENU1" } },
-    { 110, "Regression Analyzer Help", { "MENUM", "MENU2" } },
-    { 111, "Conjunction Analyzer Help", { "MENUM", "MENU3" } },
-    { 112, "'OVERDUE' Chart Help", { "MENUM", "MENU4" } },
-    { 113, "Frequency Chart Help", { "MENUM" } },
-    { 1131, "Frequency Chart - Select Date Help", { "MENU5" } },
-    { 1132, "Frequency Chart Help", { "MENU_1" } },
-    { 114, "'Patterns' Help", { "MENUM" } },
-    { 114, "Patterns Help", { "MENU6" } },
-    { 115, "Enter New or Change Old Data Help", { "MENUM" } },
-    { 1151, "Entering New or Changing Old Data Help", { "MENU7" } },
-    { 1152, "Enter New or Change Old Data Help", { "MENU_3" } },
-    { 116, "Archives and Trend Graph Help", { "MENUM" } },
-    { 1161, "Archives and Trend Graph - Select Date Help", { "MENU8" } },
-    { 1162, "Trend Graph Help", { "MENU_2" } },
-    { 117, "Skipping Habit Table Help", { "MENUM", "MENU9" } },
-    { 118, "Random Generator Help", { "MENUM" } },
-    { 118, "Random Number Generator Help", { "MENU0" } },
+    { Command::FrequencyAnalyzerHelp, "Frequency Analyzer Help", { "MENUM", "MENU1" } },
+    { Command::RegressionAnalyzerHelp, "Regression Analyzer Help", { "MENUM", "MENU2" } },
+    { Command::ConjunctionAnalyzerHelp, "Conjunction Analyzer Help", { "MENUM", "MENU3" } },
+    { Command::OverdueChartHelp, "'OVERDUE' Chart Help", { "MENUM", "MENU4" } },
+    { Command::FrequencyChartFamilyHelp, "Frequency Chart Help", { "MENUM" } },
+    { Command::FrequencyChartDateHelp, "Frequency Chart - Select Date Help", { "MENU5" } },
+    { Command::FrequencyChartHelp, "Frequency Chart Help", { "MENU_1" } },
+    { Command::PatternsHelp, "'Patterns' Help", { "MENUM" } },
+    { Command::PatternsHelp, "Patterns Help", { "MENU6" } },
+    { Command::EntryFamilyHelp, "Enter New or Change Old Data Help", { "MENUM" } },
+    { Command::EntryDateHelp, "Entering New or Changing Old Data Help", { "MENU7" } },
+    { Command::DrawEntryHelp, "Enter New or Change Old Data Help", { "MENU_3" } },
+    { Command::TrendGraphFamilyHelp, "Archives and Trend Graph Help", { "MENUM" } },
+    { Command::TrendGraphDateHelp, "Archives and Trend Graph - Select Date Help", { "MENU8" } },
+    { Command::TrendGraphHelp, "Trend Graph Help", { "MENU_2" } },
+    { Command::SkippingHabitHelp, "Skipping Habit Table Help", { "MENUM", "MENU9" } },
+    { Command::RandomGeneratorHelp, "Random Generator Help", { "MENUM" } },
+    { Command::RandomGeneratorHelp, "Random Number Generator Help", { "MENU0" } },
 };
 
 TEST(MenuResource, HelpItemsAreTheHelpCommands)
@@ -226,7 +250,7 @@ TEST(MenuResource, NumberToTestHoldsSixPopupsOf601To636)
             for (const QJsonValue& value : items) {
                 const QJsonObject item = value.toObject();
                 ASSERT_LE(number, 36);
-                EXPECT_EQ(item.value("id").toInt(), 600 + number);
+                EXPECT_EQ(item.value("id").toInt(), Command::FirstNumberToTest + number - 1);
                 EXPECT_EQ(item.value("text").toString(), Text(texts[number - 1]));
                 ++number;
             }

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::int16_t TrendGraphButton = 1007;
 constexpr Draw Hit = { 1, 7, 8, 9, 10 }; // holds the tested number 1
 constexpr Draw Miss = { 2, 3, 4, 5, 6 };
 
@@ -149,7 +148,7 @@ protected:
     // the graph.
     template <class Pick> AnalyzerWindow* OpenGraph(Pick pick)
     {
-        select_date_ = Open(TrendGraphButton);
+        select_date_ = Open(Command::OpenTrendGraphDate);
         EXPECT_EQ(State().AnalysisMode, ModeTrendGraphDate);
         EXPECT_EQ(State().SelectedDraw, 0);
         pick(select_date_);
@@ -251,7 +250,7 @@ TEST_F(TrendGraphTest, NumberButtonsAndMenuRedrawTheLineOfTheNewNumber)
         { "Number DN", Command::NumberDown, 0, 1 },
         { "Number DN from 1", Command::NumberDown, 0, 36 },
         { "Number UP from 36", Command::NumberUp, 0, 1 },
-        { "Number to Test 17", 0, 617, 17 },
+        { "Number to Test 17", 0, Command::FirstNumberToTest + 16, 17 },
     };
     std::vector<TrendPoint> before = TrendPoints(App().History(), 0, 706, State().TestedNumber);
     for (const Step& step : steps) {
