@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::int16_t ConjunctionButton = Command::FirstMainButton + 2;
+constexpr std::int16_t ConjunctionButton = Command::OpenConjunctionAnalyzer;
 constexpr int NoBar = -1;
 
 // 312 draws, row r of RecentDraws being draw r - 1:

@@ -11,7 +11,7 @@
 
 TEST_F(AppTest, MainButtonsDoNothingWhileAViewIsOpen)
 {
-    AnalyzerWindow* view = Open(Command::FirstMainButton + 1);
+    AnalyzerWindow* view = Open(Command::OpenRegressionAnalyzer);
     for (std::int16_t id = Command::FirstMainButton; id <= Command::ExitProgram; ++id) {
         SCOPED_TRACE(id);
         Press(Main(), id);
@@ -26,7 +26,7 @@ TEST_F(AppTest, MainButtonsDoNothingWhileAViewIsOpen)
 
 TEST_F(AppTest, SelectDateViewIgnoresItsCommandsWhileItsSecondLevelViewIsOpen)
 {
-    AnalyzerWindow* select_date = Open(Command::FirstMainButton + 4);
+    AnalyzerWindow* select_date = Open(Command::OpenFrequencyChartDate);
     Press(select_date, Command::OneDrawBack);
     ASSERT_EQ(State().SelectedDraw, 704);
     Press(select_date, Command::OpenSecondLevel);
@@ -55,7 +55,7 @@ TEST_F(AppTest, SelectDateViewIgnoresItsCommandsWhileItsSecondLevelViewIsOpen)
 
 TEST_F(AppTest, NumberButtonsWrapAroundAndTheChoiceOutlivesTheView)
 {
-    AnalyzerWindow* view = Open(Command::FirstMainButton + 1);
+    AnalyzerWindow* view = Open(Command::OpenRegressionAnalyzer);
     Press(view, Command::NumberDown);
     EXPECT_EQ(State().TestedNumber, 36);
     Press(view, Command::NumberUp);
@@ -67,7 +67,7 @@ TEST_F(AppTest, NumberButtonsWrapAroundAndTheChoiceOutlivesTheView)
     EXPECT_EQ(State().TestedNumber, 17);
     Press(view, Command::ExitToMain);
 
-    AnalyzerWindow* skipping = Open(Command::FirstMainButton + 8);
+    AnalyzerWindow* skipping = Open(Command::OpenSkippingHabit);
     EXPECT_EQ(State().TestedNumber, 17);
     EXPECT_EQ(State().DrawSpan, 1);
     ASSERT_TRUE(Choose(skipping, Command::FirstDrawsToTest + 3));
@@ -84,7 +84,7 @@ TEST_F(AppTest, NumberButtonsWrapAroundAndTheChoiceOutlivesTheView)
 TEST_F(AppTest, SpanButtonsSetTheSpanAndRepaintTheChartAreaOnly)
 {
     for (std::int16_t main_button :
-        { Command::FirstMainButton, std::int16_t(Command::FirstMainButton + 2) }) {
+        { Command::FirstMainButton, std::int16_t(Command::OpenConjunctionAnalyzer) }) {
         AnalyzerWindow* view = Open(main_button);
         for (std::int16_t id = Command::FirstSpanButton; id <= Command::FirstSpanButton + 4; ++id) {
             SCOPED_TRACE(id);
@@ -100,7 +100,7 @@ TEST_F(AppTest, SpanButtonsSetTheSpanAndRepaintTheChartAreaOnly)
 
 TEST_F(AppTest, MenuAndPrivateCommandsReachTheWindowWithTheFocus)
 {
-    AnalyzerWindow* view = Open(Command::FirstMainButton + 1);
+    AnalyzerWindow* view = Open(Command::OpenRegressionAnalyzer);
     ASSERT_EQ(Top(), view);
     // Sent to the main window, the command is handled by the focused view: it marks the view's
     // chart area, not the main window's.
@@ -119,7 +119,7 @@ TEST_F(AppTest, MenuAndPrivateCommandsReachTheWindowWithTheFocus)
 
 TEST_F(AppTest, RandomButtonMarksTheChartThenMakesANewSet)
 {
-    AnalyzerWindow* view = Open(Command::FirstMainButton + 9);
+    AnalyzerWindow* view = Open(Command::OpenRandomGenerator);
     const auto before = State().RandomSet;
     bool changed = false;
     for (int press = 0; press < 5 && !changed; ++press) {
@@ -133,7 +133,7 @@ TEST_F(AppTest, RandomButtonMarksTheChartThenMakesANewSet)
 
 TEST_F(AppTest, AViewClosedByTheWindowManagerLeavesAsThroughItsExit)
 {
-    AnalyzerWindow* view = Open(Command::FirstMainButton + 3);
+    AnalyzerWindow* view = Open(Command::OpenOverdueChart);
     view->close();
     Settle();
     EXPECT_EQ(State().AnalysisMode, 0);
@@ -141,7 +141,7 @@ TEST_F(AppTest, AViewClosedByTheWindowManagerLeavesAsThroughItsExit)
     EXPECT_EQ(Top(), Main());
 
     // A select-date view closed with its chart open takes the chart with it.
-    AnalyzerWindow* select_date = Open(Command::FirstMainButton + 7);
+    AnalyzerWindow* select_date = Open(Command::OpenTrendGraphDate);
     Press(select_date, Command::OpenSecondLevel);
     AnalyzerWindow* graph = Top();
     select_date->close();
@@ -149,7 +149,7 @@ TEST_F(AppTest, AViewClosedByTheWindowManagerLeavesAsThroughItsExit)
     EXPECT_EQ(State().AnalysisMode, 0);
     ExpectMainMenuEnabled(Main(), true);
     EXPECT_EQ(Top(), Main());
-    Open(Command::FirstMainButton + 7);
+    Open(Command::OpenTrendGraphDate);
     EXPECT_EQ(State().AnalysisMode, 8);
     EXPECT_TRUE(ItemEnabled(Top(), Command::TrendGraphDateHelp));
     (void)graph;
@@ -168,13 +168,13 @@ TEST_F(AppTest, AViewClosedByTheWindowManagerLeavesAsThroughItsExit)
 TEST_F(AppTest, AViewThatCannotBeCreatedLeavesTheMainWindowAsItWas)
 {
     App().SetCreationFilter([](Window*) { return false; });
-    Press(Main(), Command::FirstMainButton + 2);
+    Press(Main(), Command::OpenConjunctionAnalyzer);
     EXPECT_EQ(State().AnalysisMode, 0);
     ExpectMainMenuEnabled(Main(), true);
     EXPECT_EQ(Top(), Main());
 
     App().SetCreationFilter(nullptr);
-    AnalyzerWindow* select_date = Open(Command::FirstMainButton + 4);
+    AnalyzerWindow* select_date = Open(Command::OpenFrequencyChartDate);
     App().SetCreationFilter([](Window*) { return false; });
     Press(select_date, Command::OpenSecondLevel);
     EXPECT_EQ(State().AnalysisMode, 5);
@@ -192,7 +192,7 @@ TEST_F(AppTest, ExitProgramEndsTheEventLoopWithCodeZero)
 
 TEST_F(AppTest, ClosingTheMainWindowFromItsSystemMenuEndsTheProgramInAnyMode)
 {
-    Open(Command::FirstMainButton + 4);
+    Open(Command::OpenFrequencyChartDate);
     Press(Top(), Command::OpenSecondLevel);
     QTimer::singleShot(0, [this] { Main()->close(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });

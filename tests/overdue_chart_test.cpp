@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::int16_t OverdueButton = Command::FirstMainButton + 3;
+constexpr std::int16_t OverdueButton = Command::OpenOverdueChart;
 
 // Every number absent from all 312 draws gains 5/36 in each segment, weighed 1 + 2 + ... + 5.
 constexpr double NeverDrawnRating = 15 * 5.0 / 36.0;

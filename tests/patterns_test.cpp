@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::int16_t PatternsButton = Command::FirstMainButton + 5;
+constexpr std::int16_t PatternsButton = Command::OpenPatterns;
 
 // 312 draws in which every number comes back after a fixed number of draws; the offsets 0 and 1
 // make each number appear in two consecutive draws. The first draw has empty places.

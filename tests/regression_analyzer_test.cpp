@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::int16_t RegressionButton = Command::FirstMainButton + 1;
+constexpr std::int16_t RegressionButton = Command::OpenRegressionAnalyzer;
 
 std::vector<std::int16_t> Series(int length, std::initializer_list<int> drawn_positions)
 {

@@ -79,22 +79,22 @@ const std::vector<ViewRow>& FirstLevelViews()
     static const std::vector<ViewRow> rows = {
         { Command::FirstMainButton, 1, "Frequency Analyzer", Titles({ "Help" }), SpanButtonRows,
             Command::FirstMainHelp },
-        { Command::FirstMainButton + 1, 2, "Regression Analyzer",
+        { Command::OpenRegressionAnalyzer, 2, "Regression Analyzer",
             Titles({ "Number to Test", "Help" }),
             { { Command::NumberDown, "Number DOWN", { 7, 395, 208, 40 } },
                 { Command::NumberUp, "Number UP", { 215, 395, 208, 40 } },
                 { Command::ExitToMain, "Exit", { 423, 395, 209, 40 } } },
             Command::FirstMainHelp + 1 },
-        { Command::FirstMainButton + 2, 3, "Conjunction Analyzer", Titles({ "Help" }),
+        { Command::OpenConjunctionAnalyzer, 3, "Conjunction Analyzer", Titles({ "Help" }),
             SpanButtonRows, Command::FirstMainHelp + 2 },
-        { Command::FirstMainButton + 3, 4, "'OVERDUE' Chart", Titles({ "Help" }),
+        { Command::OpenOverdueChart, 4, "'OVERDUE' Chart", Titles({ "Help" }),
             { { Command::ExitToMain, "Exit", { 7, 395, 625, 40 } } }, Command::FirstMainHelp + 3 },
-        { Command::FirstMainButton + 4, 5, "Frequency Chart - Select Date",
+        { Command::OpenFrequencyChartDate, 5, "Frequency Chart - Select Date",
             Titles({ "Go Back", "Go Forward", "Help" }), SelectDateRows("View Chart"),
             Command::FrequencyChartDateHelp },
-        { Command::FirstMainButton + 5, 6, "Patterns", Titles({ "Help" }),
+        { Command::OpenPatterns, 6, "Patterns", Titles({ "Help" }),
             { { Command::ExitToMain, "Exit", { 7, 395, 625, 40 } } }, Command::FirstMainHelp + 5 },
-        { Command::FirstMainButton + 6, 7, "Enter New or Change Old Data - Select Date",
+        { Command::OpenEntryDate, 7, "Enter New or Change Old Data - Select Date",
             Titles({ "Help" }),
             { { Command::OpenSecondLevel, "Enter/Change Data", { 318, 310, 310, 60 } },
                 { Command::ExitToMain, "Exit", { 318, 370, 310, 60 } },
@@ -104,16 +104,16 @@ const std::vector<ViewRow>& FirstLevelViews()
                 { Command::EightDrawsAhead, "8 Draws Ahead", { 160, 350, 150, 40 } },
                 { Command::LastEnteredDraw, "Last Entered Draw", { 10, 390, 300, 40 } } },
             Command::EntryDateHelp },
-        { Command::FirstMainButton + 7, 8, "Archives - Trend Graph Select Date",
+        { Command::OpenTrendGraphDate, 8, "Archives - Trend Graph Select Date",
             Titles({ "Go Back", "Go Forward", "Help" }), SelectDateRows("View Graph"),
             Command::TrendGraphDateHelp },
-        { Command::FirstMainButton + 8, 9, "Skipping Habit Table",
+        { Command::OpenSkippingHabit, 9, "Skipping Habit Table",
             Titles({ "Number to Test", "Draws to Test", "Help" }),
             { { Command::NumberDown, "Number DN", { 7, 395, 208, 40 } },
                 { Command::NumberUp, "Number UP", { 215, 395, 208, 40 } },
                 { Command::ExitToMain, "Exit", { 423, 395, 209, 40 } } },
             Command::FirstMainHelp + 8 },
-        { Command::FirstMainButton + 9, 10, "Random Numbers Generator", Titles({ "Help" }),
+        { Command::OpenRandomGenerator, 10, "Random Numbers Generator", Titles({ "Help" }),
             { { Command::GenerateRandom, "Generate New Random Numbers", { 7, 386, 410, 50 } },
                 { Command::ExitToMain, "Exit", { 417, 386, 215, 50 } } },
             Command::FirstMainHelp + 9 },
@@ -132,15 +132,15 @@ TEST_F(AppTest, MainWindowHasItsCaptionButtonsMenuAndStartState)
     ExpectButtons(main,
         {
             { Command::FirstMainButton, "Frequency Analyses", { 10, 260, 229, 35 } },
-            { Command::FirstMainButton + 1, "Regression Analyses", { 30, 295, 229, 35 } },
-            { Command::FirstMainButton + 2, "Conjunction Analyses", { 50, 330, 229, 35 } },
-            { Command::FirstMainButton + 3, "'OVERDUE' Chart", { 70, 365, 229, 35 } },
-            { Command::FirstMainButton + 4, "Frequency Chart", { 90, 400, 229, 35 } },
-            { Command::FirstMainButton + 5, "Patterns", { 399, 260, 229, 35 } },
-            { Command::FirstMainButton + 8, "Skipping Habit Table", { 379, 295, 229, 35 } },
-            { Command::FirstMainButton + 7, "Archives and Trend Analyses", { 359, 330, 229, 35 } },
-            { Command::FirstMainButton + 6, "Enter New or Change Old Data", { 339, 365, 229, 35 } },
-            { Command::FirstMainButton + 9, "Random Generator", { 319, 400, 229, 35 } },
+            { Command::OpenRegressionAnalyzer, "Regression Analyses", { 30, 295, 229, 35 } },
+            { Command::OpenConjunctionAnalyzer, "Conjunction Analyses", { 50, 330, 229, 35 } },
+            { Command::OpenOverdueChart, "'OVERDUE' Chart", { 70, 365, 229, 35 } },
+            { Command::OpenFrequencyChartDate, "Frequency Chart", { 90, 400, 229, 35 } },
+            { Command::OpenPatterns, "Patterns", { 399, 260, 229, 35 } },
+            { Command::OpenSkippingHabit, "Skipping Habit Table", { 379, 295, 229, 35 } },
+            { Command::OpenTrendGraphDate, "Archives and Trend Analyses", { 359, 330, 229, 35 } },
+            { Command::OpenEntryDate, "Enter New or Change Old Data", { 339, 365, 229, 35 } },
+            { Command::OpenRandomGenerator, "Random Generator", { 319, 400, 229, 35 } },
             { Command::ExitProgram, "Exit Program", { 259, 260, 120, 70 } },
         });
     EXPECT_EQ(main->GetMenu()->PopupTitles(), Titles({ "About", "Help" }));
@@ -219,15 +219,15 @@ TEST_F(AppTest, EveryMainButtonOpensItsViewAndExitReturns)
 
 TEST_F(AppTest, SelectDateViewsOpenTheirNavigationState)
 {
-    Open(Command::FirstMainButton + 4);
+    Open(Command::OpenFrequencyChartDate);
     EXPECT_EQ(State().SelectedDraw, 705);
     EXPECT_EQ(State().ArchiveEnd, 706);
     Press(Top(), Command::ExitToMain);
-    Open(Command::FirstMainButton + 7);
+    Open(Command::OpenTrendGraphDate);
     EXPECT_EQ(State().SelectedDraw, 0);
     EXPECT_EQ(State().ArchiveEnd, 706);
     Press(Top(), Command::ExitToMain);
-    Open(Command::FirstMainButton + 6);
+    Open(Command::OpenEntryDate);
     EXPECT_EQ(State().RingCursor, 312);
     EXPECT_EQ(State().SelectedDraw, 705);
 }
@@ -250,15 +250,15 @@ struct SecondLevelRow {
 TEST_F(AppTest, SecondLevelViewsGreyTheirSelectDateMenuAndExitRestoresIt)
 {
     const std::vector<SecondLevelRow> rows = {
-        { Command::FirstMainButton + 4, 5, 11, "Frequency Chart", Titles({ "Help" }),
+        { Command::OpenFrequencyChartDate, 5, 11, "Frequency Chart", Titles({ "Help" }),
             { { Command::ExitToSelectDate, "Exit", { 403, 396, 230, 40 } } },
             Command::FrequencyChartDateHelp, true },
-        { Command::FirstMainButton + 7, 8, 12, "Trend Graph", Titles({ "Number to Test", "Help" }),
+        { Command::OpenTrendGraphDate, 8, 12, "Trend Graph", Titles({ "Number to Test", "Help" }),
             { { Command::NumberDown, "Number DN", { 7, 395, 208, 40 } },
                 { Command::NumberUp, "Number UP", { 215, 395, 208, 40 } },
                 { Command::ExitToSelectDate, "Exit", { 423, 395, 209, 40 } } },
             Command::TrendGraphDateHelp, true },
-        { Command::FirstMainButton + 6, 7, 13, "Enter New Data", Titles({ "Help" }),
+        { Command::OpenEntryDate, 7, 13, "Enter New Data", Titles({ "Help" }),
             { { Command::SaveEntry, "Save New Data and Exit", { 353, 140, 279, 80 } },
                 { Command::ExitToSelectDate, "Exit without Saving", { 353, 356, 279, 80 } } },
             Command::EntryDateHelp, false },

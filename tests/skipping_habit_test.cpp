@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int16_t SkippingButton = Command::FirstMainButton + 8;
+constexpr std::int16_t SkippingButton = Command::OpenSkippingHabit;
 constexpr std::uint8_t Tested = 36;
 
 // `count` draws of 1..5, with 36 in place of 5 at the given indexes.

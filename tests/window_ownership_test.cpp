@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr std::int16_t TrendGraphDateButton = 1007;
-constexpr std::int16_t RandomGeneratorButton = 1009;
+constexpr std::int16_t TrendGraphDateButton = Command::OpenTrendGraphDate;
+constexpr std::int16_t RandomGeneratorButton = Command::OpenRandomGenerator;
 
 } // namespace
 
