@@ -231,7 +231,10 @@ bool EntryComplete(const Draw& numbers)
 
 std::string EntryBoxText(std::uint8_t value)
 {
-    return " " + RightAligned(value, 2) + " ";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string text = " ";
+    text.append(RightAligned(value, 2)).append(" ");
+    return text;
 }
 
 EntryRect EntryCellFrame(int row, int column)

@@ -42,7 +42,10 @@ std::string DrawText(const Draw& draw)
 
 std::string NameText(std::string_view name)
 {
-    return "\"" + std::string(name) + "\"";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string text = "\"";
+    text.append(name).append("\"");
+    return text;
 }
 
 class BlockReader {
