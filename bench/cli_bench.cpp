@@ -115,10 +115,7 @@ void BM_Child(benchmark::State& state, const std::vector<std::string>* arguments
 std::vector<Draw> RandomArchive(int draws)
 {
     Xoshiro256 generator(HistorySeed);
-    std::vector<Draw> archive;
-    for (int i = 0; i < draws; ++i)
-        archive.push_back(RandomDraw(generator));
-    return archive;
+    return RandomHistory(generator, draws);
 }
 
 void BM_LibraryReport(benchmark::State& state)

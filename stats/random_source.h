@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // SplitMix64 (Steele, Lea and Flood, "Fast splittable pseudorandom number generators", 2014;
 // the form Vigna publishes as splitmix64.c): a 64-bit counter stepped by the golden gamma
@@ -88,4 +89,15 @@ template <class Generator> Draw RandomDraw(Generator& generator)
     Draw draw = DrawDistinctNumbers([&generator] { return Bounded(generator, HighestNumber); });
     std::sort(draw.begin(), draw.end());
     return draw;
+}
+
+// `length` draws of a fair game from `generator`, each five distinct numbers uniform over the
+// C(36, 5) sets, in ascending order.
+template <class Generator> std::vector<Draw> RandomHistory(Generator& generator, int length)
+{
+    std::vector<Draw> draws;
+    draws.reserve(std::size_t(std::max(length, 0)));
+    for (int i = 0; i < length; ++i)
+        draws.push_back(RandomDraw(generator));
+    return draws;
 }

@@ -59,10 +59,7 @@ QStringList Lines(const QString& text)
 std::vector<Draw> RandomArchive(std::uint64_t seed, int length)
 {
     Xoshiro256 generator(seed);
-    std::vector<Draw> draws;
-    for (int i = 0; i < length; ++i)
-        draws.push_back(RandomDraw(generator));
-    return draws;
+    return RandomHistory(generator, length);
 }
 
 QByteArray ReadAll(const QString& path)

@@ -36,10 +36,7 @@ constexpr double Levels[] = { 0.01, 0.05, 0.1, 0.25, 0.5 };
 std::vector<Draw> RandomHistory(std::uint64_t seed, int length)
 {
     Xoshiro256 generator = StreamFor(CalibrationSeed, seed);
-    std::vector<Draw> draws;
-    for (int i = 0; i < length; ++i)
-        draws.push_back(RandomDraw(generator));
-    return draws;
+    return RandomHistory(generator, length);
 }
 
 double KsDistance(std::vector<double> p)

@@ -16,10 +16,7 @@ namespace {
 std::vector<Draw> RandomHistory(std::uint64_t seed, int length)
 {
     Xoshiro256 generator(seed);
-    std::vector<Draw> draws;
-    for (int i = 0; i < length; ++i)
-        draws.push_back(RandomDraw(generator));
-    return draws;
+    return RandomHistory(generator, length);
 }
 
 // Random draws, each with number 1 put in place of one of its numbers when it lacks 1.
