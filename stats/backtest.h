@@ -30,9 +30,10 @@ inline constexpr Strategy AllStrategies[] = { Strategy::Hot, Strategy::Cold, Str
 std::string_view StrategyName(Strategy strategy);
 std::optional<Strategy> StrategyNamed(std::string_view name);
 
-// The draws the strategies read.
-inline constexpr int StrategyWindow = 312;
-inline constexpr int TrendWindow = 91;
+// The draws the strategies read: the views' spans of the latest 312 draws (DrawSpan 1) and, for
+// the trend, of 91 (DrawSpan 3).
+inline constexpr int StrategyWindow = SpanLengths[1];
+inline constexpr int TrendWindow = SpanLengths[3];
 
 // The five numbers, ascending, that `strategy` picks for draw number `draw_number` (from 1)
 // from `before`, the draws before it, oldest first.
