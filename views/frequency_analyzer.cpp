@@ -51,7 +51,7 @@ void DrawHeading(DeviceContext& dc, std::int16_t span)
 FrequencyAnalyzerWindow::FrequencyAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeFrequencyAnalyzer;
+    EnterMode(ModeFrequencyAnalyzer);
     CreateButtons(SpanButtons);
     SetViewAttributes();
     State().DrawSpan = 1;
