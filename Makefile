@@ -3,8 +3,9 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# poppler-utils: the print tests render the printed page with pdftoppm.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev googletest \
-            fonts-dejavu-core desktop-file-utils libbenchmark-dev
+            fonts-dejavu-core desktop-file-utils libbenchmark-dev poppler-utils
 BINARY := $(BUILD_DIR)/quorvane-lottery-analyzer
 
 # Where `make install` puts the program and `make uninstall` takes it away again; DESTDIR, when

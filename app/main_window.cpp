@@ -63,7 +63,7 @@ MainWindow::MainWindow(const QString& caption)
     Attr().width = WindowWidth;
     Attr().height = WindowHeight;
     LoadMenuResource("menum");
-    State().AnalysisMode = ModeMain;
+    EnterMode(ModeMain);
     History().BuildRecentDraws();
     GenerateRandomSet(State(), AnalyzerApp::Get().Random());
     State().TestedNumber = 1;

@@ -3,9 +3,11 @@
 
 #include "app/analyzer_app.h"
 #include "platform/clock_random_source.h"
-#include "ui/commands.h"
 #include "platform/dialog.h"
 #include "platform/user_actions.h"
+#include "ui/chance_dialog.h"
+#include "ui/commands.h"
+#include "ui/window_names.h"
 
 #include <QDir>
 #include <cstdio>
@@ -14,21 +16,20 @@ namespace {
 
 struct TourStop {
     std::int16_t main_button;
-    const char* name;
-    const char* second_level_name; // the view behind Command::OpenSecondLevel, if any
+    bool second_level; // the view behind Command::OpenSecondLevel too
 };
 
 constexpr TourStop TourStops[] = {
-    { Command::OpenFrequencyAnalyzer, "frequency-analyzer", nullptr },
-    { Command::OpenRegressionAnalyzer, "regression-analyzer", nullptr },
-    { Command::OpenConjunctionAnalyzer, "conjunction-analyzer", nullptr },
-    { Command::OpenOverdueChart, "overdue-chart", nullptr },
-    { Command::OpenFrequencyChartDate, "frequency-chart-select-date", "frequency-chart" },
-    { Command::OpenPatterns, "patterns", nullptr },
-    { Command::OpenSkippingHabit, "skipping-habit-table", nullptr },
-    { Command::OpenTrendGraphDate, "trend-graph-select-date", "trend-graph" },
-    { Command::OpenEntryDate, "entry-select-date", "draw-entry" },
-    { Command::OpenRandomGenerator, "random-generator", nullptr },
+    { Command::OpenFrequencyAnalyzer, false },
+    { Command::OpenRegressionAnalyzer, false },
+    { Command::OpenConjunctionAnalyzer, false },
+    { Command::OpenOverdueChart, false },
+    { Command::OpenFrequencyChartDate, true },
+    { Command::OpenPatterns, false },
+    { Command::OpenSkippingHabit, false },
+    { Command::OpenTrendGraphDate, true },
+    { Command::OpenEntryDate, true },
+    { Command::OpenRandomGenerator, false },
 };
 
 class Tour {
@@ -40,19 +41,32 @@ public:
 
     bool ok = true;
 
-    void Save(Window* window, const char* name)
+    // Writes NAME.png of the window and chance-NAME.png of its chance dialog, NAME the
+    // window's file name.
+    void Save(AnalyzerWindow* window)
     {
         Settle();
-        const QString path = folder_.filePath(QString::fromLatin1(name) + ".png");
-        if (window && window->Client()->grab().save(path, "PNG"))
+        if (!window) {
+            std::fprintf(stderr, "quorvane-lottery-analyzer: a window of the tour did not open\n");
+            ok = false;
             return;
-        std::fprintf(stderr, "quorvane-lottery-analyzer: could not write %s\n", qPrintable(path));
-        ok = false;
+        }
+        const QString name = QString::fromStdString(WindowFileName(window->Mode()));
+        Write(window->Client()->grab(), name);
+        // The answer is always worked out to the end here; the seed is the report's fixed one.
+        ChanceDialog* dialog = OpenChanceDialog(*window);
+        while (!dialog->Finished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, ChanceWaitMs);
+        Settle();
+        Write(dialog->grab(), QStringLiteral("chance-") + name);
+        dialog->close();
+        Settle();
     }
 
     void SaveDialog(Window* owner, const char* dialog, const QString& name)
     {
-        std::unique_ptr<QDialog> box = CreateResourceDialog(owner->Client(), QString::fromLatin1(dialog));
+        std::unique_ptr<QDialog> box
+            = CreateResourceDialog(owner->Client(), QString::fromLatin1(dialog));
         if (!box) {
             std::fprintf(stderr, "quorvane-lottery-analyzer: no dialog %s\n", dialog);
             ok = false;
@@ -62,20 +76,32 @@ public:
         Settle();
         const QString path = folder_.filePath(name + ".png");
         if (!box->grab().save(path, "PNG")) {
-            std::fprintf(stderr, "quorvane-lottery-analyzer: could not write %s\n", qPrintable(path));
+            std::fprintf(
+                stderr, "quorvane-lottery-analyzer: could not write %s\n", qPrintable(path));
             ok = false;
         }
         box->hide();
     }
 
     // Presses a button and returns the window that has the focus afterwards.
-    static Window* PressFor(Window* window, std::int16_t id)
+    static AnalyzerWindow* PressFor(Window* window, std::int16_t id)
     {
         Press(window, id);
-        return Application::Instance()->FocusWindow();
+        return dynamic_cast<AnalyzerWindow*>(Application::Instance()->FocusWindow());
     }
 
 private:
+    static constexpr int ChanceWaitMs = 20;
+
+    void Write(const QPixmap& picture, const QString& name)
+    {
+        const QString path = folder_.filePath(name + ".png");
+        if (picture.save(path, "PNG"))
+            return;
+        std::fprintf(stderr, "quorvane-lottery-analyzer: could not write %s\n", qPrintable(path));
+        ok = false;
+    }
+
     QDir folder_;
 };
 
@@ -100,19 +126,20 @@ int RunScreenshotTour(AnalyzerApp& app, const QString& folder)
         return 1;
     }
     Tour tour(folder);
-    Window* main_window = app.MainWindow();
-    tour.Save(main_window, "main");
+    auto* main_window = static_cast<AnalyzerWindow*>(app.MainWindow());
+    tour.Save(main_window);
     for (const char* dialog : { "DIALOG_1", "DIALOG_2", "DIALOG_3", "DIALOG_4", "DIALOG_5",
-             "DIALOG_5a", "DIALOG_5b", "DIALOG_6", "DIALOG_7", "DIALOG_7a", "DIALOG_7b",
-             "DIALOG_8", "DIALOG_8a", "DIALOG_8b", "DIALOG_9", "DIALOG_0" })
-        tour.SaveDialog(main_window, dialog, QStringLiteral("dialog-") + QString::fromLatin1(dialog));
+             "DIALOG_5a", "DIALOG_5b", "DIALOG_6", "DIALOG_7", "DIALOG_7a", "DIALOG_7b", "DIALOG_8",
+             "DIALOG_8a", "DIALOG_8b", "DIALOG_9", "DIALOG_0" })
+        tour.SaveDialog(
+            main_window, dialog, QStringLiteral("dialog-") + QString::fromLatin1(dialog));
     tour.SaveDialog(main_window, "About", QStringLiteral("about"));
     for (const TourStop& stop : TourStops) {
-        Window* view = Tour::PressFor(main_window, stop.main_button);
-        tour.Save(view, stop.name);
-        if (stop.second_level_name) {
-            Window* second = Tour::PressFor(view, Command::OpenSecondLevel);
-            tour.Save(second, stop.second_level_name);
+        AnalyzerWindow* view = Tour::PressFor(main_window, stop.main_button);
+        tour.Save(view);
+        if (stop.second_level) {
+            AnalyzerWindow* second = Tour::PressFor(view, Command::OpenSecondLevel);
+            tour.Save(second);
             Press(second, Command::ExitToSelectDate);
         }
         Press(view, Command::ExitToMain);

@@ -6,7 +6,7 @@
 EntryDateWindow::EntryDateWindow(AnalyzerWindow* parent, const QString& caption)
     : SelectDateWindow(parent, caption)
 {
-    State().AnalysisMode = ModeEntryDate;
+    EnterMode(ModeEntryDate);
     CreateSelectDateButtons("Enter/Change Data", FirstDrawButton::No);
     SetViewAttributes();
     State().RingCursor = LastRecentRow;

@@ -6,7 +6,7 @@
 FrequencyChartDateWindow::FrequencyChartDateWindow(AnalyzerWindow* parent, const QString& caption)
     : SelectDateWindow(parent, caption)
 {
-    State().AnalysisMode = ModeFrequencyChartDate;
+    EnterMode(ModeFrequencyChartDate);
     CreateSelectDateButtons("View Chart", FirstDrawButton::Yes);
     SetViewAttributes();
     State().SelectedDraw = std::int16_t(History().ArchiveCount() - 1);

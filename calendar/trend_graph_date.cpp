@@ -6,7 +6,7 @@
 TrendGraphDateWindow::TrendGraphDateWindow(AnalyzerWindow* parent, const QString& caption)
     : SelectDateWindow(parent, caption)
 {
-    State().AnalysisMode = ModeTrendGraphDate;
+    EnterMode(ModeTrendGraphDate);
     CreateSelectDateButtons("View Graph", FirstDrawButton::Yes);
     SetViewAttributes();
     State().ArchiveEnd = History().ArchiveCount();

@@ -256,7 +256,7 @@ EntryRect EntryMark(std::uint8_t number)
 DrawEntryWindow::DrawEntryWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeDrawEntry;
+    EnterMode(ModeDrawEntry);
     SetViewAttributes();
     CreateButtons(ViewButtons);
     State().ClickX = 0;

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -140,6 +141,9 @@ ClientArea::ClientArea(Window* window)
     setFixedSize(Surface::Width, Surface::Height);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
+    // Every right press reaches mousePressEvent, which opens the menu itself: Qt's context menu
+    // event follows the press on some platforms only, and would open a second one on the others.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void ClientArea::paintEvent(QPaintEvent* event)
@@ -162,9 +166,13 @@ void ClientArea::paintEvent(QPaintEvent* event)
 
 void ClientArea::mousePressEvent(QMouseEvent* event)
 {
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        window_->OpenContextMenu(point);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
-    const QPoint point = event->position().toPoint();
     window_->Dispatch(
         Message { WM_LBUTTONDOWN, 0, false, std::int16_t(point.x()), std::int16_t(point.y()) });
 }
@@ -329,6 +337,29 @@ void Window::CloseRequested()
     CloseWindow();
 }
 
+std::vector<ContextMenuItem> Window::ContextMenuItems()
+{
+    return {};
+}
+
+void Window::OpenContextMenu(QPoint client_point)
+{
+    std::vector<ContextMenuItem> items = ContextMenuItems();
+    if (items.empty() || closing_)
+        return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(SystemFont());
+    for (ContextMenuItem& item : items) {
+        QAction* action = menu->addAction(item.text);
+        // Later, from the event loop: the menu has closed by then, and an item that opens a
+        // dialog does not run it inside the menu's own handling of the click or key.
+        connect(action, &QAction::triggered, this,
+            [this, run = std::move(item.action)] { QTimer::singleShot(0, this, run); });
+    }
+    menu->popup(client_->mapToGlobal(client_point));
+}
+
 void Window::CloseWindow()
 {
     if (closing_)
@@ -382,8 +413,14 @@ void Window::changeEvent(QEvent* event)
 
 void Window::keyPressEvent(QKeyEvent* event)
 {
-    const bool f10 = event->key() == Qt::Key_F10
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool context_key = (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (context_key) {
+        OpenContextMenu(QPoint(0, 0));
+        return;
+    }
+    const bool f10 = event->key() == Qt::Key_F10 && modifiers == Qt::NoModifier;
     if (f10 && menu_ && menu_->Bar()->isVisible()) {
         // The menu bar takes a tap of Alt from the events of its window: Alt pressed (its
         // shortcut check, then the press), then released. Another F10, like another Alt, leaves

@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class Window;
 
@@ -22,9 +24,16 @@ class Window;
 // next, so the frame, not the inside, is what is positioned.
 void PlaceFrameAt(QWidget* window, QPoint position);
 
+// One item of a window's context menu: its text and what choosing it does.
+struct ContextMenuItem {
+    QString text;
+    std::function<void()> action;
+};
+
 // The widget that shows a window's Surface. Qt's own paint only copies the Surface to the
 // screen, its device image on a high-density screen; the program's paint runs from the paint
-// cycle of Window.
+// cycle of Window. A right-click on it, or on one of its buttons, opens the window's context
+// menu at the pointer.
 class ClientArea final : public QWidget {
 public:
     explicit ClientArea(Window* window);
@@ -102,6 +111,11 @@ public:
     // What the framework does with a message no table takes.
     void DefaultHandling(const Message& message);
 
+    // Opens the context menu of the client area with its top-left corner at a client point; a
+    // window without items has none. The menu is a popup that Escape or a click elsewhere closes;
+    // a chosen item's action runs from the event loop once the menu has closed, on this window.
+    void OpenContextMenu(QPoint client_point);
+
     // Closes the window through the framework: WM_DESTROY to it and to the windows it owns,
     // then the window goes; its parent is repainted and becomes the active window.
     void CloseWindow();
@@ -114,6 +128,8 @@ protected:
     virtual bool HandleMessage(const Message& message);
     // The window manager asks the window to close (title bar, system menu); the default closes it.
     virtual void CloseRequested();
+    // The items of the client area's context menu; none by default.
+    virtual std::vector<ContextMenuItem> ContextMenuItems();
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -121,7 +137,8 @@ protected:
     // program windows with it.
     void changeEvent(QEvent* event) override;
     // F10 does what a tap of Alt does (the menu bar's own key): it highlights the first title of
-    // the menu bar, which Enter or Down then opens with its first item highlighted.
+    // the menu bar, which Enter or Down then opens with its first item highlighted. Shift+F10 and
+    // the Menu key open the context menu at the client area's top-left corner.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

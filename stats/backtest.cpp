@@ -145,8 +145,9 @@ BacktestReport RunBacktest(std::span<const Draw> archive, const BacktestOptions&
     report.last_draw = options.last_draw > 0 ? std::min(options.last_draw, count) : count;
     const int plays = std::max(0, report.last_draw - report.first_draw + 1);
 
-    const Tallies tallies = RunParallel(plays, ThreadsFor(options.threads, plays, DrawsPerThread),
-        Tallies {}, [&](long index, Tallies& into) {
+    const Tallies tallies = RunParallel(
+        plays, ThreadsFor(options.threads, plays, DrawsPerThread), Tallies {},
+        [&](long index, Tallies& into) {
             const int draw_number = report.first_draw + int(index);
             const std::span<const Draw> before = archive.first(std::size_t(draw_number - 1));
             const Draw& draw = archive[std::size_t(draw_number - 1)];
@@ -154,7 +155,8 @@ BacktestReport RunBacktest(std::span<const Draw> archive, const BacktestOptions&
                 const Draw picks = PickNumbers(strategy, before, options.seed, draw_number);
                 ++into.match_counts[std::size_t(strategy)][std::size_t(CountMatches(picks, draw))];
             }
-        });
+        },
+        options.progress);
 
     const MatchTotalDistribution chance(plays);
     for (Strategy strategy : options.strategies) {

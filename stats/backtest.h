@@ -4,6 +4,7 @@
 
 #include "history/draw_history.h"
 #include "stats/chance.h"
+#include "stats/simulation.h"
 
 #include <array>
 #include <cstdint>
@@ -54,6 +55,9 @@ struct BacktestOptions {
     double cost = 0; // the price of one play
     std::uint64_t seed = 20240501;
     int threads = 0; // 0: the machine's cores; the results never depend on it
+    // Counts the draws played and lets another thread cancel the rest; a cancelled backtest is
+    // incomplete. Null for none.
+    Progress* progress = nullptr;
 };
 
 struct StrategyResult {

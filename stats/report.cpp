@@ -274,12 +274,14 @@ Report MakeReport(std::span<const Draw> archive, const ReportOptions& options)
     const int sims = std::max(0, options.sims);
     if (length > 0 && sims > 0) {
         const int needed = std::min(length, span_draws + LongGap);
-        const Tallies tallies = RunParallel(sims, ThreadsFor(options.threads, sims, SimsPerThread),
-            Tallies {}, [&](long index, Tallies& into) {
+        const Tallies tallies = RunParallel(
+            sims, ThreadsFor(options.threads, sims, SimsPerThread), Tallies {},
+            [&](long index, Tallies& into) {
                 thread_local std::vector<Draw> buffer;
                 SimulateOne(SimulateHistory(options.seed, index, length, needed, buffer),
                     span_draws, real, into);
-            });
+            },
+            options.progress);
         frequency.evenness.tally = tallies.evenness;
         frequency.top_count.tally = tallies.top_count;
         overdue.longest_gap.tally = tallies.longest_gap;

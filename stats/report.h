@@ -26,6 +26,9 @@ struct ReportOptions {
     int sims = 10000; // simulated histories, N
     std::uint64_t seed = DefaultSeed;
     int threads = 0; // 0: the machine's cores; the results never depend on it
+    // Counts the simulated histories done and lets another thread cancel the rest; a cancelled
+    // report is incomplete. Null for none.
+    Progress* progress = nullptr;
 };
 
 // A statistic tested by simulation: its real value, the tally of the N simulated ones and the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <thread>
@@ -50,19 +51,39 @@ inline int ThreadsFor(int threads, long work, long min_per_thread)
     return int(std::min<long>(wanted, most));
 }
 
+// Lets another thread watch a long computation and stop it: the computation sets `total` to the
+// items it has to do and counts each one done in `done`; once `cancelled` is set, the items not
+// yet begun are skipped, and the result is incomplete and to be thrown away.
+struct Progress {
+    std::atomic<long> total { 0 };
+    std::atomic<long> done { 0 };
+    std::atomic<bool> cancelled { false };
+
+    bool Cancelled() const { return cancelled.load(std::memory_order_relaxed); }
+};
+
 // Runs one(index, tallies) for every index 0..count - 1, the indexes split into contiguous
 // blocks, one thread each, every thread adding into its own copy of `zero`; returns the sum.
 // As long as one(index, ...) depends on the index alone (its random stream made from the seed and
-// the index), the result does not depend on the number of threads.
+// the index), the result does not depend on the number of threads. With a `progress`, each index
+// done is counted there, and a cancel skips the indexes not yet begun.
 template <class Tallies, class One>
-Tallies RunParallel(long count, int threads, const Tallies& zero, const One& one)
+Tallies RunParallel(
+    long count, int threads, const Tallies& zero, const One& one, Progress* progress = nullptr)
 {
     const int used = int(std::max(1L, std::min<long>(threads, count)));
     std::vector<Tallies> parts(std::size_t(used), zero);
+    if (progress)
+        progress->total = count;
     auto run_block = [&](int part) {
         const long begin = count * part / used, end = count * (part + 1) / used;
-        for (long index = begin; index < end; ++index)
+        for (long index = begin; index < end; ++index) {
+            if (progress && progress->Cancelled())
+                return;
             one(index, parts[std::size_t(part)]);
+            if (progress)
+                progress->done.fetch_add(1, std::memory_order_relaxed);
+        }
     };
     std::vector<std::thread> workers;
     for (int part = 1; part < used; ++part)

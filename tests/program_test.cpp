@@ -99,6 +99,10 @@ TEST(Program, TheScreenshotTourWritesEveryWindowItReaches)
         const QImage image(folder.filePath(QString::fromLatin1(name) + ".png"));
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(Surface::Width, Surface::Height));
+        // The window's chance dialog, its answer worked out.
+        const QImage chance(folder.filePath(QStringLiteral("chance-") + name + ".png"));
+        ASSERT_FALSE(chance.isNull());
+        EXPECT_GT(chance.width(), 400);
     }
     EXPECT_FALSE(QFileInfo::exists(LockFilePath())) << "a copy that ended keeps no lock";
 }

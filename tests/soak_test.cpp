@@ -1,22 +1,30 @@
 // A random-use soak: the real application, on a data folder of its own, takes thousands of random
 // user actions from a seeded generator, and after each one the shell's invariants are checked.
-#include "test_support.h"
-#include "views/random_generator.h"
 #include "app/analyzer_app.h"
-#include "ui/analyzer_window.h"
 #include "app/command_table.h"
-#include "ui/commands.h"
 #include "entry/draw_entry.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
+#include "platform/picture_export.h"
+#include "platform/picture_print.h"
+#include "test_support.h"
+#include "ui/analyzer_window.h"
+#include "ui/chance_dialog.h"
+#include "ui/commands.h"
+#include "views/random_generator.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,7 +47,7 @@
 namespace {
 
 // The run `make test` makes; `make soak` sets QV_SOAK_ACTIONS to the full count.
-constexpr std::uint64_t DefaultSeed = 20240611;
+constexpr std::uint64_t DefaultSoakSeed = 20240611;
 constexpr long long DefaultActions = 3000;
 // Below this many actions (a short replay) the run is not expected to reach every window.
 constexpr long long ActionsForFullCoverage = 1000;
@@ -51,6 +59,8 @@ constexpr int SoakFinished = 100;
 constexpr int SoakFailed = 101;
 constexpr int ProgramDidNotEnd = 102;
 constexpr int ProgramEndTimeoutMs = 5000;
+// How long a chance dialog may work on its answer.
+constexpr int ChanceWaitMs = 60000;
 
 const QString DataFileName = QStringLiteral("draws.csv");
 
@@ -219,9 +229,16 @@ public:
     // Runs the soak; the first broken invariant stops it and is returned with a replay note.
     std::optional<std::string> Run()
     {
-        if (!folder_.isValid())
+        if (!folder_.isValid() || !pictures_.isValid())
             return "no temporary data folder";
         data_file_ = folder_.filePath(DataFileName);
+        // Save Picture and Print write into a folder of their own, without a dialog.
+        SetSaveNameChooser([this](QWidget*, const QString&) { return PicturePath(); });
+        SetPrinterChooser([this](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(PrintPath());
+            return true;
+        });
         watchdog_.setSingleShot(true);
         QObject::connect(
             &watchdog_, &QTimer::timeout, [] { QCoreApplication::exit(ProgramDidNotEnd); });
@@ -240,6 +257,8 @@ public:
             last_store_ = ArchiveOf(app_->History());
             StopProgram();
         }
+        SetSaveNameChooser(nullptr);
+        SetPrinterChooser(nullptr);
         if (failure_)
             return FailureReport();
         return std::nullopt;
@@ -382,6 +401,7 @@ private:
             { "activations", 4, &Soak::ActivateWindow },
             { "window-manager closes", 3, &Soak::CloseByWindowManager },
             { "entry steps", 14, &Soak::WorkTowardsASavedEntry },
+            { "context menus", 6, &Soak::UseContextMenu },
         };
         int total = 0;
         for (const Kind& kind : Kinds)
@@ -558,6 +578,118 @@ private:
         if (covered)
             ExpectNothingChanged(before, what);
         return what;
+    }
+
+    QString PicturePath() const { return pictures_.filePath(QStringLiteral("picture.png")); }
+    QString PrintPath() const { return pictures_.filePath(QStringLiteral("page.pdf")); }
+
+    // The context menu of any window, covered or not, opened by a right-click, Shift+F10 or the
+    // Menu key, then closed by Escape or one of its four items chosen: each item must do its work
+    // on that window and change nothing of the state, the windows or the menus.
+    std::string UseContextMenu()
+    {
+        std::vector<Window*> windows = LiveWindows();
+        Window* window = Pick(windows);
+        const Snapshot before = Snapshot::Take(app_->State());
+        std::string what
+            = "context menu of " + Name(window) + (Covered(window) ? " (covered)" : "");
+        switch (Uniform(0, 2)) {
+        case 0: {
+            const QPoint point(Uniform(0, Surface::Width - 1), Uniform(0, Surface::Height - 1));
+            QTest::mouseClick(window->Client(), Qt::RightButton, {}, point);
+            what += " by a right-click";
+            break;
+        }
+        case 1:
+            QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+            what += " by Shift+F10";
+            break;
+        default:
+            QTest::keyClick(window, Qt::Key_Menu);
+            what += " by the Menu key";
+            break;
+        }
+        Settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || menu->actions().size() != 4) {
+            Fail(what + ": no popup of four items");
+            return what;
+        }
+        const int item = Uniform(0, 4);
+        if (item == 4) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            Settle();
+            if (QApplication::activePopupWidget())
+                Fail(what + ": Escape left the popup open");
+            ExpectNothingChanged(before, what + ", closed");
+            return what + ", closed";
+        }
+        what += ", \"" + menu->actions().at(item)->text().toStdString() + "\"";
+        menu->setActiveAction(menu->actions().at(item));
+        QTest::keyClick(menu, Qt::Key_Return);
+        Settle();
+        const QImage picture = window->ClientSurface().Image();
+        switch (item) {
+        case 0:
+            if (QApplication::clipboard()->image()
+                != picture.convertToFormat(QApplication::clipboard()->image().format()))
+                Fail(what + ": the clipboard does not hold the window's picture");
+            break;
+        case 1:
+            if (QImage(PicturePath(), "PNG") != picture)
+                Fail(what + ": the saved file is not the window's picture");
+            QFile::remove(PicturePath());
+            break;
+        case 2:
+            if (QFileInfo(PrintPath()).size() == 0)
+                Fail(what + ": nothing was printed");
+            QFile::remove(PrintPath());
+            break;
+        default:
+            CloseChanceDialog(window, what);
+            break;
+        }
+        ExpectNothingChanged(before, what);
+        return what;
+    }
+
+    // The chance dialog, owned by its window, closed by Escape, Close or Cancel at once, or now
+    // and then once its answer is there.
+    void CloseChanceDialog(Window* window, std::string& what)
+    {
+        auto* dialog = dynamic_cast<ChanceDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->parentWidget() != window) {
+            Fail(what + ": no chance dialog owned by the window");
+            return;
+        }
+        if (Uniform(0, 3) == 0) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!dialog->Finished() && waited.elapsed() < ChanceWaitMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (!dialog->Finished() || dialog->Sentences().empty())
+                Fail(what + ": the dialog gave no answer");
+            what += " (answered)";
+        }
+        QPointer<ChanceDialog> alive = dialog;
+        switch (Uniform(0, 2)) {
+        case 0:
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            break;
+        default:
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->isVisible()) {
+                    button->click();
+                    break;
+                }
+            }
+            break;
+        }
+        Settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (alive)
+            Fail(what + ": the chance dialog is still there");
+        ++dialogs_;
     }
 
     // A click on a covered window's caption, once the top one has been dragged aside.
@@ -787,6 +919,7 @@ private:
     const long long actions_;
     std::mt19937_64 random_;
     QTemporaryDir folder_;
+    QTemporaryDir pictures_;
     QString data_file_;
     QTimer watchdog_;
     QByteArray checked_bytes_;
@@ -831,7 +964,7 @@ private:
 TEST(Soak, RandomUserActionsKeepEveryInvariant)
 {
     const QuietOffscreenWarnings quiet;
-    const auto seed = std::uint64_t(EnvNumber("QV_SOAK_SEED", DefaultSeed));
+    const auto seed = std::uint64_t(EnvNumber("QV_SOAK_SEED", DefaultSoakSeed));
     const long long actions = EnvNumber("QV_SOAK_ACTIONS", DefaultActions);
     std::printf("soak: seed %llu, %lld actions (QV_SOAK_SEED and QV_SOAK_ACTIONS replay a run)\n",
         static_cast<unsigned long long>(seed), actions);

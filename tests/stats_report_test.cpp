@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +113,47 @@ TEST(StatsReportTest, ResultsDependOnTheSeedButNeverOnTheThreads)
     EXPECT_NE(tallies(MakeReport(draws, other)), tallies(many));
 }
 
+TEST(StatsReportTest, ProgressCountsEverySimulationAndChangesNoResult)
+{
+    const std::vector<Draw> draws = RandomHistory(9, 500);
+    Progress progress;
+    ReportOptions watched = Options(3);
+    watched.progress = &progress;
+    const Report with = MakeReport(draws, watched);
+    const Report without = MakeReport(draws, Options(3));
+    EXPECT_EQ(progress.total, Sims);
+    EXPECT_EQ(progress.done, Sims);
+    EXPECT_EQ(with.frequency.evenness.tally.greater, without.frequency.evenness.tally.greater);
+    EXPECT_EQ(with.overdue.longest_gap.tally.greater, without.overdue.longest_gap.tally.greater);
+    EXPECT_EQ(with.gaps.total_fit.tally.greater, without.gaps.total_fit.tally.greater);
+}
+
+TEST(StatsReportTest, ACancelSkipsTheSimulationsNotYetBegun)
+{
+    const std::vector<Draw> draws = RandomHistory(9, 500);
+    Progress before_start;
+    before_start.cancelled = true;
+    ReportOptions options = Options(2);
+    options.progress = &before_start;
+    MakeReport(draws, options);
+    EXPECT_EQ(before_start.done, 0);
+
+    // Far more simulations than run in the moment the watcher needs to see the first ones done.
+    Progress running;
+    options.progress = &running;
+    options.sims = 2000000;
+    std::thread watcher([&running] {
+        while (running.done < 10)
+            std::this_thread::yield();
+        running.cancelled = true;
+    });
+    MakeReport(draws, options);
+    watcher.join();
+    EXPECT_EQ(running.total, 2000000);
+    EXPECT_GE(running.done, 10);
+    EXPECT_LT(running.done, 100000);
+}
+
 TEST(StatsReportTest, TheReportStandsAtTheChosenDrawOverTheChosenSpan)
 {
     std::vector<Draw> draws = RandomHistory(11, 400);
@@ -211,6 +253,29 @@ TEST(StatsBacktestTest, ResultsDependOnTheSeedButNeverOnTheThreads)
         }
     }
     EXPECT_NE(one.results[5].match_counts, reseeded.results[5].match_counts);
+}
+
+TEST(StatsBacktestTest, ProgressCountsThePlaysAndACancelStopsThem)
+{
+    const std::vector<Draw> draws = RandomHistory(8, 1000);
+    BacktestOptions options;
+    options.first_draw = 400;
+    options.last_draw = 999;
+    options.threads = 2;
+    const BacktestReport without = RunBacktest(draws, options);
+    Progress progress;
+    options.progress = &progress;
+    const BacktestReport with = RunBacktest(draws, options);
+    EXPECT_EQ(progress.total, 600);
+    EXPECT_EQ(progress.done, 600);
+    for (std::size_t s = 0; s < with.results.size(); ++s)
+        EXPECT_EQ(with.results[s].match_counts, without.results[s].match_counts);
+
+    Progress cancelled;
+    cancelled.cancelled = true;
+    options.progress = &cancelled;
+    RunBacktest(draws, options);
+    EXPECT_EQ(cancelled.done, 0);
 }
 
 TEST(StatsWordingTest, SentencesSayHowOftenChanceDoesAsMuch)

@@ -1,10 +1,14 @@
 // AnalyzerWindow: message tables, the shared construction steps of the views, the picture.
 #include "ui/analyzer_window.h"
 
-#include "ui/commands.h"
 #include "history/draw_history.h"
 #include "platform/application.h"
 #include "platform/picture.h"
+#include "platform/picture_export.h"
+#include "platform/picture_print.h"
+#include "ui/chance_dialog.h"
+#include "ui/commands.h"
+#include "ui/window_names.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -20,7 +24,10 @@ AnalyzerWindow::AnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
     connect(&typing_pause_, &QTimer::timeout, this, [this] { EndTypingPause(); });
 }
 
-AnalyzerWindow::~AnalyzerWindow() { DeleteObject(Bitmap); }
+AnalyzerWindow::~AnalyzerWindow()
+{
+    DeleteObject(Bitmap);
+}
 
 AnalyzerWindow* AnalyzerWindow::Parent() const
 {
@@ -32,9 +39,15 @@ AnalyzerProgram& AnalyzerWindow::Program()
     return *dynamic_cast<AnalyzerProgram*>(Application::Instance());
 }
 
-SharedState& AnalyzerWindow::State() const { return Program().State(); }
+SharedState& AnalyzerWindow::State() const
+{
+    return Program().State();
+}
 
-DrawHistory& AnalyzerWindow::History() const { return Program().History(); }
+DrawHistory& AnalyzerWindow::History() const
+{
+    return Program().History();
+}
 
 namespace {
 
@@ -95,6 +108,32 @@ bool AnalyzerWindow::HandleMessage(const Message& message)
         return false;
     entry->handler(*this, message);
     return true;
+}
+
+void AnalyzerWindow::EnterMode(std::int16_t mode)
+{
+    mode_ = mode;
+    State().AnalysisMode = mode;
+}
+
+QImage AnalyzerWindow::Picture()
+{
+    UpdateWindow();
+    return ClientSurface().Image().copy();
+}
+
+std::vector<ContextMenuItem> AnalyzerWindow::ContextMenuItems()
+{
+    return {
+        { QStringLiteral("Copy Picture"), [this] { CopyPicture(Picture()); } },
+        { QStringLiteral("Save Picture..."),
+            [this] {
+                SavePicture(this, Picture(),
+                    QString::fromStdString(PictureFileName(Mode(), State().SelectedDraw)));
+            } },
+        { QStringLiteral("Print..."), [this] { PrintPicture(this, Picture(), windowTitle()); } },
+        { QStringLiteral("How Much Is Chance?..."), [this] { OpenChanceDialog(*this); } },
+    };
 }
 
 void AnalyzerWindow::CloseRequested()

@@ -2,10 +2,11 @@
 // derives from it. Its messages go through the view's class table, then the shared table.
 #pragma once
 
+#include "platform/window.h"
 #include "ui/client_area.h"
 #include "ui/shared_state.h"
-#include "platform/window.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QTimer>
@@ -13,14 +14,15 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 class AnalyzerWindow;
 class DrawHistory;
 
 enum class EntryKind {
     ControlId, // a push button click
-    Command,   // a menu command or a private command
-    Destroy,   // WM_DESTROY
+    Command, // a menu command or a private command
+    Destroy, // WM_DESTROY
     LeftButtonDown,
 };
 
@@ -87,6 +89,12 @@ public:
     // The main window's picture; views hold none.
     HBITMAP Bitmap = nullptr;
 
+    // The mode of this window (AnalysisMode while it is the current one); it stays this window's
+    // while other windows cover it.
+    std::int16_t Mode() const { return mode_; }
+    // The client area's picture, any pending paint run first.
+    QImage Picture();
+
     AnalyzerWindow* Parent() const;
     static AnalyzerProgram& Program();
     SharedState& State() const;
@@ -108,6 +116,13 @@ protected:
     void CloseRequested() override;
     // Digits typed in a view that takes numbers by clicks; other keys go to the window.
     void keyPressEvent(QKeyEvent* event) override;
+    // Copy Picture, Save Picture..., Print... and How Much Is Chance?...: each acts on this
+    // window, covered or not, and changes nothing of the program's state.
+    std::vector<ContextMenuItem> ContextMenuItems() override;
+
+    // Makes `mode` this window's mode and the current AnalysisMode; the first step of each
+    // window's construction.
+    void EnterMode(std::int16_t mode);
 
     // The steps every view's construction shares.
     void CreateButton(const ButtonSpec& button);
@@ -122,6 +137,7 @@ private:
 
     NumberTyping typing_;
     QTimer typing_pause_;
+    std::int16_t mode_ = ModeMain;
 };
 
 using ViewConstructor = AnalyzerWindow* (*)(AnalyzerWindow* parent, const QString& caption);

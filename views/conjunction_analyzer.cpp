@@ -78,7 +78,7 @@ constexpr MessageEntry ConjunctionTable[] = {
 ConjunctionAnalyzerWindow::ConjunctionAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeConjunctionAnalyzer;
+    EnterMode(ModeConjunctionAnalyzer);
     CreateButtons(SpanButtons);
     SetViewAttributes();
     State().DrawSpan = 1;

@@ -37,7 +37,7 @@ constexpr BarStyle FrequencyBars {
 FrequencyAnalyzerWindow::FrequencyAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeFrequencyAnalyzer;
+    EnterMode(ModeFrequencyAnalyzer);
     CreateButtons(SpanButtons);
     SetViewAttributes();
     State().DrawSpan = 1;

@@ -55,7 +55,7 @@ double ChartScale(CountRange range)
 FrequencyChartWindow::FrequencyChartWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeFrequencyChart;
+    EnterMode(ModeFrequencyChart);
     CreateButtons(ViewButtons);
     SetViewAttributes();
     LoadMenuResource("menu_1");

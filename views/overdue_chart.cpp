@@ -46,7 +46,7 @@ BarTable RatingBars(const OverdueRating& ratings, std::int16_t rating_scale)
 OverdueChartWindow::OverdueChartWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeOverdueChart;
+    EnterMode(ModeOverdueChart);
     CreateButtons(ViewButtons);
     SetViewAttributes();
     State().DrawSpan = 1;

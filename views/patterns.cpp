@@ -110,7 +110,7 @@ PatternsWindow::PatternsWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
     State().ClickY = NoClick;
-    State().AnalysisMode = ModePatterns;
+    EnterMode(ModePatterns);
     CreateButtons(ViewButtons);
     SetViewAttributes();
     State().DrawSpan = 1;

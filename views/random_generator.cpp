@@ -80,7 +80,7 @@ void GenerateRandomSet(SharedState& state, RandomSource& source)
 RandomGeneratorWindow::RandomGeneratorWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeRandomGenerator;
+    EnterMode(ModeRandomGenerator);
     SetViewAttributes();
     CreateButtons(ViewButtons);
     LoadMenuResource("menu0");

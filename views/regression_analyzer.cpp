@@ -207,7 +207,7 @@ RegressionLine RegressionLineOf(
 RegressionAnalyzerWindow::RegressionAnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeRegressionAnalyzer;
+    EnterMode(ModeRegressionAnalyzer);
     CreateButtons(ViewButtons);
     SetViewAttributes();
     State().DrawSpan = 1;

@@ -154,7 +154,7 @@ void DrawSkippingTable(AnalyzerWindow& window)
 SkippingHabitWindow::SkippingHabitWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeSkippingHabit;
+    EnterMode(ModeSkippingHabit);
     CreateButtons(ViewButtons);
     SetViewAttributes();
     State().DrawSpan = 1;

@@ -97,7 +97,7 @@ std::string EndDateText(const DrawDate& date, std::string_view month_name)
 TrendGraphWindow::TrendGraphWindow(AnalyzerWindow* parent, const QString& caption)
     : AnalyzerWindow(parent, caption)
 {
-    State().AnalysisMode = ModeTrendGraph;
+    EnterMode(ModeTrendGraph);
     CreateButtons(ViewButtons);
     SetViewAttributes();
     LoadMenuResource("menu_2");

@@ -1,0 +1,107 @@
+// Copying and saving pictures: the clipboard, the file dialog and QSaveFile.
+#include "platform/picture_export.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+const char* const PngMimeType = "image/png";
+
+SaveNameChooser& Chooser()
+{
+    static SaveNameChooser chooser;
+    return chooser;
+}
+
+QString AskForFileName(QWidget* owner, const QString& proposed_path)
+{
+    if (const SaveNameChooser& chooser = Chooser())
+        return chooser(owner, proposed_path);
+    return QFileDialog::getSaveFileName(owner, QStringLiteral("Save Picture"), proposed_path,
+        QStringLiteral("PNG pictures (*.png)"));
+}
+
+// The folder a picture is proposed in: the user's pictures folder, or the home folder when the
+// platform names none.
+QString PicturesFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir::homePath() : pictures;
+}
+
+// Told without waiting in a nested event loop: the box is modal, and the caller goes on.
+void ReportSaveFailure(QWidget* owner, const QString& path, const QString& reason)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save Picture"),
+        QStringLiteral("The picture could not be saved to %1: %2.")
+            .arg(QDir::toNativeSeparators(path), reason),
+        QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+} // namespace
+
+QByteArray PngData(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(picture);
+    return bytes;
+}
+
+void CopyPicture(const QImage& picture)
+{
+    auto* data = new QMimeData;
+    data->setImageData(picture);
+    data->setData(QString::fromLatin1(PngMimeType), PngData(picture));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+bool WritePng(const QImage& picture, const QString& path, QString& reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, "png");
+    if (!writer.write(picture)) {
+        reason = writer.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void SetSaveNameChooser(SaveNameChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+bool SavePicture(QWidget* owner, const QImage& picture, const QString& file_name)
+{
+    const QString path = AskForFileName(owner, QDir(PicturesFolder()).filePath(file_name));
+    if (path.isEmpty())
+        return false;
+    QString reason;
+    if (WritePng(picture, path, reason))
+        return true;
+    ReportSaveFailure(owner, path, reason);
+    return false;
+}

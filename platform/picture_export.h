@@ -1,0 +1,32 @@
+// A window's picture copied to the clipboard or saved as a PNG file: the clipboard's two forms,
+// the file dialog (or what stands in for it) and the atomic write.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Puts the picture on the clipboard as an image and as PNG data ("image/png").
+void CopyPicture(const QImage& picture);
+
+// The PNG data of a picture.
+QByteArray PngData(const QImage& picture);
+
+// Writes the picture to `path` as a PNG file through a temporary file beside it that takes the
+// path's place only once it is complete, so an existing file is either replaced whole or left
+// as it was. False, with the reason, when it could not be written.
+bool WritePng(const QImage& picture, const QString& path, QString& reason);
+
+// What asks the user for the file to save to: given the dialog's owner and the proposed path, it
+// returns the chosen path, or an empty one when the user cancels. The file dialog asks before
+// an existing file is replaced.
+using SaveNameChooser = std::function<QString(QWidget* owner, const QString& proposed_path)>;
+// Tests put a chooser of their own in the file dialog's place; null brings the dialog back.
+void SetSaveNameChooser(SaveNameChooser chooser);
+
+// Asks for a PNG file, proposing `file_name` in the user's pictures folder, and writes the
+// picture there. A failed write is reported in a message box on `owner` that names the file and
+// the reason. True when a file was written.
+bool SavePicture(QWidget* owner, const QImage& picture, const QString& file_name);

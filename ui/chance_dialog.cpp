@@ -1,0 +1,131 @@
+// ChanceDialog: the question of its window, the statistics on a worker thread, the sentences.
+#include "ui/chance_dialog.h"
+
+#include "history/draw_history.h"
+#include "platform/system_font.h"
+#include "ui/analyzer_window.h"
+
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <atomic>
+
+namespace {
+
+constexpr int PollMs = 20;
+constexpr int TextWidth = 560;
+constexpr int ProgressSteps = 1000;
+const QString Caption = QStringLiteral("How Much Is Chance?");
+
+} // namespace
+
+// What the worker thread reads and writes: it owns a copy of the draws and shares nothing else
+// with the dialog, which only reads `answer` once `done` is set.
+struct ChanceDialog::Job {
+    std::vector<Draw> draws;
+    ChanceQuestion question;
+    Progress progress;
+    ChanceAnswer answer;
+    std::atomic<bool> done { false };
+    QElapsedTimer started;
+};
+
+ChanceDialog::ChanceDialog(
+    AnalyzerWindow& owner, const ChanceQuestion& question, std::vector<Draw> draws)
+    : QDialog(&owner,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , job_(std::make_shared<Job>())
+    , text_(new QLabel(this))
+    , progress_(new QProgressBar(this))
+    , cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+    , close_(new QPushButton(QStringLiteral("Close"), this))
+{
+    setWindowTitle(Caption + QStringLiteral(" - ") + owner.windowTitle());
+    setFont(SystemFont());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+
+    text_->setObjectName(QStringLiteral("chance-sentences"));
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setFixedWidth(TextWidth);
+    text_->setText(QStringLiteral("Working it out..."));
+    progress_->setRange(0, ProgressSteps);
+    progress_->setVisible(false);
+    cancel_->setVisible(false);
+    cancel_->setAutoDefault(false);
+    close_->setAutoDefault(false);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* progress_row = new QHBoxLayout;
+    progress_row->addWidget(progress_, 1);
+    progress_row->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text_);
+    layout->addLayout(progress_row);
+    layout->addWidget(close_, 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    job_->draws = std::move(draws);
+    job_->question = question;
+    job_->started.start();
+    worker_ = std::thread([job = job_] {
+        job->answer = AnswerChanceQuestion(job->question, job->draws, &job->progress);
+        job->done.store(true, std::memory_order_release);
+    });
+    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+    poll_.start(PollMs);
+}
+
+ChanceDialog::~ChanceDialog()
+{
+    job_->progress.cancelled = true;
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void ChanceDialog::Poll()
+{
+    if (job_->done.load(std::memory_order_acquire)) {
+        ShowAnswer();
+        return;
+    }
+    if (job_->started.elapsed() < ProgressShownAfterMs)
+        return;
+    progress_->setVisible(true);
+    cancel_->setVisible(true);
+    const long total = job_->progress.total;
+    if (total > 0)
+        progress_->setValue(int(job_->progress.done * ProgressSteps / total));
+}
+
+void ChanceDialog::ShowAnswer()
+{
+    poll_.stop();
+    worker_.join();
+    sentences_ = ChanceSentences(job_->question, job_->answer);
+    QStringList lines;
+    for (const std::string& sentence : sentences_)
+        lines.append(QString::fromStdString(sentence));
+    text_->setText(lines.join(QStringLiteral("\n\n")));
+    progress_->setVisible(false);
+    cancel_->setVisible(false);
+    finished_ = true;
+}
+
+ChanceDialog* OpenChanceDialog(AnalyzerWindow& window)
+{
+    const DrawHistory& history = window.History();
+    const ChanceQuestion question
+        = ChanceQuestionFor(window.Mode(), window.State(), history.ArchiveCount());
+    const std::span<const Draw> archive = history.Archive();
+    auto* dialog
+        = new ChanceDialog(window, question, std::vector<Draw>(archive.begin(), archive.end()));
+    dialog->show();
+    return dialog;
+}
