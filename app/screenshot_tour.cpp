@@ -9,7 +9,9 @@
 #include "ui/commands.h"
 #include "ui/window_names.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <cstdio>
 
 namespace {
