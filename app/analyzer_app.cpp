@@ -4,9 +4,9 @@
 
 #include "app/command_table.h"
 #include "app/main_window.h"
-#include "history/saved_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
+#include "history/saved_history.h"
 #include "platform/clock_random_source.h"
 
 #include <QFile>
@@ -31,10 +31,7 @@ AnalyzerApp::AnalyzerApp()
 
 AnalyzerApp::~AnalyzerApp() = default;
 
-AnalyzerApp& AnalyzerApp::Get()
-{
-    return *static_cast<AnalyzerApp*>(Instance());
-}
+AnalyzerApp& AnalyzerApp::Get() { return *static_cast<AnalyzerApp*>(Instance()); }
 
 std::span<const MessageEntry> AnalyzerApp::SharedCommands() const { return SharedCommandTable(); }
 

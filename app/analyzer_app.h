@@ -2,9 +2,9 @@
 // the main window.
 #pragma once
 
+#include "platform/application.h"
 #include "ui/analyzer_window.h"
 #include "ui/shared_state.h"
-#include "platform/application.h"
 
 #include <QString>
 #include <array>
@@ -38,8 +38,7 @@ public:
     // first, and the store changes only once the file holds it. Returns false, changing nothing,
     // when the store cannot take the entry (a full store, numbers that are not five different
     // ones of 1..36) or the file could not be saved, after telling the user why.
-    bool StoreEntry(
-        std::int16_t ring_cursor, const std::array<std::uint8_t, 5>& numbers) override;
+    bool StoreEntry(std::int16_t ring_cursor, const std::array<std::uint8_t, 5>& numbers) override;
 
     // The history file to load at start and save to (`--data FILE`); set before Start. Without
     // it the file is draws.csv in the user's application data folder. Its lock is the program's

@@ -2,19 +2,19 @@
 // the command means in the current window.
 #include "app/command_table.h"
 
+#include "app/analyzer_app.h"
+#include "app/main_window.h"
+#include "calendar/calendar_page.h"
+#include "calendar/select_date_window.h"
+#include "entry/draw_entry.h"
+#include "history/draw_history.h"
+#include "platform/dialog.h"
+#include "ui/commands.h"
 #include "views/frequency_chart.h"
 #include "views/patterns.h"
 #include "views/random_generator.h"
 #include "views/skipping_habit.h"
 #include "views/trend_graph.h"
-#include "app/analyzer_app.h"
-#include "ui/commands.h"
-#include "app/main_window.h"
-#include "entry/draw_entry.h"
-#include "calendar/calendar_page.h"
-#include "history/draw_history.h"
-#include "calendar/select_date_window.h"
-#include "platform/dialog.h"
 
 #include <array>
 

@@ -1,6 +1,13 @@
 // MainWindow and the opening of the first-level views.
 #include "app/main_window.h"
 
+#include "app/analyzer_app.h"
+#include "calendar/entry_date.h"
+#include "calendar/frequency_chart_date.h"
+#include "calendar/trend_graph_date.h"
+#include "history/draw_history.h"
+#include "ui/client_area.h"
+#include "ui/commands.h"
 #include "views/conjunction_analyzer.h"
 #include "views/frequency_analyzer.h"
 #include "views/overdue_chart.h"
@@ -8,13 +15,6 @@
 #include "views/random_generator.h"
 #include "views/regression_analyzer.h"
 #include "views/skipping_habit.h"
-#include "app/analyzer_app.h"
-#include "ui/client_area.h"
-#include "ui/commands.h"
-#include "history/draw_history.h"
-#include "calendar/entry_date.h"
-#include "calendar/frequency_chart_date.h"
-#include "calendar/trend_graph_date.h"
 
 namespace {
 
@@ -86,8 +86,7 @@ void OpenAnalysisWindow(AnalyzerWindow& self, const Message& message)
     Menu* menu = self.GetMenu();
     for (std::int16_t id : MainMenuItemsGreyedByViews)
         EnableMenuItem(menu, id, MF_GRAYED);
-    AnalyzerWindow* view
-        = opened->construct(&self, QString::fromLatin1(opened->view_caption));
+    AnalyzerWindow* view = opened->construct(&self, QString::fromLatin1(opened->view_caption));
     if (!AnalyzerApp::Get().MakeWindow(view)) {
         // The view could not be made: the main window goes on as if it had not been asked.
         state.AnalysisMode = ModeMain;

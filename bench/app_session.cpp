@@ -31,10 +31,7 @@ AppSession* session = nullptr;
 
 } // namespace
 
-std::span<const WindowStop> WindowStops()
-{
-    return Stops;
-}
+std::span<const WindowStop> WindowStops() { return Stops; }
 
 const WindowStop& FindWindowStop(const char* name)
 {
@@ -66,10 +63,7 @@ AppSession::~AppSession()
     Settle();
 }
 
-AppSession& AppSession::Get()
-{
-    return *session;
-}
+AppSession& AppSession::Get() { return *session; }
 
 AnalyzerWindow* AppSession::Top() const
 {

@@ -103,10 +103,7 @@ std::string MegabytesText(double kb)
     return text;
 }
 
-const char* Verdict(bool met)
-{
-    return met ? "met" : "**missed**";
-}
+const char* Verdict(bool met) { return met ? "met" : "**missed**"; }
 
 bool StartsWith(std::string_view text, std::string_view prefix)
 {

@@ -138,10 +138,7 @@ void BM_LibraryBacktest(benchmark::State& state)
 }
 
 // Whether numpy can be imported by the system's Python.
-bool NumpyPresent()
-{
-    return RunChild({ Python, "-c", "import numpy" }).error.empty();
-}
+bool NumpyPresent() { return RunChild({ Python, "-c", "import numpy" }).error.empty(); }
 
 } // namespace
 

@@ -3,11 +3,11 @@
 #include "bench/app_session.h"
 #include "bench/bench_registry.h"
 
-#include "views/frequency_chart.h"
-#include "views/skipping_habit.h"
-#include "history/saved_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
+#include "history/saved_history.h"
+#include "views/frequency_chart.h"
+#include "views/skipping_habit.h"
 
 #include <QDir>
 #include <QFile>

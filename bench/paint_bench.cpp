@@ -3,13 +3,13 @@
 #include "bench/app_session.h"
 #include "bench/bench_registry.h"
 
-#include "views/patterns.h"
-#include "views/skipping_habit.h"
-#include "ui/palette.h"
-#include "entry/draw_entry.h"
 #include "calendar/calendar_page.h"
+#include "entry/draw_entry.h"
 #include "platform/surface.h"
 #include "platform/user_actions.h"
+#include "ui/palette.h"
+#include "views/patterns.h"
+#include "views/skipping_habit.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

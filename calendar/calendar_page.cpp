@@ -1,13 +1,13 @@
 // The calendar page: PaintSelectDate draws what stays, DrawCalendar what follows SelectedDraw.
 #include "calendar/calendar_page.h"
 
+#include "history/draw_schedule.h"
 #include "ui/analyzer_window.h"
 #include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/shared_state.h"
 #include "ui/text_format.h"
-#include "history/draw_schedule.h"
 
 #include <array>
 

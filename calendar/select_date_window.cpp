@@ -9,10 +9,7 @@ SelectDateWindow::SelectDateWindow(AnalyzerWindow* parent, const QString& captio
 {
 }
 
-void SelectDateWindow::Paint(DeviceContext& context)
-{
-    PaintSelectDate(*this, context);
-}
+void SelectDateWindow::Paint(DeviceContext& context) { PaintSelectDate(*this, context); }
 
 void SelectDateWindow::CreateSelectDateButtons(
     const char* open_caption, FirstDrawButton first_draw_button)

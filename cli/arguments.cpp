@@ -38,10 +38,7 @@ constexpr FormatWord FormatWords[] = {
 // The length of a date "YYYY-MM-DD".
 constexpr std::size_t DateLength = 10;
 
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::vector<std::string_view> SplitCommas(std::string_view text)
 {

@@ -134,10 +134,7 @@ void Run(const Subcommand& subcommand, const ParsedArguments& arguments, const C
 
 } // namespace
 
-bool IsSubcommand(std::string_view word)
-{
-    return FindSubcommand(word) != nullptr;
-}
+bool IsSubcommand(std::string_view word) { return FindSubcommand(word) != nullptr; }
 
 std::string SubcommandSummary()
 {

@@ -12,5 +12,5 @@
 
 using ImportOutcome = std::variant<ImportResult, ImportFaults>;
 
-using ImportReader = std::function<ImportOutcome(
-    std::span<const Draw> stored, std::string_view text, DateFormat format, Corrections corrections)>;
+using ImportReader = std::function<ImportOutcome(std::span<const Draw> stored,
+    std::string_view text, DateFormat format, Corrections corrections)>;

@@ -67,22 +67,10 @@ void JsonWriter::Close(char bracket)
     text_ += bracket;
 }
 
-void JsonWriter::BeginObject()
-{
-    Open('{');
-}
-void JsonWriter::EndObject()
-{
-    Close('}');
-}
-void JsonWriter::BeginArray()
-{
-    Open('[');
-}
-void JsonWriter::EndArray()
-{
-    Close(']');
-}
+void JsonWriter::BeginObject() { Open('{'); }
+void JsonWriter::EndObject() { Close('}'); }
+void JsonWriter::BeginArray() { Open('['); }
+void JsonWriter::EndArray() { Close(']'); }
 
 void JsonWriter::Key(std::string_view key)
 {
@@ -104,12 +92,6 @@ void JsonWriter::Number(std::string_view text)
     text_ += text;
 }
 
-void JsonWriter::Integer(long long value)
-{
-    Number(std::to_string(value));
-}
+void JsonWriter::Integer(long long value) { Number(std::to_string(value)); }
 
-void JsonWriter::Bool(bool value)
-{
-    Number(value ? "true" : "false");
-}
+void JsonWriter::Bool(bool value) { Number(value ? "true" : "false"); }

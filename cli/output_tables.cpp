@@ -94,15 +94,9 @@ void WriteJsonCell(JsonWriter& json, const Cell& cell)
 
 } // namespace
 
-Cell TextCell(std::string text)
-{
-    return { std::move(text), false };
-}
+Cell TextCell(std::string text) { return { std::move(text), false }; }
 
-Cell IntegerCell(long long value)
-{
-    return { std::to_string(value), true };
-}
+Cell IntegerCell(long long value) { return { std::to_string(value), true }; }
 
 Cell FixedCell(double value, int decimals)
 {

@@ -17,10 +17,7 @@ constexpr const char* ReportTitle = "Quorvane Lottery Analyzer: how much of it i
 constexpr const char* BacktestTitle
     = "Quorvane Lottery Analyzer: backtest of the picking strategies";
 
-Cell PValueCell(double p)
-{
-    return FixedCell(p, PValueDecimals);
-}
+Cell PValueCell(double p) { return FixedCell(p, PValueDecimals); }
 
 std::vector<Cell> SummaryRow(
     const std::string& statistic, Cell value, const SimulatedStatistic& tested, Finding finding)
@@ -30,10 +27,7 @@ std::vector<Cell> SummaryRow(
         TextCell(PlainSentence(finding, p, tested.sims)) };
 }
 
-std::string NumberText(int n)
-{
-    return std::to_string(n);
-}
+std::string NumberText(int n) { return std::to_string(n); }
 
 void AddHistoryFacts(Document& document, const HistoryFacts& history)
 {

@@ -187,7 +187,8 @@ void RunImport(const ParsedArguments& arguments, const CommandIo& io, const Impo
         const int bad = int(faults->size());
         for (int i = 0; i < bad && i < MaxBadLinesShown; ++i) {
             const ImportFault& fault = (*faults)[std::size_t(i)];
-            Write(io.err, import_path + ":" + std::to_string(fault.line) + ": " + fault.what + "\n");
+            Write(
+                io.err, import_path + ":" + std::to_string(fault.line) + ": " + fault.what + "\n");
         }
         if (bad > MaxBadLinesShown)
             Write(io.err, "... and " + Plural(bad - MaxBadLinesShown, "more bad line") + "\n");

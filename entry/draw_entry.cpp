@@ -34,10 +34,7 @@ constexpr std::int16_t FrameWidth = 3;
 constexpr std::int16_t MarkWidth = 4;
 
 // The number in row i, column j of the grid; above 36 for the empty cells of the sixth column.
-constexpr int CellNumber(int row, int column)
-{
-    return Rows * column + row + 1;
-}
+constexpr int CellNumber(int row, int column) { return Rows * column + row + 1; }
 
 struct Text {
     std::int16_t x;
@@ -153,8 +150,8 @@ void PressOnGrid(AnalyzerWindow& self, const Message& message)
         SendPrivateCommand(CmEntryCheck);
 }
 
-// Save New Data and Exit: a complete entry becomes the numbers of the chosen draw and the window closes
-// back to the select-date view; an incomplete one, or one the store refuses, stays.
+// Save New Data and Exit: a complete entry becomes the numbers of the chosen draw and the window
+// closes back to the select-date view; an incomplete one, or one the store refuses, stays.
 void SaveEntry(AnalyzerWindow& self, const Message&)
 {
     auto& window = static_cast<DrawEntryWindow&>(self);
@@ -265,10 +262,7 @@ DrawEntryWindow::DrawEntryWindow(AnalyzerWindow* parent, const QString& caption)
     LoadMenuResource("menu_3");
 }
 
-std::span<const MessageEntry> DrawEntryWindow::ClassTable() const
-{
-    return DrawEntryTable;
-}
+std::span<const MessageEntry> DrawEntryWindow::ClassTable() const { return DrawEntryTable; }
 
 void DrawEntryWindow::Paint(DeviceContext& dc)
 {

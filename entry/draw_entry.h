@@ -2,8 +2,8 @@
 // grid of the numbers 1..36.
 #pragma once
 
-#include "ui/analyzer_window.h"
 #include "history/draw_history.h"
+#include "ui/analyzer_window.h"
 
 #include <cstdint>
 #include <string>
@@ -32,8 +32,9 @@ constexpr bool OnEntryGrid(std::int16_t x, std::int16_t y)
         && y < Top + Rows * RowPitch - 2;
 }
 
-// The number whose grid cell, by the grid's pitch, holds the client point, or 0 when the point falls on no number (outside the grid, or in the sixth
-// column below 36). The cell indexes are cut toward zero.
+// The number whose grid cell, by the grid's pitch, holds the client point, or 0 when the point
+// falls on no number (outside the grid, or in the sixth column below 36). The cell indexes are cut
+// toward zero.
 std::uint8_t EntryNumberAt(std::int16_t x, std::int16_t y);
 
 // What a click on a number did to the entry.

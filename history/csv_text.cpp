@@ -10,10 +10,7 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t QuotedLength = 20; // longer field texts are cut in messages
 constexpr char Quote = '"';
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 } // namespace
 
@@ -33,10 +30,7 @@ std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
-bool IsBlankLine(std::string_view line)
-{
-    return TrimBlanks(line).empty();
-}
+bool IsBlankLine(std::string_view line) { return TrimBlanks(line).empty(); }
 
 std::optional<std::string> SplitFields(std::string_view line, std::vector<std::string>& fields)
 {

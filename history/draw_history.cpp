@@ -19,10 +19,7 @@ constexpr std::int16_t February = 2;
 constexpr Draw EmptyDraw {};
 
 // Draw t (counted from 1) belongs in this ring slot.
-constexpr std::int16_t SlotOfDraw(int t)
-{
-    return std::int16_t((t - 1) % RingSize + 1);
-}
+constexpr std::int16_t SlotOfDraw(int t) { return std::int16_t((t - 1) % RingSize + 1); }
 
 HistoryError Fault(std::size_t offset, const std::string& what)
 {

@@ -197,10 +197,7 @@ private:
     DrawHistory tables_ = DrawHistory::FromArchive({});
 };
 
-std::string LimitText()
-{
-    return "the most draws a history holds";
-}
+std::string LimitText() { return "the most draws a history holds"; }
 
 // The draw (counted from 1) that a row stands for, or why it stands for none.
 std::variant<int, std::string> DrawOfRow(const ImportRow& row, ScheduleDates& dates, int hint)

@@ -18,15 +18,9 @@ constexpr int WorkingDaysStart = 183;
 constexpr int DailyStart = 463;
 
 // Two draws a week from Friday November 5, 1993: Fridays for even indexes, Tuesdays for odd.
-int TwiceWeeklyOffset(int i)
-{
-    return 7 * (i / 2) + 5 + (i % 2 == 1 ? 4 : 0);
-}
+int TwiceWeeklyOffset(int i) { return 7 * (i / 2) + 5 + (i % 2 == 1 ? 4 : 0); }
 
-int TwiceWeeklyDay(int i)
-{
-    return i % 2 == 0 ? Friday : Tuesday;
-}
+int TwiceWeeklyDay(int i) { return i % 2 == 0 ? Friday : Tuesday; }
 
 // Monday to Friday from Monday August 7, 1995.
 int WorkingDayOffset(int i)
@@ -35,21 +29,12 @@ int WorkingDayOffset(int i)
     return 7 * (j / 5) + 7 + j % 5;
 }
 
-int WorkingDayDay(int i)
-{
-    return Monday + (i - WorkingDaysStart) % 5;
-}
+int WorkingDayDay(int i) { return Monday + (i - WorkingDaysStart) % 5; }
 
 // Every day from Monday September 2, 1996.
-int DailyOffset(int i)
-{
-    return i - 461;
-}
+int DailyOffset(int i) { return i - 461; }
 
-int DailyDay(int i)
-{
-    return Sunday + (i - 462) % DaysInWeek;
-}
+int DailyDay(int i) { return Sunday + (i - 462) % DaysInWeek; }
 
 struct SchedulePeriod {
     int first_index;

@@ -15,10 +15,7 @@ constexpr std::size_t FieldCount = 2 + std::tuple_size_v<Draw>; // draw, date, n
 
 // The schedule reads the month and day tables of a history; this empty one lends them, so that
 // neither writing nor reading touches the caller's store.
-DrawHistory CalendarTables()
-{
-    return DrawHistory::FromArchive({});
-}
+DrawHistory CalendarTables() { return DrawHistory::FromArchive({}); }
 
 // YYYY-MM-DD, written digit by digit: this runs once for every line of a file.
 std::array<char, 10> DateChars(DrawHistory& calendar, int i)

@@ -29,20 +29,11 @@ constexpr int MaxLinkDepth = 40;
 constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-QByteArray NativePath(const QString& path)
-{
-    return QFile::encodeName(path);
-}
+QByteArray NativePath(const QString& path) { return QFile::encodeName(path); }
 
-QString FileName(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
+QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
-QString SystemError(int error)
-{
-    return qt_error_string(error);
-}
+QString SystemError(int error) { return qt_error_string(error); }
 
 // The path with the links in its folder resolved, when the folder exists.
 QString WithRealFolder(const QString& path)
@@ -221,10 +212,7 @@ bool RenameNoReplace(const QString& from, const QString& to, int& error)
 
 } // namespace
 
-std::unique_ptr<HistoryWriter> MakeFileWriter()
-{
-    return std::make_unique<PosixFileWriter>();
-}
+std::unique_ptr<HistoryWriter> MakeFileWriter() { return std::make_unique<PosixFileWriter>(); }
 
 std::optional<QString> MoveDamagedFile(const QString& path, const QDateTime& when, QString& reason)
 {
@@ -271,10 +259,7 @@ std::optional<QString> SavedHistory::NamedFileFault(const QString& path)
     return std::nullopt;
 }
 
-QString SavedHistory::LockPath() const
-{
-    return real_path_ + LockSuffix;
-}
+QString SavedHistory::LockPath() const { return real_path_ + LockSuffix; }
 
 QString SavedHistory::Named() const
 {
@@ -313,10 +298,7 @@ SavedHistory::LockResult SavedHistory::Lock(QString& message)
     return LockResult::Unavailable;
 }
 
-void SavedHistory::SetWriter(std::unique_ptr<HistoryWriter> writer)
-{
-    writer_ = std::move(writer);
-}
+void SavedHistory::SetWriter(std::unique_ptr<HistoryWriter> writer) { writer_ = std::move(writer); }
 
 SavedHistory::Loaded SavedHistory::Load()
 {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-
 class Application {
 public:
     explicit Application(const QString& name);
@@ -30,7 +29,10 @@ public:
     Window* MakeWindow(Window* window);
     Window* MainWindow() const { return main_window_; }
     // Tests make window creation fail with a filter that returns false for a window.
-    void SetCreationFilter(std::function<bool(Window*)> filter) { creation_filter_ = std::move(filter); }
+    void SetCreationFilter(std::function<bool(Window*)> filter)
+    {
+        creation_filter_ = std::move(filter);
+    }
 
     // The program window that has the keyboard focus, the target of commands without a control.
     Window* FocusWindow() const;

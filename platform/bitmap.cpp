@@ -55,10 +55,7 @@ bool DeleteBitmap(GdiObject* object)
     return true;
 }
 
-std::size_t LiveBitmapCount()
-{
-    return Bitmaps().size();
-}
+std::size_t LiveBitmapCount() { return Bitmaps().size(); }
 
 } // namespace gdi_detail
 

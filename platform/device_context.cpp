@@ -68,10 +68,7 @@ DeviceContext::DeviceContext(Surface& surface)
     state_->canvas.ratio = surface.DeviceRatio();
 }
 
-QImage* DeviceContext::Target() const
-{
-    return state_->canvas.image;
-}
+QImage* DeviceContext::Target() const { return state_->canvas.image; }
 
 std::unique_ptr<DeviceContext> DeviceContext::CreateCompatibleDC() const
 {
@@ -86,10 +83,7 @@ void DeviceContext::SetClipRegion(const QRegion& region)
     state_->SetClip(target ? region.intersected(target->rect()) : QRegion());
 }
 
-QRegion DeviceContext::ClipRegion() const
-{
-    return state_->clip;
-}
+QRegion DeviceContext::ClipRegion() const { return state_->clip; }
 
 Colour DeviceContext::SetTextColor(Colour colour)
 {

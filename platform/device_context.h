@@ -138,10 +138,7 @@ private:
 };
 
 // Deletes a memory context made by CreateCompatibleDC.
-inline void DeleteDC(std::unique_ptr<DeviceContext> context)
-{
-    context.reset();
-}
+inline void DeleteDC(std::unique_ptr<DeviceContext> context) { context.reset(); }
 
 // Selects an object into a context for as long as it lives, and the object selected before back
 // when it goes: a created object is deleted after its SelectedObject is gone.

@@ -23,17 +23,11 @@ void ObjectPool::AddChunk()
     chunks_.push_back({ std::move(blocks), first });
 }
 
-bool DeleteUnpooledObject(HGDIOBJ object)
-{
-    return DeleteBitmap(object);
-}
+bool DeleteUnpooledObject(HGDIOBJ object) { return DeleteBitmap(object); }
 
 } // namespace gdi_detail
 
-std::size_t LiveGdiObjectCount()
-{
-    return gdi_detail::Pool.Live() + gdi_detail::LiveBitmapCount();
-}
+std::size_t LiveGdiObjectCount() { return gdi_detail::Pool.Live() + gdi_detail::LiveBitmapCount(); }
 
 HGDIOBJ GetStockObject(StockObject object)
 {

@@ -16,10 +16,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
-{
-    return -FloorDiv(-a, b);
-}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
 // The stepping rule of one LineTo, exact in integers. The line steps one pixel at a time along
 // its major axis (x when |dx| >= |dy|, so an exact diagonal counts as mostly horizontal); step i,

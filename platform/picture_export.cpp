@@ -89,10 +89,7 @@ bool WritePng(const QImage& picture, const QString& path, QString& reason)
     return true;
 }
 
-void SetSaveNameChooser(SaveNameChooser chooser)
-{
-    Chooser() = std::move(chooser);
-}
+void SetSaveNameChooser(SaveNameChooser chooser) { Chooser() = std::move(chooser); }
 
 bool SavePicture(QWidget* owner, const QImage& picture, const QString& file_name)
 {

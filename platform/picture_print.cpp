@@ -45,10 +45,7 @@ PrintLayout LayOutPrintedPicture(QSize page, QSize picture, int caption_height)
     return layout;
 }
 
-void SetPrinterChooser(PrinterChooser chooser)
-{
-    Chooser() = std::move(chooser);
-}
+void SetPrinterChooser(PrinterChooser chooser) { Chooser() = std::move(chooser); }
 
 bool PrintPicture(QWidget* owner, const QImage& picture, const QString& caption)
 {

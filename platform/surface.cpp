@@ -71,10 +71,7 @@ void Surface::SetDeviceRatio(int ratio)
     }
 }
 
-bool Surface::SavePng(const QString& path) const
-{
-    return image_.save(path, "PNG");
-}
+bool Surface::SavePng(const QString& path) const { return image_.save(path, "PNG"); }
 
 int DeviceRatioFor(double device_pixel_ratio)
 {

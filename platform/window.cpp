@@ -290,10 +290,7 @@ void Window::RunPaint()
     client_->update(region);
 }
 
-DeviceContext* Window::GetDC()
-{
-    return new DeviceContext(surface_);
-}
+DeviceContext* Window::GetDC() { return new DeviceContext(surface_); }
 
 void Window::ReleaseDC(DeviceContext* context)
 {
@@ -317,14 +314,9 @@ void Window::Dispatch(const Message& message)
         DefaultHandling(message);
 }
 
-void Window::Paint(DeviceContext&)
-{
-}
+void Window::Paint(DeviceContext&) { }
 
-bool Window::HandleMessage(const Message&)
-{
-    return false;
-}
+bool Window::HandleMessage(const Message&) { return false; }
 
 void Window::DefaultHandling(const Message& message)
 {
@@ -332,15 +324,9 @@ void Window::DefaultHandling(const Message& message)
         Application::Instance()->Quit(0);
 }
 
-void Window::CloseRequested()
-{
-    CloseWindow();
-}
+void Window::CloseRequested() { CloseWindow(); }
 
-std::vector<ContextMenuItem> Window::ContextMenuItems()
-{
-    return {};
-}
+std::vector<ContextMenuItem> Window::ContextMenuItems() { return {}; }
 
 void Window::OpenContextMenu(QPoint client_point)
 {

@@ -82,10 +82,7 @@ struct Tallies {
 
 } // namespace
 
-std::string_view StrategyName(Strategy strategy)
-{
-    return StrategyNames[std::size_t(strategy)];
-}
+std::string_view StrategyName(Strategy strategy) { return StrategyNames[std::size_t(strategy)]; }
 
 std::optional<Strategy> StrategyNamed(std::string_view name)
 {

@@ -89,10 +89,7 @@ double BinomialTwoSided(int n, double p, int k)
     return std::min(1.0, 2.0 * std::min(BinomialLowerTail(n, p, k), BinomialUpperTail(n, p, k)));
 }
 
-double GapChance(int gap)
-{
-    return std::pow(MissChance, gap);
-}
+double GapChance(int gap) { return std::pow(MissChance, gap); }
 
 MatchTable MatchChances()
 {

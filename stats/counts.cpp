@@ -5,10 +5,7 @@
 
 namespace {
 
-constexpr bool IsNumber(int n)
-{
-    return n >= LowestNumber && n <= HighestNumber;
-}
+constexpr bool IsNumber(int n) { return n >= LowestNumber && n <= HighestNumber; }
 
 } // namespace
 

@@ -7,15 +7,9 @@ namespace {
 
 constexpr int LongGapCell = GapCells - 1; // gaps of 99 draws or more
 
-void AddGap(GapCounts& counts, int gap)
-{
-    ++counts[std::size_t(std::min(gap, LongGapCell))];
-}
+void AddGap(GapCounts& counts, int gap) { ++counts[std::size_t(std::min(gap, LongGapCell))]; }
 
-constexpr bool IsNumber(int n)
-{
-    return n >= LowestNumber && n <= HighestNumber;
-}
+constexpr bool IsNumber(int n) { return n >= LowestNumber && n <= HighestNumber; }
 
 // Walks the draws oldest first, calls on_gap(number, gap, index) for every gap an appearance
 // closes, and returns each number's NextFree: the draw just after its latest appearance.

@@ -5,10 +5,7 @@ namespace {
 
 constexpr std::uint64_t GoldenGamma = 0x9E3779B97F4A7C15;
 
-constexpr std::uint64_t RotateLeft(std::uint64_t x, int k)
-{
-    return (x << k) | (x >> (64 - k));
-}
+constexpr std::uint64_t RotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 } // namespace
 

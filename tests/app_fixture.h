@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         app_ = std::make_unique<AnalyzerApp>();
-        ASSERT_EQ(app_->Start(), Application::StartResult::Started) << qPrintable(app_->StartError());
+        ASSERT_EQ(app_->Start(), Application::StartResult::Started)
+            << qPrintable(app_->StartError());
         Settle();
     }
 

@@ -1,8 +1,8 @@
 // The shared bar chart: count range, scale, label step and ticks, and the pixels of its bars,
 // ticks and number labels.
 #include "pixel_probes.h"
-#include "ui/bar_chart.h"
 #include "platform/surface.h"
+#include "ui/bar_chart.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,16 +1,16 @@
 // The calendar page of the select-date views: the month layout and the date texts, and the page
 // as painted and as redrawn after a navigation step.
-#include "pixel_probes.h"
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
-#include "ui/commands.h"
-#include "ui/palette.h"
-#include "ui/text_format.h"
 #include "calendar/calendar_page.h"
 #include "history/draw_history.h"
 #include "history/draw_schedule.h"
 #include "platform/surface.h"
 #include "platform/system_font.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
 
 #include <QFontMetrics>
 #include <chrono>
@@ -36,10 +36,7 @@ struct MonthLayout {
 };
 
 // A point on the left edge of the frame of a calendar cell.
-QPoint CellFrame(int row, int column)
-{
-    return { 40 * column - 15, 36 * row + 67 };
-}
+QPoint CellFrame(int row, int column) { return { 40 * column - 15, 36 * row + 67 }; }
 
 Colour PixelAt(Window* window, QPoint point)
 {

@@ -51,10 +51,7 @@ Ran RunProgram(const QStringList& arguments)
         QString::fromUtf8(process.readAllStandardError()) };
 }
 
-QStringList Lines(const QString& text)
-{
-    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+QStringList Lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
 std::vector<Draw> RandomArchive(std::uint64_t seed, int length)
 {
@@ -497,7 +494,8 @@ TEST(CommandLine, ImportAddsAndCorrectsDrawsAllOrNothing)
 
     const Ran refused = RunProgram(arguments);
     EXPECT_EQ(refused.exit_code, 1);
-    EXPECT_TRUE(refused.err.startsWith(import_file + QStringLiteral(":1: "))) << qPrintable(refused.err);
+    EXPECT_TRUE(refused.err.startsWith(import_file + QStringLiteral(":1: ")))
+        << qPrintable(refused.err);
     EXPECT_EQ(ReadAll(path), text);
 
     const Ran imported = RunProgram(arguments + QStringList { "--correct" });

@@ -1,13 +1,13 @@
 // The conjunction analyzer: its counts, the number picked by a press, and its chart painted for
 // a small history whose counts are known and for the stored one.
-#include "pixel_probes.h"
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
-#include "views/conjunction_analyzer.h"
+#include "history/draw_history.h"
 #include "ui/commands.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
-#include "history/draw_history.h"
+#include "views/conjunction_analyzer.h"
 
 #include <QTest>
 #include <optional>

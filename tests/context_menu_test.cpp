@@ -22,10 +22,7 @@
 
 namespace {
 
-std::string Text(const QStringList& list)
-{
-    return list.join(QStringLiteral(" | ")).toStdString();
-}
+std::string Text(const QStringList& list) { return list.join(QStringLiteral(" | ")).toStdString(); }
 
 // Every menu item's state of every open window, and the shared values.
 struct ProgramState {
@@ -56,10 +53,7 @@ struct ProgramState {
     }
 };
 
-QImage SurfaceOf(Window* window)
-{
-    return window->ClientSurface().Image();
-}
+QImage SurfaceOf(Window* window) { return window->ClientSurface().Image(); }
 
 } // namespace
 

@@ -3,13 +3,13 @@
 #include "app_fixture.h"
 #include "pixel_probes.h"
 
-#include "ui/commands.h"
-#include "ui/palette.h"
-#include "history/saved_history.h"
-#include "ui/text_format.h"
 #include "entry/draw_entry.h"
 #include "history/draw_history.h"
+#include "history/saved_history.h"
 #include "platform/surface.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
 
 #include <QFile>
 #include <QTest>
@@ -29,10 +29,7 @@ const QRect ValidityBand(5, 110, 340, 20);
 
 // A block one text cell high and `width` pixels wide from (x, y); what of it lies beyond the
 // text's own cell must be blank too.
-QRect TextBlock(int x, int y, int width)
-{
-    return QRect(x, y, width, TextCellHeight);
-}
+QRect TextBlock(int x, int y, int width) { return QRect(x, y, width, TextCellHeight); }
 
 // A pixel on the left edge of the mark of `number`.
 Colour MarkPixel(const Surface& surface, std::uint8_t number)

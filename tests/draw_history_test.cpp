@@ -37,10 +37,7 @@ Bytes CommittedBytes()
 }
 
 // A draw whose numbers tell which draw t it is, so a row taken from the wrong slot shows.
-Draw NumberedDraw(int t)
-{
-    return { std::uint8_t(t % 256), std::uint8_t(t / 256), 1, 2, 3 };
-}
+Draw NumberedDraw(int t) { return { std::uint8_t(t % 256), std::uint8_t(t / 256), 1, 2, 3 }; }
 
 std::vector<Draw> NumberedArchive(int count)
 {

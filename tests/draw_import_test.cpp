@@ -19,10 +19,7 @@ const std::vector<Draw>& Stored()
     return stored;
 }
 
-std::string OwnHeader()
-{
-    return std::string(HistoryFileHeader) + "\n";
-}
+std::string OwnHeader() { return std::string(HistoryFileHeader) + "\n"; }
 
 // The last `count` lines of the history file text of these draws, under its header.
 std::string OwnFileOfLatest(const std::vector<Draw>& draws, std::size_t count)

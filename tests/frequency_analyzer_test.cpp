@@ -1,7 +1,7 @@
 // The frequency analyzer: span counts, and its chart painted for the stored history and for a
 // small history whose counts are known.
-#include "pixel_probes.h"
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
 #include "history/draw_history.h"
 #include "ui/commands.h"

@@ -1,14 +1,14 @@
 // The frequency chart: counts of the archive up to the picked draw, its fractional scale, and the
 // chart painted for the first draw, the latest draw and a history whose counts are all equal.
-#include "pixel_probes.h"
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
-#include "views/frequency_chart.h"
-#include "ui/commands.h"
-#include "ui/palette.h"
 #include "history/draw_history.h"
 #include "platform/surface.h"
 #include "platform/system_font.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
+#include "views/frequency_chart.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -42,10 +42,7 @@ std::vector<int> RowsOf(const Surface& surface, int x, Colour colour)
     return rows;
 }
 
-int BarXOf(int n)
-{
-    return 16 * n + 44;
-}
+int BarXOf(int n) { return 16 * n + 44; }
 
 TEST(FrequencyChartCountTest, CountsTheArchiveFromTheFirstDrawToTheLastOneCounted)
 {

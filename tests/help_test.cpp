@@ -1,8 +1,8 @@
 // Every Help item and About open their own dialog, owned by the window with the focus.
 #include "app_fixture.h"
 
-#include "ui/commands.h"
 #include "modal_input.h"
+#include "ui/commands.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,8 +27,7 @@ Shown ChooseAndCatchDialog(Window* window, std::int16_t id)
             shown.caption = dialog->windowTitle();
             shown.owner = dialog->parentWidget();
             shown.owner_blocked = !ClickReaches(window->Client());
-            shown.owner_look_kept
-                = window->isEnabled() && window->grab().toImage() == look_before;
+            shown.owner_look_kept = window->isEnabled() && window->grab().toImage() == look_before;
             dialog->reject();
         }
     });

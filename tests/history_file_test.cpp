@@ -1,7 +1,7 @@
 // The history file format: the exact lines written for the stored history, dates from the draw
 // schedule, the round trip, what a spreadsheet may write and the draw count limits.
-#include "test_support.h"
 #include "history/history_file.h"
+#include "test_support.h"
 
 #include <algorithm>
 #include <fstream>
@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace {
-
 
 // Draws with five different numbers in a varied order, the same in every run.
 constexpr std::uint32_t ArchiveSeed = 20240601;
@@ -273,7 +272,8 @@ TEST(HistoryFile, ATextLongerThanAnyHistoryIsRefusedWhereItGoesPastTheLimit)
     const std::string text = FormatHistoryFile(ShuffledArchive(MinFileDraws, ArchiveSeed));
     const std::size_t blank_lines = MaxHistoryFileSize - text.size();
     std::string long_text = text + std::string(blank_lines, '\n');
-    EXPECT_EQ(ParsedDraws(long_text), ShuffledArchive(MinFileDraws, ArchiveSeed)) << "exactly at the limit";
+    EXPECT_EQ(ParsedDraws(long_text), ShuffledArchive(MinFileDraws, ArchiveSeed))
+        << "exactly at the limit";
 
     long_text += '\n';
     auto parsed = ParseHistoryFile(long_text);

@@ -3,13 +3,13 @@
 // that take numbers by clicks do what a click on them does.
 #include "app_fixture.h"
 
-#include "ui/bar_chart.h"
-#include "views/conjunction_analyzer.h"
-#include "ui/commands.h"
 #include "entry/draw_entry.h"
 #include "history/draw_history.h"
 #include "modal_input.h"
 #include "platform/application.h"
+#include "ui/bar_chart.h"
+#include "ui/commands.h"
+#include "views/conjunction_analyzer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -92,10 +92,7 @@ bool SameMessage(const Message& a, const Message& b)
 }
 
 // The popup of the menu bar that is open, or null.
-QMenu* OpenPopup()
-{
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
+QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
 // A key pressed in the open popup, which holds the keyboard while it is open.
 void PopupKey(int key)
@@ -395,10 +392,7 @@ void Type(const char* keys)
     Settle();
 }
 
-QImage Picture(Window* window)
-{
-    return window->ClientSurface().Image().copy();
-}
+QImage Picture(Window* window) { return window->ClientSurface().Image().copy(); }
 
 class TypedNumbers : public AppTest {
 protected:

@@ -93,7 +93,8 @@ std::vector<std::string> LayerFaults(const fs::path& root)
                 continue;
             for (const Include& include : IncludesOf(root, entry.path())) {
                 if (std::optional<std::string> fault = Fault(layer, include))
-                    faults.push_back(include.file + ":" + std::to_string(include.line) + ": " + *fault);
+                    faults.push_back(
+                        include.file + ":" + std::to_string(include.line) + ": " + *fault);
             }
         }
     }
@@ -130,8 +131,10 @@ TEST(Layers, TheCheckFindsIncludesThatGoUpOrSideways)
 
     const std::vector<std::string> expected = {
         "app/main.cpp:2: includes \"local.h\" without its folder",
-        "history/bad.cpp:3: includes \"ui/window.h\" from ui/ (rank 3), not below history/ (rank 1)",
-        "views/chart.cpp:2: includes \"entry/board.h\" from entry/ (rank 4), not below views/ (rank "
+        "history/bad.cpp:3: includes \"ui/window.h\" from ui/ (rank 3), not below history/ (rank "
+        "1)",
+        "views/chart.cpp:2: includes \"entry/board.h\" from entry/ (rank 4), not below views/ "
+        "(rank "
         "4)",
     };
     EXPECT_EQ(LayerFaults(root), expected);

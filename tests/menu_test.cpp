@@ -14,8 +14,7 @@ TEST(Menu, LoadsByNameWithoutRegardToLetterCase)
         SCOPED_TRACE(name);
         std::unique_ptr<Menu> menu = LoadMenu(QString::fromLatin1(name));
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->PopupTitles(),
-            (std::vector<QString> { "Go Back", "Go Forward", "Help" }));
+        EXPECT_EQ(menu->PopupTitles(), (std::vector<QString> { "Go Back", "Go Forward", "Help" }));
         EXPECT_EQ(menu->Items(Command::FrequencyChartDateHelp).size(), 1u);
     }
     EXPECT_EQ(LoadMenu(QStringLiteral("menu_9")), nullptr);

@@ -1,7 +1,7 @@
 // The 'OVERDUE' chart: the ratings over the five weighted segments, their shift, scale and bars,
 // and the chart painted for a small history and for the stored one.
-#include "pixel_probes.h"
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
 #include "history/draw_history.h"
 #include "ui/commands.h"
@@ -27,10 +27,7 @@ constexpr double EveryDrawLoss = 130.0 / 156 + 2.0 + 3 * 63.0 / 45 + 4.0 + 5 * 2
 constexpr double RatingSum = -181.0 / 6.0;
 
 // 312 draws of 1..5, row r of RecentDraws being draw r - 1.
-std::vector<Draw> SameDrawFixture()
-{
-    return std::vector<Draw>(RingSize, Draw { 1, 2, 3, 4, 5 });
-}
+std::vector<Draw> SameDrawFixture() { return std::vector<Draw>(RingSize, Draw { 1, 2, 3, 4, 5 }); }
 
 // A number that stands in one row only, with 1..4.
 struct LoneNumber {

@@ -1,6 +1,6 @@
 // The patterns view: its grid of the last 312 draws, the number chosen by a press, its repaint.
-#include "pixel_probes.h"
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
 #include "history/draw_history.h"
 #include "ui/commands.h"
@@ -30,10 +30,7 @@ std::vector<Draw> GridFixture()
     return draws;
 }
 
-bool Holds(const Draw& draw, int number)
-{
-    return std::ranges::find(draw, number) != draw.end();
-}
+bool Holds(const Draw& draw, int number) { return std::ranges::find(draw, number) != draw.end(); }
 
 const QRect NumberTextCell(563, 10, 24, 13);
 

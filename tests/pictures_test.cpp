@@ -42,10 +42,7 @@ QImage FromResources(const Picture& picture)
     return QImage(QStringLiteral(":/resources/") + QLatin1String(picture.file));
 }
 
-QRgb Rgb(QRgb pixel)
-{
-    return pixel & 0xFFFFFF;
-}
+QRgb Rgb(QRgb pixel) { return pixel & 0xFFFFFF; }
 
 bool IsStandardColour(QRgb pixel)
 {

@@ -1,9 +1,9 @@
 // The random numbers generator: the sets it makes and the figures its paint draws.
 #include "app_fixture.h"
 
-#include "views/random_generator.h"
 #include "ui/commands.h"
 #include "ui/palette.h"
+#include "views/random_generator.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,13 +1,13 @@
 // The regression analyzer: the least-squares fit of a span, the texts of its row, its regression
 // line, and the chart painted for a small history.
-#include "pixel_probes.h"
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
-#include "views/regression_analyzer.h"
+#include "history/draw_history.h"
 #include "ui/commands.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
-#include "history/draw_history.h"
+#include "views/regression_analyzer.h"
 
 #include <algorithm>
 #include <cmath>

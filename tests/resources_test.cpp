@@ -116,10 +116,7 @@ const std::vector<MenuCase>& MenuCases()
     return cases;
 }
 
-QString Text(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+QString Text(const char* text) { return QString::fromUtf8(text); }
 
 TEST(MenuResource, ParsesAndHoldsExactlyTheFourteenMenus)
 {

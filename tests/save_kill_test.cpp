@@ -1,9 +1,9 @@
 // Saves killed at random moments: a child program saves new draws in a loop and is killed with
 // SIGKILL again and again; the history file must always hold the history of one complete save.
-#include "test_support.h"
-#include "history/saved_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
+#include "history/saved_history.h"
+#include "test_support.h"
 #include "tests/helpers/save_loop.h"
 
 #include <QDir>

@@ -38,10 +38,7 @@ inline constexpr Draw LatestStoredDraw { 14, 27, 29, 32, 36 }; // archive draw 7
 inline constexpr Draw Entry { 1, 2, 3, 4, 5 };
 inline constexpr Draw OtherEntry { 36, 7, 8, 9, 10 };
 
-inline bool RunningAsRoot()
-{
-    return ::geteuid() == 0;
-}
+inline bool RunningAsRoot() { return ::geteuid() == 0; }
 
 // Draw t holds five different numbers that tell t apart modulo 36, in no sorted order.
 inline std::vector<Draw> VariedArchive(int count)

@@ -1,6 +1,6 @@
 // The skipping habit table: the gaps it counts and the table it draws outside paint.
-#include "pixel_probes.h"
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
 #include "history/draw_history.h"
 #include "ui/commands.h"
@@ -40,10 +40,7 @@ QRect CellBox(int r, int c)
 {
     return QRect(QPoint(40 * c + 147, 30 * r + 73), QPoint(40 * c + 171, 30 * r + 82));
 }
-QRect CellText(int r, int c)
-{
-    return QRect(40 * c + 147, 30 * r + 70, 25, 13);
-}
+QRect CellText(int r, int c) { return QRect(40 * c + 147, 30 * r + 70, 25, 13); }
 
 class SkippingHabitTest : public AppTest {
 protected:

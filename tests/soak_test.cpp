@@ -146,10 +146,7 @@ std::vector<QAction*> MenuItems(const Window* window)
     return items;
 }
 
-std::int16_t ItemId(const QAction* action)
-{
-    return std::int16_t(action->data().toInt());
-}
+std::int16_t ItemId(const QAction* action) { return std::int16_t(action->data().toInt()); }
 
 // The program's windows that are not closing, from the main window up to the top one.
 std::vector<Window*> LiveWindows()

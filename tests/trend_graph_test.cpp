@@ -1,16 +1,16 @@
 // The trend graph: its span and end date, the points of the trend line, and the graph painted
 // from the first draw, the last draw and a span of exactly 600, with the tested number changed.
-#include "pixel_probes.h"
 #include "app_fixture.h"
+#include "pixel_probes.h"
 
-#include "views/trend_graph.h"
-#include "ui/commands.h"
-#include "ui/palette.h"
-#include "ui/text_format.h"
 #include "history/draw_history.h"
 #include "history/draw_schedule.h"
 #include "platform/surface.h"
 #include "platform/system_font.h"
+#include "ui/commands.h"
+#include "ui/palette.h"
+#include "ui/text_format.h"
+#include "views/trend_graph.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -24,10 +24,7 @@ AnalyzerWindow::AnalyzerWindow(AnalyzerWindow* parent, const QString& caption)
     connect(&typing_pause_, &QTimer::timeout, this, [this] { EndTypingPause(); });
 }
 
-AnalyzerWindow::~AnalyzerWindow()
-{
-    DeleteObject(Bitmap);
-}
+AnalyzerWindow::~AnalyzerWindow() { DeleteObject(Bitmap); }
 
 AnalyzerWindow* AnalyzerWindow::Parent() const
 {
@@ -39,15 +36,9 @@ AnalyzerProgram& AnalyzerWindow::Program()
     return *dynamic_cast<AnalyzerProgram*>(Application::Instance());
 }
 
-SharedState& AnalyzerWindow::State() const
-{
-    return Program().State();
-}
+SharedState& AnalyzerWindow::State() const { return Program().State(); }
 
-DrawHistory& AnalyzerWindow::History() const
-{
-    return Program().History();
-}
+DrawHistory& AnalyzerWindow::History() const { return Program().History(); }
 
 namespace {
 
@@ -219,10 +210,7 @@ std::optional<int> NumberTyping::Pause()
     return number;
 }
 
-std::optional<QPoint> AnalyzerWindow::NumberPoint(std::int16_t) const
-{
-    return std::nullopt;
-}
+std::optional<QPoint> AnalyzerWindow::NumberPoint(std::int16_t) const { return std::nullopt; }
 
 void AnalyzerWindow::keyPressEvent(QKeyEvent* event)
 {

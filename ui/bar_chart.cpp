@@ -1,10 +1,10 @@
 // The shared bar chart over the numbers 1..36: frame, axes, number labels, count scale, bars.
 #include "ui/bar_chart.h"
 
+#include "history/draw_history.h"
 #include "ui/client_area.h"
 #include "ui/drawing.h"
 #include "ui/text_format.h"
-#include "history/draw_history.h"
 
 #include <string>
 
@@ -69,10 +69,7 @@ std::int16_t CountScale(CountRange range, std::int16_t scale_height)
     return scale == 0 ? std::int16_t(1) : scale;
 }
 
-std::int16_t LabelEvery(double scale)
-{
-    return std::int16_t(int(LabelSpacing / scale) + 1);
-}
+std::int16_t LabelEvery(double scale) { return std::int16_t(int(LabelSpacing / scale) + 1); }
 
 std::vector<ScaleTick> ScaleTicks(
     double scale, std::int16_t low, std::int16_t label_every, TickBounds bounds)
@@ -136,7 +133,8 @@ void DrawBars(DeviceContext& dc, const BarTable& bars, const BarStyle& style)
     }
 }
 
-void DrawSpanHeading(DeviceContext& dc, const SpanHeadings& headings, std::int16_t y, std::int16_t span)
+void DrawSpanHeading(
+    DeviceContext& dc, const SpanHeadings& headings, std::int16_t y, std::int16_t span)
 {
     if (span < 1 || span > std::int16_t(headings.size()))
         return;

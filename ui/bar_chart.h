@@ -2,9 +2,9 @@
 // the two axes, the stacked number labels, the count scale with its ticks, and the bars.
 #pragma once
 
-#include "ui/palette.h"
 #include "platform/device_context.h"
 #include "stats/counts.h"
+#include "ui/palette.h"
 
 #include <array>
 #include <cstdint>
@@ -19,10 +19,7 @@ constexpr std::int16_t ScaleLabelY(std::int16_t height)
     return std::int16_t(BarBaseY - 8 - height);
 }
 // The bar of number n stands at x 16n + 44, its label characters at x 16n + 40.
-constexpr std::int16_t BarX(std::int16_t number)
-{
-    return std::int16_t(BarPitch * number + 44);
-}
+constexpr std::int16_t BarX(std::int16_t number) { return std::int16_t(BarPitch * number + 44); }
 
 // No number is singled out (numbers run 1..36).
 constexpr std::int16_t NoNumber = 0;
@@ -35,7 +32,8 @@ struct SpanHeading {
 using SpanHeadings = std::array<SpanHeading, 5>;
 
 // Draws the heading of `span` in dark red at row y; nothing for a span outside 1..5.
-void DrawSpanHeading(DeviceContext& dc, const SpanHeadings& headings, std::int16_t y, std::int16_t span);
+void DrawSpanHeading(
+    DeviceContext& dc, const SpanHeadings& headings, std::int16_t y, std::int16_t span);
 
 // Sets the text background to light grey and draws the red framed box that wipes the previous
 // chart (the views' repaints do not erase).

@@ -47,15 +47,9 @@ BacktestOptions BacktestTo(int last_draw)
     return options;
 }
 
-std::string Number(int n)
-{
-    return std::to_string(n);
-}
+std::string Number(int n) { return std::to_string(n); }
 
-std::string Times(int count)
-{
-    return Number(count) + (count == 1 ? " time" : " times");
-}
+std::string Times(int count) { return Number(count) + (count == 1 ? " time" : " times"); }
 
 // "the latest 312 draws (to draw 706 of May 2, 1997)".
 std::string SpanText(const Report& report)

@@ -20,7 +20,4 @@ constexpr QRect ChartArea(QPoint(3, 3), QPoint(636, 393));
 
 // RecentDraws row r (1..312) stands at x 2r + 6 on the charts that show the latest draws one
 // column each: the oldest at 8, the latest at 630.
-constexpr std::int16_t RecentRowX(std::int16_t row)
-{
-    return std::int16_t(2 * row + 6);
-}
+constexpr std::int16_t RecentRowX(std::int16_t row) { return std::int16_t(2 * row + 6); }

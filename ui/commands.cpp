@@ -2,8 +2,8 @@
 // view by its Exit.
 #include "ui/commands.h"
 
-#include "ui/client_area.h"
 #include "platform/application.h"
+#include "ui/client_area.h"
 
 void RefreshChart(AnalyzerWindow& window) { window.InvalidateRect(&ChartArea, false); }
 

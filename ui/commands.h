@@ -91,10 +91,10 @@ enum PrivateCommand : std::int16_t {
 
 // The Go Back and Go Forward items, in the order they are greyed and enabled again: 301, 401,
 // 302, ...
-inline constexpr std::array<std::int16_t, 8> JumpItems = { Command::FirstGoBack,
-    Command::FirstGoForward, Command::FirstGoBack + 1, Command::FirstGoForward + 1,
-    Command::FirstGoBack + 2, Command::FirstGoForward + 2, Command::FirstGoBack + 3,
-    Command::FirstGoForward + 3 };
+inline constexpr std::array<std::int16_t, 8> JumpItems
+    = { Command::FirstGoBack, Command::FirstGoForward, Command::FirstGoBack + 1,
+          Command::FirstGoForward + 1, Command::FirstGoBack + 2, Command::FirstGoForward + 2,
+          Command::FirstGoBack + 3, Command::FirstGoForward + 3 };
 
 // A second-level view by its mode: the select-date view that opens it and to which its Exit
 // returns, and what of that view's menu is grey while it is open (its Help item, and the Go Back

@@ -1,10 +1,10 @@
 // ConjunctionAnalyzerWindow: how often each number was drawn together with the chosen one.
 #include "views/conjunction_analyzer.h"
 
-#include "views/frequency_analyzer.h"
+#include "history/draw_history.h"
 #include "ui/commands.h"
 #include "ui/text_format.h"
-#include "history/draw_history.h"
+#include "views/frequency_analyzer.h"
 
 #include <algorithm>
 

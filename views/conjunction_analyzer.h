@@ -1,8 +1,8 @@
 // ConjunctionAnalyzerWindow: how often each number was drawn together with the chosen one.
 #pragma once
 
-#include "ui/bar_chart.h"
 #include "ui/analyzer_window.h"
+#include "ui/bar_chart.h"
 
 class DrawHistory;
 

@@ -1,9 +1,9 @@
 // FrequencyAnalyzerWindow: how often each number was drawn in one span of recent draws, as bars.
 #pragma once
 
-#include "ui/commands.h"
-#include "ui/bar_chart.h"
 #include "ui/analyzer_window.h"
+#include "ui/bar_chart.h"
+#include "ui/commands.h"
 
 // The span buttons and Exit of the frequency and conjunction analyzers.
 inline constexpr ButtonSpec SpanButtons[] = {

@@ -1,8 +1,8 @@
 // FrequencyChartWindow: how often each number was drawn from the first draw to the picked one.
 #pragma once
 
-#include "ui/bar_chart.h"
 #include "ui/analyzer_window.h"
+#include "ui/bar_chart.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // OverdueChartWindow: a 0-to-10 rating of how overdue each number is.
 #include "views/overdue_chart.h"
 
+#include "history/draw_history.h"
 #include "ui/commands.h"
 #include "ui/drawing.h"
 #include "ui/text_format.h"
-#include "history/draw_history.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 // OverdueChartWindow: a 0-to-10 rating of how overdue each number is.
 #pragma once
 
-#include "ui/bar_chart.h"
-#include "ui/analyzer_window.h"
 #include "stats/overdue.h"
-
+#include "ui/analyzer_window.h"
+#include "ui/bar_chart.h"
 
 // Bars of the whole part of rating x RatingScale / 4, times 4 pixels, so heights step by 4; a
 // bar above the base gets a dotted line.

@@ -1,11 +1,11 @@
 // PatternsWindow: the last 312 draws as a grid of numbers by draws.
 #include "views/patterns.h"
 
+#include "history/draw_history.h"
 #include "ui/commands.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
-#include "history/draw_history.h"
 
 namespace {
 
@@ -15,10 +15,7 @@ constexpr ButtonSpec ViewButtons[] = {
 
 // Column i of the grid shows RecentDraws row i (at RecentRowX(i)), the latest draw at the right.
 // The 6-pixel line of number n starts 3 rows into its band.
-constexpr std::int16_t LineTop(std::int16_t number)
-{
-    return std::int16_t(BandTop(number) + 3);
-}
+constexpr std::int16_t LineTop(std::int16_t number) { return std::int16_t(BandTop(number) + 3); }
 constexpr std::int16_t LineLength = 6;
 
 struct Text {
@@ -67,8 +64,8 @@ void DrawGridLines(DeviceContext& dc, const DrawHistory& history, std::int16_t t
             if (n == 0)
                 continue;
             const Colour colour = n == tested_number ? Palette::Yellow : Palette::Purple;
-            DrawLine(dc, RecentRowX(i), LineTop(n), RecentRowX(i), std::int16_t(LineTop(n) + LineLength),
-                PS_SOLID, 1, colour);
+            DrawLine(dc, RecentRowX(i), LineTop(n), RecentRowX(i),
+                std::int16_t(LineTop(n) + LineLength), PS_SOLID, 1, colour);
         }
     }
 }
@@ -88,10 +85,7 @@ constexpr MessageEntry PatternsTable[] = {
 
 } // namespace
 
-std::string PatternNumberText(std::int16_t number)
-{
-    return RightAligned(number, 2) + " ";
-}
+std::string PatternNumberText(std::int16_t number) { return RightAligned(number, 2) + " "; }
 
 void DrawPatternGrid(AnalyzerWindow& window)
 {
@@ -117,10 +111,7 @@ PatternsWindow::PatternsWindow(AnalyzerWindow* parent, const QString& caption)
     LoadMenuResource("menu6");
 }
 
-std::span<const MessageEntry> PatternsWindow::ClassTable() const
-{
-    return PatternsTable;
-}
+std::span<const MessageEntry> PatternsWindow::ClassTable() const { return PatternsTable; }
 
 void PatternsWindow::Paint(DeviceContext& dc)
 {

@@ -1,8 +1,8 @@
 // PatternsWindow: the last 312 draws as a grid of numbers by draws.
 #pragma once
 
-#include "ui/analyzer_window.h"
 #include "history/draw_history.h"
+#include "ui/analyzer_window.h"
 
 #include <cstdint>
 #include <string>
@@ -22,10 +22,7 @@ constexpr std::int16_t BandTop(std::int16_t number)
 }
 
 // Whether a press at client row y lies on the grid and chooses a number.
-constexpr bool OnPatternGrid(std::int16_t y)
-{
-    return y >= GridTop && y <= GridBottom;
-}
+constexpr bool OnPatternGrid(std::int16_t y) { return y >= GridTop && y <= GridBottom; }
 
 // The number whose band holds client row y (on the grid).
 constexpr std::int16_t PatternNumberAt(std::int16_t y)

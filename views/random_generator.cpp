@@ -1,11 +1,11 @@
 // RandomGeneratorWindow and GenerateRandomSet: sets of five distinct random numbers 1..36.
 #include "views/random_generator.h"
 
-#include "ui/commands.h"
+#include "stats/random_source.h"
 #include "ui/client_area.h"
+#include "ui/commands.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
-#include "stats/random_source.h"
 
 #include <algorithm>
 

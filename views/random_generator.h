@@ -1,8 +1,8 @@
 // RandomGeneratorWindow and GenerateRandomSet: sets of five distinct random numbers 1..36.
 #pragma once
 
-#include "ui/analyzer_window.h"
 #include "platform/clock_random_source.h"
+#include "ui/analyzer_window.h"
 
 #include <array>
 #include <cstdint>

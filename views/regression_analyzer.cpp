@@ -1,13 +1,13 @@
 // RegressionAnalyzerWindow: least-squares trends of the tested number over five spans.
 #include "views/regression_analyzer.h"
 
-#include "ui/commands.h"
+#include "history/draw_history.h"
+#include "platform/surface.h"
 #include "ui/client_area.h"
+#include "ui/commands.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
-#include "history/draw_history.h"
-#include "platform/surface.h"
 
 #include <QRect>
 #include <QRegion>
@@ -58,18 +58,9 @@ constexpr RegressionSpanRow RegressionSpans[SpanCount] = {
     { "Past 14 Draws", Palette::Magenta, 78, 161 },
 };
 
-constexpr const RegressionSpanRow& SpanRow(int k)
-{
-    return RegressionSpans[k - 1];
-}
-constexpr Colour SpanColour(int k)
-{
-    return SpanRow(k).colour;
-}
-constexpr std::int16_t RegressionBase(int k)
-{
-    return SpanRow(k).regression_base;
-}
+constexpr const RegressionSpanRow& SpanRow(int k) { return RegressionSpans[k - 1]; }
+constexpr Colour SpanColour(int k) { return SpanRow(k).colour; }
+constexpr std::int16_t RegressionBase(int k) { return SpanRow(k).regression_base; }
 
 static_assert([] {
     for (int k = 1; k <= SpanCount; ++k) {

@@ -1,8 +1,8 @@
 // RegressionAnalyzerWindow: least-squares trends of the tested number over five spans.
 #pragma once
 
-#include "ui/analyzer_window.h"
 #include "stats/trends.h"
+#include "ui/analyzer_window.h"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // SkippingHabitWindow: the lengths of the gaps between a number's appearances.
 #include "views/skipping_habit.h"
 
-#include "ui/commands.h"
+#include "history/draw_history.h"
 #include "ui/client_area.h"
+#include "ui/commands.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
-#include "history/draw_history.h"
 
 #include <algorithm>
 #include <string>
@@ -34,14 +34,8 @@ constexpr std::string_view Headings[] = {
 };
 
 // A cell's box is blanked, then its count written at (CellX(c), CellTextY(r)).
-constexpr std::int16_t CellX(int column)
-{
-    return std::int16_t(40 * column + 147);
-}
-constexpr std::int16_t CellTextY(int row)
-{
-    return std::int16_t(30 * row + 70);
-}
+constexpr std::int16_t CellX(int column) { return std::int16_t(40 * column + 147); }
+constexpr std::int16_t CellTextY(int row) { return std::int16_t(30 * row + 70); }
 
 // The number being tested, at the right end of the text row above the table.
 void DrawTestedNumber(DeviceContext& dc, std::int16_t number)

@@ -1,9 +1,8 @@
 // SkippingHabitWindow: the lengths of the gaps between a number's appearances.
 #pragma once
 
-#include "ui/analyzer_window.h"
 #include "stats/gaps.h"
-
+#include "ui/analyzer_window.h"
 
 // Redraws the number, the counts and the heading over the fixed grid, on a device context of
 // its own.

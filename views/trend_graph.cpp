@@ -1,13 +1,13 @@
 // TrendGraphWindow: a running trend line of the tested number from the picked draw.
 #include "views/trend_graph.h"
 
-#include "ui/commands.h"
+#include "history/draw_history.h"
+#include "history/draw_schedule.h"
 #include "ui/bar_chart.h"
+#include "ui/commands.h"
 #include "ui/drawing.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
-#include "history/draw_history.h"
-#include "history/draw_schedule.h"
 
 #include <algorithm>
 

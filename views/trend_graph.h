@@ -1,8 +1,8 @@
 // TrendGraphWindow: a running trend line of the tested number from the picked draw.
 #pragma once
 
-#include "ui/analyzer_window.h"
 #include "stats/trend_line.h"
+#include "ui/analyzer_window.h"
 
 #include <cstdint>
 #include <string>
