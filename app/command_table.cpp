@@ -66,6 +66,8 @@ void OpenSecondLevelView(AnalyzerWindow& self, const Message&)
     if (!modes)
         return;
     const SecondLevelView* view = SecondLevelViewOf(modes->mode);
+    if (!view)
+        return;
     const std::int16_t select_date_mode = state.AnalysisMode;
     Menu* menu = self.GetMenu();
     EnableMenuItem(menu, modes->help_item, MF_GRAYED);

@@ -60,7 +60,6 @@ int main(int argc, char** argv)
     }
     QApplication qt(argc, argv);
     SetProgramNames();
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvane Lottery Analyzer"));
     // Lets the desktop match the windows with the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvane-lottery-analyzer"));
 

@@ -58,7 +58,7 @@ public:
         // The answer is always worked out to the end here; the seed is the report's fixed one.
         ChanceDialog* dialog = OpenChanceDialog(*window);
         while (!dialog->Finished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, ChanceWaitMs);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, ChanceWaitMs);
         Settle();
         Write(dialog->grab(), QStringLiteral("chance-") + name);
         dialog->close();

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -126,6 +127,9 @@ private:
 void PlaceFrameAt(QWidget* window, QPoint position)
 {
     window->move(position);
+    // Offscreen there is no window manager, so no frame ever comes to wait for.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
     // The class has no meta-object of its own, so it is found by its name.
     if (QObject* placer
         = window->findChild<QObject*>(FramePlacer::ObjectName(), Qt::FindDirectChildrenOnly))

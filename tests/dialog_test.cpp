@@ -2,6 +2,7 @@
 // template, and the ways a running modal dialog ends.
 #include "platform/dialog.h"
 #include "platform/system_font.h"
+#include "platform/window.h"
 #include "ui/client_area.h"
 
 #include "modal_input.h"

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-// The simulated histories behind each simulated p-value, as the command line's report makes.
-inline constexpr int ChanceSims = 10000;
-// The draws the backtest plays.
-inline constexpr int BacktestDraws = 312;
+// The simulated histories behind each simulated p-value: as many as the command line's report
+// makes by default.
+inline constexpr int ChanceSims = ReportOptions {}.sims;
+// The draws the backtest plays: the latest 312, the span the strategies read.
+inline constexpr int BacktestDraws = StrategyWindow;
 
 enum class ChanceKind {
     Frequency, // the frequency analyzer and the frequency chart

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/surface.h"
-#include "platform/window.h"
 
 #include <QRect>
 #include <cstdint>

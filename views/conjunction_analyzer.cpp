@@ -119,7 +119,7 @@ void ConjunctionAnalyzerWindow::Paint(DeviceContext& dc)
 
 std::optional<QPoint> ConjunctionAnalyzerWindow::NumberPoint(std::int16_t number) const
 {
-    // On the number's bar, halfway down the pick area.
+    // On the number's bar, inside the pick area.
     constexpr std::int16_t PressY = 200;
     return QPoint(BarX(number), PressY);
 }
