@@ -123,7 +123,16 @@ await_window() {
     echo "$id"
 }
 
-await_gone() { wait_until 10 bash -c "[[ -z \$(xdotool search --onlyvisible --name '^$1\$') ]]"; }
+# Waits until no window whose caption matches the regular expression ^$1$ is shown.
+await_gone() { wait_until 10 bash -c '[[ -z $(xdotool search --onlyvisible --name "$1") ]]' _ "^$1\$"; }
+
+# Waits until the pixels of a window differ from the digest $2 (for at most 5 s), then until they
+# stop changing, and prints their digest: the picture after an action that must change it.
+changed_pixels() {
+    local deadline=$((SECONDS + 5))
+    while [[ $(pixels "$1") == "$2" ]] && ((SECONDS < deadline)); do sleep 0.05; done
+    settled_pixels "$1"
+}
 
 # Waits until the pixels of a window stop changing after an action, and prints their digest.
 settled_pixels() {
@@ -162,15 +171,26 @@ VIEWS=(
 )
 OPEN_SECOND_LEVEL="473 340"
 
+# Ends the program and the window manager of a suite, so that the next one starts clean.
+end_suite() { # app_pid wm_pid
+    local pid
+    for pid in "$@"; do
+        [[ -n $pid ]] || continue
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+}
+
 run_suite() { # with-wm | no-wm
     SUITE=$1
-    local wm_pid="" app_pid
+    local wm_pid="" app_pid=""
     if [[ $1 == with-wm ]]; then
         openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
         wm_pid=$!
         PIDS+=("$wm_pid")
         if ! wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
             check "Openbox starts" "running" "no _NET_SUPPORTING_WM_CHECK on the root window"
+            end_suite "$wm_pid"
             return
         fi
     fi
@@ -187,6 +207,7 @@ run_suite() { # with-wm | no-wm
     main=$(await_window "$MAIN_CAPTION")
     if [[ -z $main ]]; then
         check "main window shown" "a window \"$MAIN_CAPTION\"" "none ($(cat "$WORK/program-$1.log"))"
+        end_suite "$app_pid" "$wm_pid"
         return
     fi
     # The inside of every window: the menu bar, then the 638 x 440 client area.
@@ -262,7 +283,8 @@ run_suite() { # with-wm | no-wm
     done
 
     # A help dialog from the keyboard: F10 highlights "About", Right moves to "Help", Down opens
-    # it on its first item, Return chooses "Frequency Analyzer Help".
+    # it on its first item, Return chooses "Frequency Analyzer Help" (the dialog "Frequency Analyses
+    # Help").
     xdotool windowactivate "$main" 2>/dev/null
     wait_until 5 bash -c "[[ \$(xdotool getwindowfocus) == $main ]]"
     keys F10 Right Down Return
@@ -287,7 +309,9 @@ run_suite() { # with-wm | no-wm
         local w h bx by expected inside
         w=$(width_of "$help")
         h=$(height_of "$help")
-        for bx in 4 5 6 7 8 9 10; do (((223 * bx + 2) / 4 == w)) && break; done
+        local found=no
+        for bx in 4 5 6 7 8 9 10; do (((223 * bx + 2) / 4 == w)) && found=yes && break; done
+        check "help dialog width is 223 dialog units of a whole base unit" yes "$found"
         by=$((h / 12))
         inside=$(inside_at "$main")
         [[ $1 == with-wm ]] && wait_until 5 bash -c "[[ \$(xwininfo -id $help | awk '/Absolute upper-left Y/ {print \$NF}') -gt $((${inside#*,} + MENU_BAR + (14 * by + 4) / 8)) ]]"
@@ -304,27 +328,27 @@ run_suite() { # with-wm | no-wm
 
     # Numbers typed in the entry window for a new draw: "0" "3" "1" "0" "2" "0" give the same
     # pixels as clicks on 3, 10 and 20; then "1" "7" in the conjunction analyzer as a click on 17.
-    local select entry typed clicked
+    local select entry typed clicked before
     click "$main" 453 382
     select=$(await_window "Enter New or Change Old Data - Select Date")
     if [[ -n $select ]]; then
         click "$select" 235 330 # 1 Draw Ahead: the next, not yet entered draw
-        sleep 0.2
         click "$select" $OPEN_SECOND_LEVEL
         entry=$(await_window "Enter New Data")
         if [[ -n $entry ]]; then
-            settled_pixels "$entry" >/dev/null
+            before=$(settled_pixels "$entry")
             keys 0 3 1 0 2 0
-            typed=$(settled_pixels "$entry")
+            typed=$(changed_pixels "$entry" "$before")
+            check "entry window: 0 3 1 0 2 0 typed changes the board" yes "$([[ $typed != "$before" ]] && echo yes || echo no)"
             click "$entry" 492 396 # Exit without Saving
             await_gone "Enter New Data"
             click "$select" $OPEN_SECOND_LEVEL
             entry=$(await_window "Enter New Data")
-            settled_pixels "$entry" >/dev/null
+            before=$(settled_pixels "$entry")
             click "$entry" 60 220  # 3
             click "$entry" 100 254 # 10
             click "$entry" 170 340 # 20
-            clicked=$(settled_pixels "$entry")
+            clicked=$(changed_pixels "$entry" "$before")
             check "entry window: 0 3 1 0 2 0 typed looks as 3, 10, 20 clicked (xwd digest)" "$clicked" "$typed"
             click "$entry" 492 396
             await_gone "Enter New Data"
@@ -336,20 +360,21 @@ run_suite() { # with-wm | no-wm
     click "$main" 164 347
     conj=$(await_window "Conjunction Analyzer")
     if [[ -n $conj ]]; then
-        settled_pixels "$conj" >/dev/null
+        before=$(settled_pixels "$conj")
         keys 1 7
-        typed=$(settled_pixels "$conj")
+        typed=$(changed_pixels "$conj" "$before")
+        check "conjunction analyzer: 1 7 typed changes the chart" yes "$([[ $typed != "$before" ]] && echo yes || echo no)"
         click "$conj" 130 200 # 6
-        settled_pixels "$conj" >/dev/null
+        before=$(changed_pixels "$conj" "$typed")
         click "$conj" 310 100 # 17's column
-        clicked=$(settled_pixels "$conj")
+        clicked=$(changed_pixels "$conj" "$before")
         check "conjunction analyzer: 1 7 typed looks as 17 clicked (xwd digest)" "$clicked" "$typed"
     fi
 
     if [[ $1 == with-wm && -n $conj ]]; then
         # Owned: activating the main window leaves the view above it.
         xdotool windowactivate "$main" 2>/dev/null
-        sleep 0.3
+        wait_until 5 bash -c '[[ $(xdotool getactivewindow) == "$1" ]]' _ "$main"
         check "view stacked above the main window after the main window is activated" above "$(above "$main" "$conj")"
         # Minimising the main window hides its view; restoring brings both back.
         xdotool windowminimize "$main"
@@ -371,12 +396,7 @@ run_suite() { # with-wm | no-wm
         check "view above the main window after the restore" above "$(above "$main" "$conj")"
     fi
 
-    kill "$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
-    if [[ -n $wm_pid ]]; then
-        kill "$wm_pid" 2>/dev/null
-        wait "$wm_pid" 2>/dev/null
-    fi
+    end_suite "$app_pid" "$wm_pid"
 }
 
 # ---- the X server -----------------------------------------------------------------------------
