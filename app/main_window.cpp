@@ -19,7 +19,7 @@
 namespace {
 
 struct MainButton {
-    ButtonSpec button;
+    ButtonEntry button;
     const char* view_caption;
     ViewConstructor construct;
 };

@@ -54,9 +54,9 @@ std::vector<std::string_view> SplitCommas(std::string_view text)
     }
 }
 
-const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_view name)
+const OptionEntry* FindOption(std::span<const OptionEntry> options, std::string_view name)
 {
-    for (const OptionSpec& option : options) {
+    for (const OptionEntry& option : options) {
         if (option.name == name)
             return &option;
     }
@@ -97,8 +97,8 @@ std::optional<std::string> ParsedArguments::Value(std::string_view name) const
     return found == values.end() ? std::nullopt : std::optional(found->second);
 }
 
-ParsedArguments ParseArguments(
-    std::span<const std::string> arguments, std::span<const OptionSpec> options, int max_positional)
+ParsedArguments ParseArguments(std::span<const std::string> arguments,
+    std::span<const OptionEntry> options, int max_positional)
 {
     ParsedArguments parsed;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -121,7 +121,7 @@ ParsedArguments ParseArguments(
             value = std::string(name.substr(equals + 1));
             name = name.substr(0, equals);
         }
-        const OptionSpec* option = FindOption(options, name);
+        const OptionEntry* option = FindOption(options, name);
         if (!option)
             throw UsageError("unknown option --" + std::string(name));
         if (parsed.Has(name))

@@ -39,7 +39,7 @@ inline constexpr double MaxAmount = 1e12;
 
 // An option of a subcommand: "--NAME VALUE" (or "--NAME=VALUE"), or "--NAME" alone when it takes
 // no value (`value` empty).
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     std::string_view value; // the value's name in the usage, e.g. "N"
     std::string_view help;
@@ -58,7 +58,7 @@ struct ParsedArguments {
 // help. An unknown option, a missing value, an option given twice or more than `max_positional`
 // other arguments is a UsageError.
 ParsedArguments ParseArguments(std::span<const std::string> arguments,
-    std::span<const OptionSpec> options, int max_positional);
+    std::span<const OptionEntry> options, int max_positional);
 
 // A whole number of `option` within lowest..highest, written in decimal digits alone.
 long long ParseWholeNumber(

@@ -12,25 +12,25 @@ namespace {
 
 constexpr std::string_view ProgramName = "quorvane-lottery-analyzer";
 
-constexpr OptionSpec DataSpec { DataOption, "FILE",
+constexpr OptionEntry DataOptionEntry { DataOption, "FILE",
     "read the history in FILE instead of the windows' own file (draws.csv in the user's data "
     "folder); without either, the built-in history" };
-constexpr OptionSpec SeedSpec { SeedOption, "S",
+constexpr OptionEntry SeedOptionEntry { SeedOption, "S",
     "the seed of the simulations and the random picks (default 20240501: the same history always "
     "gives the same output)" };
 
-constexpr OptionSpec ReportOptions[] = {
+constexpr OptionEntry ReportOptions[] = {
     { "span", "312|182|91|28|14|all", "the latest draws counted (default 312)" },
     { "as-of", "DRAW|YYYY-MM-DD",
         "stand at this draw, given by its number or date (default the latest)" },
     { "sims", "N", "simulated random histories behind each p-value, 1 to 1000000 (default 10000)" },
-    SeedSpec,
+    SeedOptionEntry,
     { FormatOption, "text|csv|json",
         "aligned tables (default), one CSV table per statistic, or one JSON document" },
-    DataSpec,
+    DataOptionEntry,
 };
 
-constexpr OptionSpec BacktestOptions[] = {
+constexpr OptionEntry BacktestOptions[] = {
     { "from", "DRAW|YYYY-MM-DD",
         "the first draw played, 2 or later (default the 313th, or the 2nd)" },
     { "to", "DRAW|YYYY-MM-DD", "the last draw played (default the latest)" },
@@ -38,21 +38,21 @@ constexpr OptionSpec BacktestOptions[] = {
         "comma list of hot,cold,overdue,trend,companions,random (default all six)" },
     { "prizes", "3=A,4=B,5=C", "the prize for each number of matches (default none)" },
     { "cost", "X", "the price of one play (default 0)" },
-    SeedSpec,
+    SeedOptionEntry,
     { FormatOption, "text|csv|json", "aligned tables (default), CSV tables, or one JSON document" },
-    DataSpec,
+    DataOptionEntry,
 };
 
-constexpr OptionSpec ImportOptions[] = {
+constexpr OptionEntry ImportOptions[] = {
     { "date-format", "iso|dmy|mdy",
         "how the file writes its dates: 2024-05-01, 01/05/2024 or 05/01/2024 (default iso)" },
     { "correct", "", "let a row change one of the latest 312 stored draws" },
-    DataSpec,
+    DataOptionEntry,
 };
 
-constexpr OptionSpec ExportOptions[] = {
+constexpr OptionEntry ExportOptions[] = {
     { FormatOption, "csv|json", "the history file's own CSV (default) or JSON" },
-    DataSpec,
+    DataOptionEntry,
 };
 
 enum class Command { Report, Backtest, Import, Export };
@@ -62,7 +62,7 @@ struct Subcommand {
     std::string_view name;
     std::string_view arguments; // what follows the name in the usage line
     std::string_view summary;
-    std::span<const OptionSpec> options;
+    std::span<const OptionEntry> options;
     int positional; // arguments that are not options
 };
 
@@ -101,7 +101,7 @@ std::string Help(const Subcommand& subcommand)
     std::string summary(subcommand.summary);
     summary.front() = char(std::toupper(static_cast<unsigned char>(summary.front())));
     std::string text = UsageLine(subcommand) + "\n" + summary + ".\n\n";
-    for (const OptionSpec& option : subcommand.options) {
+    for (const OptionEntry& option : subcommand.options) {
         std::string name = "  --" + std::string(option.name);
         if (!option.value.empty())
             name.append(" ").append(option.value);

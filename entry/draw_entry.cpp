@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr ButtonSpec ViewButtons[] = {
+constexpr ButtonEntry ViewButtons[] = {
     { Command::SaveEntry, "Save New Data and Exit", 353, 140, 279, 80 },
     { Command::ExitToSelectDate, "Exit without Saving", 353, 356, 279, 80 },
 };

@@ -12,12 +12,13 @@
 std::string_view WithoutByteOrderMark(std::string_view text);
 
 // Hands out the lines of a text one at a time, without their "\n" or "\r\n", and counts them. A
-// text that ends in a line break has no empty line after it.
+// byte order mark at the start is no part of the first line, and a text that ends in a line break
+// has no empty line after it.
 class TextLines {
 public:
     explicit TextLines(std::string_view text)
         : text_(text)
-        , rest_(text)
+        , rest_(WithoutByteOrderMark(text))
     {
     }
 
@@ -37,7 +38,8 @@ public:
     // The number of the line Next returned last, counted from 1; 0 before the first.
     int Number() const { return number_; }
 
-    // The bytes of the text up to the end of the line Next returned last, its line break included.
+    // The bytes of the text up to the end of the line Next returned last, its line break and the
+    // byte order mark included: what a reader of the whole text has read by then.
     std::size_t BytesRead() const { return text_.size() - rest_.size(); }
 
 private:

@@ -241,7 +241,6 @@ std::optional<DateFormat> DateFormatNamed(std::string_view name)
 ImportFile ReadImportFile(std::string_view text, DateFormat format)
 {
     ImportFile file;
-    text = WithoutByteOrderMark(text);
     TextLines lines(text);
     std::vector<std::string> fields;
     std::optional<DrawColumn> draw_column; // known once the first line that is not blank is read
@@ -284,7 +283,7 @@ ImportFile ReadImportFile(std::string_view text, DateFormat format)
         row.line = line_number;
     }
     if (file.rows.empty() && file.faults.empty()) {
-        if (text.empty())
+        if (WithoutByteOrderMark(text).empty())
             file.faults.push_back({ 1, "the file is empty" });
         else if (header_line == 0)
             file.faults.push_back({ 1, "the file holds nothing but blank lines" });

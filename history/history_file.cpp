@@ -158,7 +158,6 @@ std::string FormatHistoryFile(std::span<const Draw> archive)
 
 std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_view text)
 {
-    text = WithoutByteOrderMark(text);
     TextLines lines(text);
     DrawHistory calendar = CalendarTables();
     std::vector<std::string> fields;
@@ -196,7 +195,8 @@ std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_v
     }
     if (!header_read)
         return HistoryFileFault { 1,
-            text.empty() ? "the file is empty" : "the file holds nothing but blank lines" };
+            WithoutByteOrderMark(text).empty() ? "the file is empty"
+                                               : "the file holds nothing but blank lines" };
     if (archive.size() < std::size_t(MinFileDraws))
         return HistoryFileFault { lines.Number() + 1,
             "the file ends after " + std::to_string(archive.size())

@@ -268,10 +268,12 @@ TEST_F(ContextMenuTest, LongWorkShowsAProgressBarWhoseCancelEndsItAndTheDialog)
     QPointer<ChanceDialog> dialog
         = new ChanceDialog(*view, question, std::vector<Draw>(archive.begin(), archive.end()));
     dialog->show();
-    Settle();
+    // Hidden when the dialog opens, before any of its polls has run (a check after the first
+    // events would depend on how fast a loaded machine gets there).
     auto* bar = dialog->findChild<QProgressBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->isVisible()) << "shown before the work took long";
+    Settle();
     QElapsedTimer timer;
     timer.start();
     while (!bar->isVisible() && timer.elapsed() < FinishWithinMs)

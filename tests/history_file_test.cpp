@@ -268,19 +268,24 @@ TEST(HistoryFile, ASpreadsheetsFormsDoNotExcuseAWrongValueAndFaultsNameTheirLine
 TEST(HistoryFile, ATextLongerThanAnyHistoryIsRefusedWhereItGoesPastTheLimit)
 {
     // A reader stops after MaxHistoryFileSize + 1 bytes: a valid start followed by enough blank
-    // lines must not pass for a whole file, whatever came after the cut.
-    const std::string text = FormatHistoryFile(ShuffledArchive(MinFileDraws, ArchiveSeed));
-    const std::size_t blank_lines = MaxHistoryFileSize - text.size();
-    std::string long_text = text + std::string(blank_lines, '\n');
-    EXPECT_EQ(ParsedDraws(long_text), ShuffledArchive(MinFileDraws, ArchiveSeed))
-        << "exactly at the limit";
+    // lines must not pass for a whole file, whatever came after the cut; the byte order mark a
+    // spreadsheet writes counts as bytes of the file too.
+    for (const std::string mark : { "", "\xEF\xBB\xBF" }) {
+        SCOPED_TRACE(mark.empty() ? "without a byte order mark" : "with a byte order mark");
+        const std::string text
+            = mark + FormatHistoryFile(ShuffledArchive(MinFileDraws, ArchiveSeed));
+        const std::size_t blank_lines = MaxHistoryFileSize - text.size();
+        std::string long_text = text + std::string(blank_lines, '\n');
+        EXPECT_EQ(ParsedDraws(long_text), ShuffledArchive(MinFileDraws, ArchiveSeed))
+            << "exactly at the limit";
 
-    long_text += '\n';
-    auto parsed = ParseHistoryFile(long_text);
-    const auto* fault = std::get_if<HistoryFileFault>(&parsed);
-    ASSERT_NE(fault, nullptr);
-    EXPECT_EQ(fault->line, MinFileDraws + 2 + int(blank_lines));
-    EXPECT_NE(fault->what.find("the file goes on past"), std::string::npos) << fault->what;
+        long_text += '\n';
+        auto parsed = ParseHistoryFile(long_text);
+        const auto* fault = std::get_if<HistoryFileFault>(&parsed);
+        ASSERT_NE(fault, nullptr);
+        EXPECT_EQ(fault->line, MinFileDraws + 2 + int(blank_lines));
+        EXPECT_NE(fault->what.find("the file goes on past"), std::string::npos) << fault->what;
+    }
 }
 
 TEST(HistoryFile, AFileHoldsAFullRingAtLeastAndWhatTheCountersCanCountAtMost)

@@ -145,15 +145,15 @@ void AnalyzerWindow::CloseRequested()
         LeaveToMainWindow(*this);
 }
 
-void AnalyzerWindow::CreateButton(const ButtonSpec& button)
+void AnalyzerWindow::CreateButton(const ButtonEntry& button)
 {
     AddButton(button.id, QString::fromLatin1(button.caption), button.x, button.y, button.width,
         button.height);
 }
 
-void AnalyzerWindow::CreateButtons(std::span<const ButtonSpec> buttons)
+void AnalyzerWindow::CreateButtons(std::span<const ButtonEntry> buttons)
 {
-    for (const ButtonSpec& button : buttons)
+    for (const ButtonEntry& button : buttons)
         CreateButton(button);
 }
 

@@ -53,7 +53,7 @@ protected:
     ~AnalyzerProgram() = default;
 };
 
-struct ButtonSpec {
+struct ButtonEntry {
     std::int16_t id;
     const char* caption;
     std::int16_t x;
@@ -125,8 +125,8 @@ protected:
     void EnterMode(std::int16_t mode);
 
     // The steps every view's construction shares.
-    void CreateButton(const ButtonSpec& button);
-    void CreateButtons(std::span<const ButtonSpec> buttons);
+    void CreateButton(const ButtonEntry& button);
+    void CreateButtons(std::span<const ButtonEntry> buttons);
     void SetViewAttributes();
     void LoadMenuResource(const char* name);
 

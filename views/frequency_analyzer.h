@@ -6,7 +6,7 @@
 #include "ui/commands.h"
 
 // The span buttons and Exit of the frequency and conjunction analyzers.
-inline constexpr ButtonSpec SpanButtons[] = {
+inline constexpr ButtonEntry SpanButtons[] = {
     { Command::FirstSpanButton, "312 Draws", 7, 395, 104, 40 },
     { Command::FirstSpanButton + 1, "182 Draws", 111, 395, 104, 40 },
     { Command::FirstSpanButton + 2, "91 Draws", 215, 395, 104, 40 },

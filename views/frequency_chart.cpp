@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr ButtonSpec ViewButtons[] = {
+constexpr ButtonEntry ViewButtons[] = {
     { Command::ExitToSelectDate, "Exit", 403, 396, 230, 40 },
 };
 

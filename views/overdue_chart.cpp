@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr ButtonSpec ViewButtons[] = {
+constexpr ButtonEntry ViewButtons[] = {
     { Command::ExitToMain, "Exit", 7, 395, 625, 40 },
 };
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr ButtonSpec ViewButtons[] = {
+constexpr ButtonEntry ViewButtons[] = {
     { Command::ExitToMain, "Exit", 7, 395, 625, 40 },
 };
 

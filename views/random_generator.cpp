@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr ButtonSpec ViewButtons[] = {
+constexpr ButtonEntry ViewButtons[] = {
     { Command::GenerateRandom, "Generate New Random Numbers", 7, 386, 410, 50 },
     { Command::ExitToMain, "Exit", 417, 386, 215, 50 },
 };

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr ButtonSpec ViewButtons[] = {
+constexpr ButtonEntry ViewButtons[] = {
     { Command::NumberDown, "Number DOWN", 7, 395, 208, 40 },
     { Command::NumberUp, "Number UP", 215, 395, 208, 40 },
     { Command::ExitToMain, "Exit", 423, 395, 209, 40 },

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr ButtonSpec ViewButtons[] = {
+constexpr ButtonEntry ViewButtons[] = {
     { Command::NumberDown, "Number DN", 7, 395, 208, 40 },
     { Command::NumberUp, "Number UP", 215, 395, 208, 40 },
     { Command::ExitToMain, "Exit", 423, 395, 209, 40 },
