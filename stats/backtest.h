@@ -53,7 +53,7 @@ struct BacktestOptions {
     std::vector<Strategy> strategies { std::begin(AllStrategies), std::end(AllStrategies) };
     std::array<double, 6> prizes {}; // the prize for 0..5 matches
     double cost = 0; // the price of one play
-    std::uint64_t seed = 20240501;
+    std::uint64_t seed = DefaultSeed;
     int threads = 0; // 0: the machine's cores; the results never depend on it
     // Counts the draws played and lets another thread cancel the rest; a cancelled backtest is
     // incomplete. Null for none.

@@ -15,9 +15,6 @@
 // 1..5), or every draw up to the chosen one (6).
 enum class ReportSpan : std::int16_t { Last312 = 1, Last182, Last91, Last28, Last14, All };
 
-// The seed of a report when none is given, so the same history always gives the same report.
-inline constexpr std::uint64_t DefaultSeed = 20240501;
-
 struct ReportOptions {
     ReportSpan span = ReportSpan::Last312;
     // The report sees draws 1..as_of_draw (draw numbers from 1, the first stored draw); 0 or a

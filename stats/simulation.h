@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+// The seed of a report or a backtest when none is given, so that the same history always gives the
+// same results.
+inline constexpr std::uint64_t DefaultSeed = 20240501;
+
 // How many simulated histories gave a statistic above, and equal to, the real one.
 struct SimTally {
     int greater = 0;
