@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr std::size_t NumberCount = std::tuple_size_v<Draw>;
-constexpr std::size_t DatedFieldCount = 1 + NumberCount; // date, n1..n5
-constexpr std::size_t OwnFieldCount = 2 + NumberCount; // draw, date, n1..n5
+constexpr std::size_t NumbersInDraw = std::tuple_size_v<Draw>;
+constexpr std::size_t DatedFieldCount = 1 + NumbersInDraw; // date, n1..n5
+constexpr std::size_t OwnFieldCount = 2 + NumbersInDraw; // draw, date, n1..n5
 constexpr std::size_t YearDigits = 4;
 constexpr std::size_t MaxDayDigits = 2; // for the day and the month alike
 constexpr int MonthsInYear = 12;
@@ -126,7 +126,7 @@ std::variant<ImportRow, std::string> ParseRow(
             + std::string(RuleOf(format).written);
     row.date = *date;
     ++at;
-    for (std::size_t j = 0; j < NumberCount; ++j, ++at) {
+    for (std::size_t j = 0; j < NumbersInDraw; ++j, ++at) {
         const auto number_name = [j] { return "number " + std::to_string(j + 1); };
         const std::optional<int> value = WholeNumber(fields[at]);
         if (!value)

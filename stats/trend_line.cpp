@@ -26,7 +26,7 @@ std::vector<TrendPoint> TrendPoints(const DrawHistory& history, std::int16_t sel
     std::vector<TrendPoint> points;
     double level = TrendStart.y;
     std::int16_t x = TrendStart.x;
-    const int last = std::min(int(archive_end) - 1, int(selected_draw) + MaxTrendDraws - 1);
+    const int last = TrendSpanOf(selected_draw, archive_end).end_draw;
     for (int i = selected_draw; i <= last; ++i) {
         const Draw& draw = history.ArchiveDraw(std::int16_t(i));
         const bool hit = std::find(draw.begin(), draw.end(), tested_number) != draw.end();
