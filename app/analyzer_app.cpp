@@ -4,19 +4,18 @@
 
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "history/built_in_history.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
 #include "history/saved_history.h"
 #include "platform/clock_random_source.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <cstdio>
 
 namespace {
 
-const char* const HistoryResource = ":/resources/history.bin";
 const QString ProgramTitle = QStringLiteral("Quorvane Lottery Analyzer");
 
 } // namespace
@@ -108,17 +107,9 @@ bool AnalyzerApp::TakeSingleCopyLock()
 
 bool AnalyzerApp::LoadHistory()
 {
-    QFile file(QString::fromLatin1(HistoryResource));
-    if (!file.open(QIODevice::ReadOnly)) {
-        start_error_ = QStringLiteral("the built-in draw history is missing from the program");
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    auto built_in = DrawHistory::FromImage(std::span(
-        reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
-    if (auto* error = std::get_if<HistoryError>(&built_in)) {
-        start_error_ = QStringLiteral("the built-in draw history is damaged: %1")
-                           .arg(QString::fromStdString(error->message));
+    std::variant<DrawHistory, QString> built_in = ReadBuiltInHistory();
+    if (auto* error = std::get_if<QString>(&built_in)) {
+        start_error_ = *error;
         return false;
     }
     // Start took the lock beside the history file before it came here, so no other copy of the

@@ -300,16 +300,41 @@ SavedHistory::LockResult SavedHistory::Lock(QString& message)
 
 void SavedHistory::SetWriter(std::unique_ptr<HistoryWriter> writer) { writer_ = std::move(writer); }
 
-SavedHistory::Loaded SavedHistory::Load()
+SavedHistory::Contents SavedHistory::Read() const
 {
+    Contents contents;
     if (!QFileInfo::exists(real_path_))
-        return {};
+        return contents;
     QFile file(real_path_);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         // No valid file is larger; the parser reports a fault before it reaches the cut.
         bytes = file.read(qint64(MaxHistoryFileSize) + 1);
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        contents.kind = Contents::Kind::Unreadable;
+        contents.reason = file.errorString();
+        return contents;
+    }
+    auto parsed = ParseHistoryFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (auto* draws = std::get_if<std::vector<Draw>>(&parsed)) {
+        contents.kind = Contents::Kind::Draws;
+        contents.draws = std::move(*draws);
+    } else {
+        contents.kind = Contents::Kind::Damaged;
+        contents.fault = std::get<HistoryFileFault>(parsed);
+    }
+    return contents;
+}
+
+SavedHistory::Loaded SavedHistory::Load()
+{
+    Contents contents = Read();
+    switch (contents.kind) {
+    case Contents::Kind::Missing:
+        return {};
+    case Contents::Kind::Draws:
+        return { DrawHistory::FromArchive(std::move(contents.draws)), QString() };
+    case Contents::Kind::Unreadable:
         saving_blocked_reason_
             = QStringLiteral("saving is off for this run because the history file %1 could not be "
                              "read at start")
@@ -317,14 +342,11 @@ SavedHistory::Loaded SavedHistory::Load()
         return { std::nullopt,
             QStringLiteral("the history file %1 cannot be read (%2); the built-in history is "
                            "used, and saving is off for this run so that the file is not replaced")
-                .arg(path_, file.errorString()) };
+                .arg(path_, contents.reason) };
+    case Contents::Kind::Damaged:
+        break;
     }
-
-    auto parsed = ParseHistoryFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    if (auto* draws = std::get_if<std::vector<Draw>>(&parsed))
-        return { DrawHistory::FromArchive(std::move(*draws)), QString() };
-
-    const auto& fault = std::get<HistoryFileFault>(parsed);
+    const HistoryFileFault& fault = contents.fault;
     // One arg call for all three: a second call would also replace a "%2" in the path.
     const QString damage
         = QStringLiteral("the history file %1 is damaged at line %2: %3")

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "history/draw_history.h"
+#include "history/history_file.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -73,6 +74,15 @@ public:
     // folder, a folder in its place...); saving is then off for this run, as a second copy could
     // overwrite the file, and `message` says why, naming the lock file.
     LockResult Lock(QString& message);
+
+    // What the file holds, read and checked without changing anything.
+    struct Contents {
+        enum class Kind { Missing, Draws, Damaged, Unreadable } kind = Kind::Missing;
+        std::vector<Draw> draws; // Draws: oldest first
+        HistoryFileFault fault; // Damaged: the first line at fault
+        QString reason; // Unreadable: the system's reason
+    };
+    Contents Read() const;
 
     struct Loaded {
         // The history read from the file; nothing when the built-in one is to be used.
