@@ -1,6 +1,7 @@
 // Splitting a subcommand's arguments and reading their values.
 #include "cli/arguments.h"
 
+#include "history/draw_schedule.h"
 #include "history/history_file.h"
 
 #include <algorithm>
@@ -75,18 +76,16 @@ bool LooksLikeDate(std::string_view text)
         && IsDigits(text.substr(8, 2));
 }
 
-// The first draw (from 0) whose date is not before `date`; dates grow with the draws.
+// The first draw (from 0) whose date is not before `date`, written YYYY-MM-DD.
 int FirstDrawFrom(std::string_view date, int count)
 {
-    int low = 0, high = count;
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (DrawDateText(middle) < date)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    const auto field = [date](std::size_t from, std::size_t length) {
+        int value = 0;
+        for (char c : date.substr(from, length))
+            value = 10 * value + (c - '0');
+        return value;
+    };
+    return FirstDrawOnOrAfter({ field(0, 4), field(5, 2), field(8, 2) }, count);
 }
 
 } // namespace

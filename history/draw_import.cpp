@@ -178,15 +178,7 @@ public:
     {
         if (hint >= 0 && hint < MaxArchiveCount && DateOf(hint) == date)
             return hint;
-        int low = 0;
-        int high = MaxArchiveCount;
-        while (low < high) {
-            const int middle = low + (high - low) / 2;
-            if (DateOf(middle) < date)
-                low = middle + 1;
-            else
-                high = middle;
-        }
+        const int low = FirstDrawOnOrAfter(date, MaxArchiveCount);
         if (low < MaxArchiveCount && DateOf(low) == date)
             return low;
         return std::nullopt;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "history/draw_history.h"
+#include "history/draw_schedule.h"
 
 #include <compare>
 #include <cstdint>
@@ -23,14 +24,6 @@ std::optional<DateFormat> DateFormatNamed(std::string_view name);
 
 // Whether an import may change stored draws that the file gives with other numbers.
 enum class Corrections { Refused, Allowed };
-
-// A calendar date as the file wrote it; ordered by year, then month, then day.
-struct CalendarDate {
-    int year = 0;
-    int month = 0; // 1..12
-    int day = 0; // 1..31
-    auto operator<=>(const CalendarDate&) const = default;
-};
 
 // One line of an import file that reads as a draw: the numbers are whole numbers of 1..36, in
 // the file's order, not yet checked for repeats.

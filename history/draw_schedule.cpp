@@ -93,3 +93,20 @@ DrawDate DateOfDraw(DrawHistory& history, std::int16_t i)
     return { std::string(history.DayName(period.day_name(index))), std::int16_t(day),
         std::int16_t(month), std::int16_t(year) };
 }
+
+int FirstDrawOnOrAfter(const CalendarDate& date, int count)
+{
+    // The schedule reads the month tables of a history; an empty one lends them.
+    DrawHistory tables = DrawHistory::FromArchive({});
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const DrawDate drawn = DateOfDraw(tables, std::int16_t(middle));
+        if (CalendarDate { drawn.year, drawn.month, drawn.day } < date)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}

@@ -2,10 +2,19 @@
 // (two draws a week, then every working day, then every day).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 
 class DrawHistory;
+
+// A calendar date; ordered by year, then month, then day.
+struct CalendarDate {
+    int year = 0;
+    int month = 0; // 1..12
+    int day = 0; // 1..31
+    auto operator<=>(const CalendarDate&) const = default;
+};
 
 struct DrawDate {
     std::string day_name; // "Sunday" .. "Saturday"
@@ -18,3 +27,7 @@ struct DrawDate {
 // a 16-bit counter can hold; a negative index is taken as 0. It walks the months through the
 // history's MonthLengths table and leaves the February entry set for the last year it looked at.
 DrawDate DateOfDraw(DrawHistory& history, std::int16_t i);
+
+// The first archive index of 0..count - 1 whose draw falls on `date` or later (the dates grow with
+// the index), or `count` when every one of them falls before it.
+int FirstDrawOnOrAfter(const CalendarDate& date, int count);
