@@ -129,7 +129,7 @@ TEST_F(ContextMenuTest, EveryWindowsChanceDialogShowsWhatTheLibraryGivesForItsSt
                 return GapSentences(MakeReport(draws, Options(ReportSpan::All)), 12);
             } },
         { "random generator", w[10], nullptr, [](auto&, auto&) { return RandomSetSentences(); } },
-        { "frequency chart, one draw back", w[11], nullptr,
+        { "frequency chart to the latest draw", w[11], nullptr,
             [&](auto& draws, auto&) {
                 return FrequencySentences(MakeReport(draws, Options(ReportSpan::All, latest)));
             } },

@@ -206,9 +206,18 @@ TEST_F(ContextMenuTest, SavePictureReplacesAFileWholeAndReportsAFailedWrite)
         << "the temporary file was left behind";
 
     // Cancelled: nothing written, nothing said.
+    const QByteArray saved = [&chosen] {
+        QFile file(chosen);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QString saved_path = chosen;
     chosen.clear();
     ASSERT_TRUE(ChooseContextItem(view, SaveItem));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { "overdue.png" });
+    QFile unchanged(saved_path);
+    ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unchanged.readAll(), saved) << "a cancel leaves the saved file as it was";
 
     // A folder that is not there: the message box names the file and the reason.
     chosen = folder.filePath("missing/overdue.png");

@@ -245,14 +245,19 @@ TEST(StatsBacktestTest, ResultsDependOnTheSeedButNeverOnTheThreads)
     const BacktestReport many = RunBacktest(draws, options);
     options.seed = 77;
     const BacktestReport reseeded = RunBacktest(draws, options);
+    bool random_played = false;
     for (std::size_t s = 0; s < one.results.size(); ++s) {
         EXPECT_EQ(one.results[s].plays, 600);
         EXPECT_EQ(one.results[s].match_counts, many.results[s].match_counts);
         if (one.results[s].strategy != Strategy::Random) {
             EXPECT_EQ(one.results[s].match_counts, reseeded.results[s].match_counts);
+        } else {
+            random_played = true;
+            EXPECT_NE(one.results[s].match_counts, reseeded.results[s].match_counts)
+                << "another seed, other random picks";
         }
     }
-    EXPECT_NE(one.results[5].match_counts, reseeded.results[5].match_counts);
+    EXPECT_TRUE(random_played);
 }
 
 TEST(StatsBacktestTest, ProgressCountsThePlaysAndACancelStopsThem)

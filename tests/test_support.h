@@ -33,7 +33,6 @@ inline std::vector<Draw> StoredArchive()
     return ArchiveOf(std::get<DrawHistory>(parsed));
 }
 
-// Names the first pixel where two images differ, or "" when they are the same.
 // `count` draws of five different numbers each, in a varied, not always ascending order, the same
 // for the same seed.
 inline std::vector<Draw> ShuffledArchive(int count, std::uint32_t seed)
@@ -49,6 +48,7 @@ inline std::vector<Draw> ShuffledArchive(int count, std::uint32_t seed)
     return archive;
 }
 
+// Names the first pixel where two images differ, or "" when they are the same.
 inline std::string FirstDifference(const QImage& actual, const QImage& expected)
 {
     if (actual.size() != expected.size())

@@ -64,5 +64,5 @@ TEST_F(AppTest, TheProgramMinimisesAndComesBackAsAWhole)
     Settle();
     EXPECT_FALSE(view->isMinimized());
     EXPECT_EQ(Top(), view) << "the view is the window the user goes on with";
-    EXPECT_EQ(State().AnalysisMode, 10);
+    EXPECT_EQ(State().AnalysisMode, ModeRandomGenerator);
 }
