@@ -49,12 +49,18 @@ void DrawFrame(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t
         dc.LineTo(x1, y2);
         dc.LineTo(x1, y1);
         // A wide pen's flat line ends leave the outer part of each corner square open; the old
-        // platform's wide pens joined the segments of the path, filling it. A rectangle of one
-        // pixel outlined with the pen is exactly that square. One-pixel edges paint every corner
-        // already, as each starts there.
+        // platform's wide pens joined the segments of the path, filling it. The pen's square
+        // around a corner is a horizontal stroke of the pen as long as the pen is wide, from
+        // width / 2 left of the corner (the pen's band runs -(width / 2) .. (width - 1) / 2), which
+        // the rasteriser fills as one box. One-pixel edges paint every corner already, as each
+        // starts there.
         if (width > 1) {
-            for (const auto& [x, y] : { std::pair { x1, y1 }, { x2, y1 }, { x2, y2 }, { x1, y2 } })
-                dc.Rectangle(x, y, std::int16_t(x + 1), std::int16_t(y + 1));
+            for (const auto& [x, y] : { std::pair { x1, y1 }, { x2, y1 }, { x2, y2 }, { x1, y2 } }) {
+                const auto left = std::int16_t(x - width / 2);
+                dc.MoveTo(left, y);
+                dc.LineTo(std::int16_t(left + width), y);
+            }
+            dc.MoveTo(x1, y1);
         }
     }
     DeleteObject(pen);
