@@ -55,7 +55,8 @@ void DrawFrame(DeviceContext& dc, std::int16_t x1, std::int16_t y1, std::int16_t
         // the rasteriser fills as one box. One-pixel edges paint every corner already, as each
         // starts there.
         if (width > 1) {
-            for (const auto& [x, y] : { std::pair { x1, y1 }, { x2, y1 }, { x2, y2 }, { x1, y2 } }) {
+            for (const auto& [x, y] :
+                { std::pair { x1, y1 }, { x2, y1 }, { x2, y2 }, { x1, y2 } }) {
                 const auto left = std::int16_t(x - width / 2);
                 dc.MoveTo(left, y);
                 dc.LineTo(std::int16_t(left + width), y);
