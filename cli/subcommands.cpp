@@ -9,6 +9,7 @@
 #include "history/history_file.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -192,6 +193,12 @@ void RunImport(const ParsedArguments& arguments, const CommandIo& io, const Impo
         }
         if (bad > MaxBadLinesShown)
             Write(io.err, "... and " + Plural(bad - MaxBadLinesShown, "more bad line") + "\n");
+        const bool correctable = std::any_of(faults->begin(), faults->end(),
+            [](const ImportFault& fault) { return fault.correctable; });
+        if (correctable)
+            Write(io.err,
+                import_path + ": a row may change one of the latest " + std::to_string(RingSize)
+                    + " draws with --correct\n");
         throw DataError(import_path + " has " + Plural(bad, "bad line")
             + ", so nothing was imported and the history is as it was");
     }

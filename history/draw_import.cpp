@@ -340,6 +340,7 @@ std::variant<ImportResult, ImportFaults> CheckImport(
                     what += "; only the latest " + std::to_string(RingSize) + " draws, from draw "
                         + std::to_string(oldest_changeable) + ", may be changed";
                 fault(std::move(what));
+                faults.back().correctable = t >= oldest_changeable;
                 continue;
             }
             ++(changes ? result.changed : result.unchanged);

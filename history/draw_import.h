@@ -39,6 +39,9 @@ struct ImportRow {
 struct ImportFault {
     int line = 0;
     std::string what;
+    // The row changes one of the latest 312 stored draws, which it may do once corrections are
+    // allowed.
+    bool correctable = false;
 };
 
 // What the reader made of a file: its rows in file order, and a fault for every line that does not

@@ -496,6 +496,9 @@ TEST(CommandLine, ImportAddsAndCorrectsDrawsAllOrNothing)
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_TRUE(refused.err.startsWith(import_file + QStringLiteral(":1: ")))
         << qPrintable(refused.err);
+    EXPECT_TRUE(refused.err.contains(import_file
+        + QStringLiteral(": a row may change one of the latest 312 draws with --correct\n")))
+        << qPrintable(refused.err);
     EXPECT_EQ(ReadAll(path), text);
 
     const Ran imported = RunProgram(arguments + QStringList { "--correct" });

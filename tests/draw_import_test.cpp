@@ -218,20 +218,25 @@ TEST(DrawImport, CorrectionsChangeOnlyTheLatest312Draws)
             1);
     }
 
+    // Correctable: the row would be taken with corrections allowed.
     struct Case {
         const char* name;
         std::string text;
         Corrections corrections;
         std::string what;
+        bool correctable;
     };
     const Case cases[] = {
         { "latest, without corrections", newest, Corrections::Refused,
-            "draw 706 is stored as 14, 27, 29, 32, 36, not 1, 2, 3, 4, 5" },
+            "draw 706 is stored as 14, 27, 29, 32, 36, not 1, 2, 3, 4, 5", true },
         { "oldest of the 312, without corrections", oldest, Corrections::Refused,
-            "draw 395 is stored as 5, 27, 28, 35, 36, not 1, 2, 3, 4, 5" },
+            "draw 395 is stored as 5, 27, 28, 35, 36, not 1, 2, 3, 4, 5", true },
+        { "beyond the latest 312, without corrections", too_old, Corrections::Refused,
+            "draw 394 is stored as 4, 12, 14, 24, 36, not 1, 2, 3, 4, 5", false },
         { "beyond the latest 312", too_old, Corrections::Allowed,
             "draw 394 is stored as 4, 12, 14, 24, 36, not 1, 2, 3, 4, 5; only the latest 312 "
-            "draws, from draw 395, may be changed" },
+            "draws, from draw 395, may be changed",
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,6 +244,7 @@ TEST(DrawImport, CorrectionsChangeOnlyTheLatest312Draws)
         ASSERT_EQ(faults.size(), 1u);
         EXPECT_EQ(faults[0].line, 1);
         EXPECT_EQ(faults[0].what, c.what);
+        EXPECT_EQ(faults[0].correctable, c.correctable);
     }
 }
 
