@@ -1,6 +1,7 @@
 // Games by their shape: reading and writing "K/N+bonus+K2/N2", and one ticket's chance of each
 // prize tier against hand counts and published prize tables.
 #include "history/game.h"
+#include "history/game_history.h"
 #include "stats/odds.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,68 @@ TEST(TicketOdds, EveryShapesTiersShareOutAllDraws)
             EXPECT_EQ(ways, *odds[0].outcomes);
         }
     }
+}
+
+// A draw of each shape is checked pool by pool: the count, the range and repeats of each pool, and
+// the bonus ball only where the game has one, never one of the main numbers.
+TEST(GameHistory, ChecksADrawAgainstItsShape)
+{
+    struct Case {
+        const char* game;
+        std::vector<std::uint8_t> main;
+        std::uint8_t bonus;
+        std::vector<std::uint8_t> second;
+        const char* fault; // a part of the fault, or "" for a sound draw
+    };
+    const Case cases[] = {
+        { "6/49+bonus", { 1, 2, 3, 4, 5, 49 }, 7, {}, "" },
+        { "6/49+bonus", { 1, 2, 3, 4, 5, 49 }, 0, {}, "bonus ball 0 is outside" },
+        { "6/49+bonus", { 1, 2, 3, 4, 5, 49 }, 5, {}, "one of the main numbers" },
+        { "6/49", { 1, 2, 3, 4, 5, 49 }, 7, {}, "no bonus ball" },
+        { "6/49", { 1, 2, 3, 4, 5, 50 }, 0, {}, "50 is outside 1..49" },
+        { "6/49", { 1, 2, 3, 4, 5 }, 0, {}, "holds 5 numbers, not 6" },
+        { "5/69+1/26", { 1, 2, 3, 4, 69 }, 0, { 26 }, "" },
+        { "5/69+1/26", { 1, 2, 3, 4, 69 }, 0, { 27 }, "second pool number 27" },
+        { "5/69+1/26", { 1, 2, 3, 4, 69 }, 0, {}, "second pool holds 0 numbers, not 1" },
+        { "5/50+2/12", { 9, 2, 3, 4, 9 }, 0, { 1, 2 }, "number 9 is repeated" },
+        { "5/50+2/12", { 9, 2, 3, 4, 8 }, 0, { 2, 2 }, "number 2 is repeated" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        const GameDraw draw {
+            .number = 1, .date = {}, .main = c.main, .bonus = c.bonus, .second = c.second
+        };
+        const std::string fault = GameDrawFault(std::get<Game>(ParseGame(c.game)), draw);
+        if (*c.fault == 0)
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    }
+}
+
+// Each era gives its own draws, and the program's draws become one era of its game on its schedule.
+TEST(GameHistory, ErasSplitTheDrawsAndTheProgramsDrawsAreOneEra)
+{
+    GameHistory history;
+    history.eras = { { std::get<Game>(ParseGame("5/59+1/25")), 0 },
+        { std::get<Game>(ParseGame("5/69+1/26")), 2 } };
+    history.draws.resize(5);
+    EXPECT_EQ(history.EraDraws(0).size(), 2u);
+    EXPECT_EQ(history.EraDraws(1).size(), 3u);
+    EXPECT_EQ(history.EraDraws(1).data(), history.draws.data() + 2);
+    EXPECT_TRUE(history.EraDraws(2).empty());
+    EXPECT_EQ(GameText(history.LatestGame()), "5/69+1/26");
+    EXPECT_FALSE(history.IsProgramHistory());
+
+    const std::vector<Draw> archive(400, Draw { 1, 2, 3, 4, 5 });
+    GameHistory program = ProgramHistory(archive);
+    ASSERT_EQ(program.draws.size(), 400u);
+    // Friday November 5, 1993 is the first draw of the schedule.
+    EXPECT_EQ(program.draws[0].date, (CalendarDate { 1993, 11, 5 }));
+    EXPECT_EQ(program.draws[399].number, 400);
+    EXPECT_TRUE(program.IsProgramHistory());
+    program.draws[7].date.day += 1;
+    EXPECT_FALSE(program.IsProgramHistory());
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+// GameHistory: the draws of any game, oldest first, in eras of one shape each (a rule change
+// starts a new era from a given draw on).
+#pragma once
+
+#include "history/draw_history.h"
+#include "history/draw_schedule.h"
+#include "history/game.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// One draw of a game: its number in the lottery's own count, its date, the main pool's numbers in
+// the order drawn, the bonus ball (0 where the game has none) and the second pool's numbers.
+struct GameDraw {
+    int number = 0;
+    CalendarDate date;
+    std::vector<std::uint8_t> main;
+    std::uint8_t bonus = 0;
+    std::vector<std::uint8_t> second;
+
+    friend bool operator==(const GameDraw&, const GameDraw&) = default;
+};
+
+// A run of draws with one shape: draws `first` up to the next era's first (or the end).
+struct Era {
+    Game game;
+    int first = 0;
+
+    friend bool operator==(const Era&, const Era&) = default;
+};
+
+struct GameHistory {
+    std::vector<Era> eras; // at least one; the first begins at 0, each later one after the last
+    std::vector<GameDraw> draws; // oldest first
+
+    int EraCount() const { return int(eras.size()); }
+    // The draws of era e (0 <= e < EraCount()); empty for any other e.
+    std::span<const GameDraw> EraDraws(int e) const;
+    // The shape of the latest era.
+    const Game& LatestGame() const { return eras.back().game; }
+    // Whether this is the program's own game on its fixed schedule: one era of 5/36, draw k
+    // numbered k + 1 and dated by the schedule.
+    bool IsProgramHistory() const;
+};
+
+// Why `draw` cannot be a draw of `game` (the count of numbers of each pool, each within its pool
+// and none repeated in it, a bonus ball where the game has one and none where it has not, kept
+// apart from the main numbers), or an empty text when it can.
+std::string GameDrawFault(const Game& game, const GameDraw& draw);
+
+// The program's own draws as a history of its game: one era of 5/36, draw k numbered k + 1 and
+// dated by the fixed schedule.
+GameHistory ProgramHistory(std::span<const Draw> archive);
