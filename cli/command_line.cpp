@@ -422,6 +422,8 @@ SubcommandOptions ReadWheel(const ParsedArguments& arguments)
     if (const std::optional<std::string> cost = arguments.Value("cost"))
         command.cost = ParseAmount("cost", *cost);
     command.format = FormatOf(arguments, ReportFormats);
+    if (arguments.Has(DataOption) && !command.backtest)
+        throw UsageError("--data is the history --backtest plays; give --backtest too");
     command.data_file = DataFileOf(arguments);
     return command;
 }

@@ -264,11 +264,11 @@ TEST(WheelFiguresTest, SecondPoolPicksAndTheirFaults)
         { "no second pool, none given", ProgramGame, {}, "" },
         { "no second pool, some given", ProgramGame, { 1 }, "no second pool" },
         { "one of 26", one_of_26, { 1, 26 }, "" },
-        { "none given", one_of_26, {}, "needs 1 second-pool" },
+        { "none given", one_of_26, {}, "at least 1 of the second" },
         { "too high", one_of_26, { 27 }, "1 to 26" },
         { "zero", one_of_26, { 0 }, "1 to 26" },
         { "repeated", one_of_26, { 4, 4 }, "differ" },
-        { "too few for two", two_of_twelve, { 4 }, "needs 2 second-pool" },
+        { "too few for two", two_of_twelve, { 4 }, "at least 2 of the second" },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
