@@ -300,13 +300,6 @@ std::optional<CalendarDate> IsoDate(std::string_view field)
     return CalendarDate { *year, *month, *day };
 }
 
-std::string IsoDateText(const CalendarDate& date)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
 // Reads the `count` cells of one pool from `fields[at]` on and checks that the `width - count`
 // after them are empty; the columns are named `name` and their place from 1 (`name` alone for a
 // pool of one column). Nothing, or the fault.
@@ -357,7 +350,7 @@ std::variant<std::pair<Game, GameDraw>, std::string> ParseGameDrawLine(
         return "the date " + QuotedField(fields[1]) + " is not a date written YYYY-MM-DD";
     if (previous && *date < previous->date)
         return "the date " + fields[1] + " is before the date of draw "
-            + std::to_string(previous->number) + ", " + IsoDateText(previous->date);
+            + std::to_string(previous->number) + ", " + CalendarDateText(previous->date);
     draw.date = *date;
 
     auto game = ParseGameCell(fields[2]);
@@ -388,6 +381,13 @@ std::variant<std::pair<Game, GameDraw>, std::string> ParseGameDrawLine(
 }
 
 } // namespace
+
+std::string CalendarDateText(const CalendarDate& date)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
 
 std::string GameCellText(const Game& game)
 {
@@ -427,25 +427,35 @@ bool HasProgramFileForm(const GameHistory& history)
         && history.draws.size() <= std::size_t(MaxFileDraws) && history.IsProgramHistory();
 }
 
+namespace {
+
+// The draws of a history of the program's game, as the program stores them.
+std::vector<Draw> ProgramArchive(const GameHistory& history)
+{
+    std::vector<Draw> archive;
+    archive.reserve(history.draws.size());
+    for (const GameDraw& draw : history.draws) {
+        Draw numbers {};
+        std::copy_n(draw.main.begin(), std::min(numbers.size(), draw.main.size()), numbers.begin());
+        archive.push_back(numbers);
+    }
+    return archive;
+}
+
+} // namespace
+
 std::string FormatGameHistoryFile(const GameHistory& history)
 {
-    if (HasProgramFileForm(history)) {
-        std::vector<Draw> archive;
-        archive.reserve(history.draws.size());
-        for (const GameDraw& draw : history.draws) {
-            Draw numbers {};
-            std::copy_n(draw.main.begin(), numbers.size(), numbers.begin());
-            archive.push_back(numbers);
-        }
-        return FormatHistoryFile(archive);
-    }
+    if (HasProgramFileForm(history))
+        return FormatHistoryFile(ProgramArchive(history));
     const GameColumns columns = WidestColumns(history);
     std::string text = GameFileHeader(columns) + "\n";
     for (int e = 0; e < history.EraCount(); ++e) {
         const Game& game = history.eras[std::size_t(e)].game;
         const std::string game_cell = GameCellText(game);
         for (const GameDraw& draw : history.EraDraws(e)) {
-            text += std::to_string(draw.number) + "," + IsoDateText(draw.date) + "," + game_cell;
+            text += std::to_string(draw.number) + "," + CalendarDateText(draw.date) + ","
+                + game_cell;
             const auto pool = [&text](const std::vector<std::uint8_t>& numbers, int width) {
                 for (int j = 0; j < width; ++j) {
                     text += ',';
@@ -517,4 +527,20 @@ std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_vie
     if (history.draws.empty())
         return HistoryFileFault { lines.Number() + 1, "the file holds no draw after its header" };
     return history;
+}
+
+HistoryFileContents ParseAnyHistoryFile(std::string_view text)
+{
+    auto own = ParseHistoryFile(text);
+    if (auto* draws = std::get_if<std::vector<Draw>>(&own))
+        return std::move(*draws);
+    auto game = ParseGameHistoryFile(text);
+    if (auto* history = std::get_if<GameHistory>(&game)) {
+        if (HasProgramFileForm(*history))
+            return ProgramArchive(*history);
+        return std::move(*history);
+    }
+    HistoryFileFault& own_fault = std::get<HistoryFileFault>(own);
+    HistoryFileFault& game_fault = std::get<HistoryFileFault>(game);
+    return game_fault.line > own_fault.line ? std::move(game_fault) : std::move(own_fault);
 }

@@ -78,12 +78,16 @@ constexpr std::string_view GameFileLeadingColumns = "draw,date,game";
 constexpr std::string_view BonusColumn = "bonus";
 // A game's file holds at least one draw and at most this many; its lines are at most this long
 // (the widest game, 98 numbers in each pool, needs about 650 characters); and its text at most
-// this many bytes. A reader may stop after this many bytes and one more, as above.
+// this many bytes (100000 draws of 20 of 80 need about 9 MB). A reader may stop after this many
+// bytes and one more, as above.
 constexpr int MaxGameFileDraws = 100000;
 constexpr std::size_t MaxGameLineLength = 2048;
-constexpr std::size_t MaxGameFileSize = std::size_t(64) << 20;
+constexpr std::size_t MaxGameFileSize = std::size_t(16) << 20;
 // The most bytes either form of the history file may hold.
 constexpr std::size_t MaxAnyHistoryFileSize = std::max(MaxHistoryFileSize, MaxGameFileSize);
+
+// A calendar date as YYYY-MM-DD.
+std::string CalendarDateText(const CalendarDate& date);
 
 // The game as its file's game cell writes it: "5 of 36", "6 of 49 + bonus", "5 of 69 + 1 of 26".
 std::string GameCellText(const Game& game);
@@ -103,3 +107,9 @@ std::string FormatGameHistoryFile(const GameHistory& history);
 // field count, the draw column, the date, the game cell, each cell against the game's shape
 // (GameDrawFault), then the count, 1..MaxGameFileDraws. The first fault, with its line.
 std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_view text);
+
+// What a history file holds: the program's own draws, oldest first (its own form, or the game form
+// of its game on its fixed schedule), the history of another game, or the first fault: the one the
+// program's own reader finds, unless the game reader got further into the file.
+using HistoryFileContents = std::variant<std::vector<Draw>, GameHistory, HistoryFileFault>;
+HistoryFileContents ParseAnyHistoryFile(std::string_view text);
