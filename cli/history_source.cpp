@@ -49,7 +49,7 @@ LoadedHistory LoadHistory(SavedHistory& file)
     SavedHistory::Contents contents = file.Read();
     switch (contents.kind) {
     case SavedHistory::Contents::Kind::Missing:
-        return { BuiltInArchive(), std::nullopt, "the built-in history" };
+        return { BuiltInArchive(), std::nullopt, "the built-in history", true };
     case SavedHistory::Contents::Kind::Unreadable:
         throw DataError(
             "the history file " + path + " cannot be read (" + contents.reason.toStdString() + ")");

@@ -473,7 +473,8 @@ std::string FormatGameHistoryFile(const GameHistory& history)
     return text;
 }
 
-std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_view text)
+std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(
+    std::string_view text, std::vector<int>* draw_lines)
 {
     TextLines lines(text);
     std::vector<std::string> fields;
@@ -498,6 +499,11 @@ std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_vie
                 auto own = ParseHistoryFile(text);
                 if (auto* fault = std::get_if<HistoryFileFault>(&own))
                     return std::move(*fault);
+                // Each line that is not blank after the header is a draw in a file it took.
+                while (draw_lines && !lines.AtEnd()) {
+                    if (!IsBlankLine(lines.Next()))
+                        draw_lines->push_back(lines.Number());
+                }
                 return ProgramHistory(std::get<std::vector<Draw>>(own));
             }
             columns = ReadGameFileHeader(fields);
@@ -519,6 +525,8 @@ std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_vie
         if (history.eras.empty() || history.eras.back().game != game)
             history.eras.push_back(Era { game, int(history.draws.size()) });
         history.draws.push_back(std::move(draw));
+        if (draw_lines)
+            draw_lines->push_back(line_number);
     }
     if (!columns)
         return HistoryFileFault { 1,
