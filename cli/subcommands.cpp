@@ -246,8 +246,8 @@ std::string WholeText(ImportFileBytes& bytes)
     return text;
 }
 
-// The draws of an import file in the game form of the history file, each of `game`: a DataError
-// after the bad lines when the file is no such file.
+// The draws of an import file in the game form of the history file, each with its game: a
+// DataError after the bad line when the file is no such file (`game` names what it should hold).
 std::vector<GameImportRow> GameFileRows(
     const std::string& text, const std::string& import_path, const Game& game, const CommandIo& io)
 {
@@ -261,26 +261,9 @@ std::vector<GameImportRow> GameFileRows(
     }
     const GameHistory& read = std::get<GameHistory>(parsed);
     std::vector<GameImportRow> rows;
-    std::vector<ImportFault> faults;
     for (int e = 0; e < read.EraCount(); ++e) {
-        const Game& era_game = read.eras[std::size_t(e)].game;
-        for (const GameDraw& draw : read.EraDraws(e)) {
-            const int line = lines[rows.size() + faults.size()];
-            if (era_game == game)
-                rows.push_back({ line, draw });
-            else
-                faults.push_back({ line,
-                    "draw " + std::to_string(draw.number) + " is of " + GameText(era_game)
-                        + ", and the history is of " + GameText(game),
-                    false });
-        }
-    }
-    if (!faults.empty()) {
-        const int count = int(faults.size());
-        faults.resize(std::min<std::size_t>(faults.size(), MaxFaultsKept));
-        WriteFaults(io, import_path, faults, count);
-        throw DataError(import_path + " has " + Plural(count, "bad line")
-            + ", so nothing was imported and the history is as it was");
+        for (const GameDraw& draw : read.EraDraws(e))
+            rows.push_back({ lines[rows.size()], read.eras[std::size_t(e)].game, draw });
     }
     return rows;
 }
@@ -338,17 +321,20 @@ void RunGameImport(const ImportCommand& command, const CommandIo& io, SavedHisto
             "--game " + GameText(game) + " starts a new history: name its file with --data");
     const std::vector<GameImportRow> rows
         = GameFileRows(WholeText(bytes), command.import_file, game, io);
-    ImportGameDraws(command, io, file, history.game.value_or(GameHistory {}), game, rows);
+    // A new history may begin with eras of other games; its latest is the one --game names.
+    if (!history.game && rows.back().game != game)
+        throw DataError(command.import_file + " ends with draws of " + GameText(rows.back().game)
+            + ", not of " + GameText(game) + " that --game names; nothing was imported");
+    ImportGameDraws(command, io, file, history.game.value_or(GameHistory {}), rows);
 }
 
 } // namespace
 
 void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHistory& file,
-    const GameHistory& stored, const Game& game, std::span<const GameImportRow> rows)
+    const GameHistory& stored, std::span<const GameImportRow> rows)
 {
     const std::string& import_path = command.import_file;
-    auto outcome
-        = CheckGameImport(stored, game, rows, command.options.corrections, MaxGameFileDraws);
+    auto outcome = CheckGameImport(stored, rows, command.options.corrections, MaxGameFileDraws);
     if (auto* faults = std::get_if<std::vector<ImportFault>>(&outcome)) {
         const int count = int(faults->size());
         const bool correctable = std::any_of(
@@ -389,8 +375,9 @@ void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHis
     if (!reason.isEmpty())
         Write(io.err, std::string(MessagePrefix) + reason.toStdString() + "\n");
     Write(io.out,
-        counts + ";\nthe history of " + GameText(game) + " now holds " + Plural(total, "draw")
-            + ", the latest on " + CalendarDateText(imported.history.draws.back().date) + "\n");
+        counts + ";\nthe history of " + GameText(imported.history.LatestGame()) + " now holds "
+            + Plural(total, "draw") + ", the latest on "
+            + CalendarDateText(imported.history.draws.back().date) + "\n");
 }
 
 void RunReport(const ReportCommand& command, const CommandIo& io)

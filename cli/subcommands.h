@@ -63,9 +63,9 @@ void RunExport(const ExportCommand& command, const CommandIo& io);
 void RunImport(const ImportCommand& command, const CommandIo& io, const ImportReader& reader);
 
 // The import of draws of another game than the program's own, once its rows are read: every row
-// checked against `stored` (CheckGameImport, a history of `game`, or none for a new history), then
+// checked against `stored` (CheckGameImport; a history without draws for a new one), then
 // the bad lines or the counts printed as RunImport prints them, and the history saved in one
 // atomic save through `file`, whose lock the caller holds (but for a dry run). Any reader of an
 // import file that gives a game's draws ends here.
 void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHistory& file,
-    const GameHistory& stored, const Game& game, std::span<const GameImportRow> rows);
+    const GameHistory& stored, std::span<const GameImportRow> rows);

@@ -101,15 +101,16 @@ bool SameGameDraw(const GameDraw& a, const GameDraw& b)
 }
 
 std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const GameHistory& stored,
-    const Game& game, std::span<const GameImportRow> rows, Corrections corrections, int max_draws)
+    std::span<const GameImportRow> rows, Corrections corrections, int max_draws)
 {
     GameImportResult result {
         .history = stored, .added = 0, .changed = 0, .unchanged = 0, .entries = {}
     };
     GameHistory& history = result.history;
-    if (history.eras.empty())
-        history.eras.push_back(Era { game, 0 });
-    const int latest_era_first = history.eras.back().first;
+    const bool new_history = stored.draws.empty();
+    if (new_history)
+        history.eras.clear();
+    const int latest_era_first = new_history ? 0 : stored.eras.back().first;
     // The entry of each draw named so far, by its place in the history.
     std::map<int, std::size_t> named;
     std::vector<ImportFault> faults;
@@ -149,7 +150,13 @@ std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const G
                 fault(name + " is of an earlier era, whose draws an import leaves as they are");
                 continue;
             }
-            if (std::string wrong = GameDrawFault(game, row.draw); !wrong.empty()) {
+            const Game& latest = history.LatestGame();
+            if (row.game != latest) {
+                fault(name + " is of " + GameText(row.game) + ", and the history is of "
+                    + GameText(latest));
+                continue;
+            }
+            if (std::string wrong = GameDrawFault(latest, row.draw); !wrong.empty()) {
                 fault(name + ": " + wrong);
                 continue;
             }
@@ -167,8 +174,13 @@ std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const G
             fault(name + " leaves a gap after draw " + std::to_string(history.draws.back().number));
             continue;
         }
-        if (std::string wrong = GameDrawFault(game, row.draw); !wrong.empty()) {
-            fault(name + " is no draw of " + GameText(game) + ": " + wrong);
+        if (!history.eras.empty() && row.game != history.LatestGame() && !new_history) {
+            fault(name + " is of " + GameText(row.game) + ", and the history is of "
+                + GameText(history.LatestGame()));
+            continue;
+        }
+        if (std::string wrong = GameDrawFault(row.game, row.draw); !wrong.empty()) {
+            fault(name + " is no draw of " + GameText(row.game) + ": " + wrong);
             continue;
         }
         if (!history.draws.empty() && row.draw.date < history.draws.back().date) {
@@ -182,6 +194,9 @@ std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const G
                 + " draws");
             continue;
         }
+        // A new history takes the rule changes of its rows: a draw of another game begins an era.
+        if (history.eras.empty() || row.game != history.LatestGame())
+            history.eras.push_back(Era { row.game, int(history.draws.size()) });
         named[int(history.draws.size())] = result.entries.size();
         result.entries.push_back({ row.line, ImportAction::Add, {}, row.draw });
         history.draws.push_back(row.draw);

@@ -57,9 +57,10 @@ std::string GameDrawFault(const Game& game, const GameDraw& draw);
 // dated by the fixed schedule.
 GameHistory ProgramHistory(std::span<const Draw> archive);
 
-// One draw of a game that an import file gives, and the line of the file it is on.
+// One draw that an import file gives, its game, and the line of the file it is on.
 struct GameImportRow {
     int line = 0;
+    Game game;
     GameDraw draw;
 };
 
@@ -84,15 +85,17 @@ struct GameImportResult {
 // numbers in any order, the same bonus ball.
 bool SameGameDraw(const GameDraw& a, const GameDraw& b);
 
-// Checks the rows of an import of `game` against `stored` (a history whose latest era is of
-// `game`, or one without draws, which the import starts), a row at a time, and gives the history
-// after the import, or a fault for every row that breaks a rule (one a row, in line order):
+// Checks the rows of an import against `stored` (a history, or one without draws, which the
+// import starts), a row at a time, and gives the history after the import, or a fault for every
+// row that breaks a rule (one a row, in line order):
 // - a row for a stored draw gives it as it is (SameGameDraw); with corrections allowed it may
-//   give a draw of the latest era other numbers (its date stays);
-// - a new draw is a draw of `game` (GameDrawFault), numbered one after the latest draw (the
-//   first draw of a new history any number from 1), on the latest draw's date or later, and the
-//   history holds at most `max_draws`;
+//   give a draw of the latest era other numbers of its game (its date stays);
+// - a new draw is a draw of its row's game (GameDrawFault), numbered one after the latest draw
+//   (the first draw of a new history any number from 1), on the latest draw's date or later, and
+//   the history holds at most `max_draws`;
+// - a new draw is of the game of the history's latest era; only a new history takes rows of
+//   several games, each change of game beginning an era (a rule change);
 // - a draw given on several lines is the same on each.
 // Pure: nothing outside changes, whatever the answer.
 std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const GameHistory& stored,
-    const Game& game, std::span<const GameImportRow> rows, Corrections corrections, int max_draws);
+    std::span<const GameImportRow> rows, Corrections corrections, int max_draws);

@@ -285,6 +285,33 @@ TEST_F(GameImport, StartsANewHistoryOfTheGameAndAddsToIt)
         history.draws[2], (GameDraw { 103, { 2024, 1, 10 }, { 7, 8, 9, 10, 11, 12 }, 13, {} }));
 }
 
+TEST_F(GameImport, ANewHistoryTakesTheRuleChangesOfItsFile)
+{
+    WriteImport(RuleChangeText);
+    const Ran other = Import({ QStringLiteral("--game"), QStringLiteral("5/59+1/25") });
+    EXPECT_EQ(other.exit_code, 1);
+    EXPECT_NE(other.err.find("rows.csv ends with draws of 5/69+1/26, not of 5/59+1/25"),
+        std::string::npos)
+        << other.err;
+    EXPECT_FALSE(QFile::exists(path_));
+
+    const Ran started = Import({ QStringLiteral("--game"), QStringLiteral("5/69+1/26") });
+    ASSERT_EQ(started.exit_code, 0) << started.err;
+    EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
+    EXPECT_EQ(Read(Contents().constData()).EraCount(), 2);
+
+    // Into the history it made, draws of its first era's game are refused.
+    WriteImport("draw,date,game,n1,n2,n3,n4,n5,s1\n"
+                "15,2016-03-05,5 of 59 + 1 of 25,1,2,3,4,5,6\n");
+    const Ran old_game = Import();
+    EXPECT_EQ(old_game.exit_code, 1);
+    EXPECT_NE(old_game.err.find("rows.csv:2: draw 15 is of 5/59+1/25, and the history is of "
+                                "5/69+1/26"),
+        std::string::npos)
+        << old_game.err;
+    EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
+}
+
 TEST_F(GameImport, RefusesAnotherGameNamingBothAndWritesNothingUnlessEveryRowIsRight)
 {
     Write(FirstRows);
@@ -359,8 +386,9 @@ TEST(GameImportCheck, AnEarlierErasDrawStaysAndADrawGivenTwiceIsTheSameOnEachLin
     const GameDraw next { 15, { 2016, 3, 5 }, { 1, 2, 3, 4, 5 }, 0, { 6 } };
     GameDraw next_again = next;
     next_again.second = { 7 };
-    const GameImportRow rows[] = { { 2, old_draw }, { 3, next }, { 4, next_again } };
-    auto checked = CheckGameImport(stored, latest, rows, Corrections::Allowed, MaxGameFileDraws);
+    const GameImportRow rows[]
+        = { { 2, latest, old_draw }, { 3, latest, next }, { 4, latest, next_again } };
+    auto checked = CheckGameImport(stored, rows, Corrections::Allowed, MaxGameFileDraws);
     const auto* faults = std::get_if<std::vector<ImportFault>>(&checked);
     ASSERT_NE(faults, nullptr);
     ASSERT_EQ(faults->size(), 2u);
@@ -372,12 +400,11 @@ TEST(GameImportCheck, AnEarlierErasDrawStaysAndADrawGivenTwiceIsTheSameOnEachLin
 
     // The same rows but the bad ones: one draw added to the latest era, the cap holding.
     auto added = CheckGameImport(
-        stored, latest, std::span(rows).subspan(1, 1), Corrections::Refused, MaxGameFileDraws);
+        stored, std::span(rows).subspan(1, 1), Corrections::Refused, MaxGameFileDraws);
     ASSERT_TRUE(std::holds_alternative<GameImportResult>(added));
     const GameHistory& after = std::get<GameImportResult>(added).history;
     EXPECT_EQ(after.eras, stored.eras);
     EXPECT_EQ(after.draws.back(), next);
-    auto capped
-        = CheckGameImport(stored, latest, std::span(rows).subspan(1, 1), Corrections::Refused, 5);
+    auto capped = CheckGameImport(stored, std::span(rows).subspan(1, 1), Corrections::Refused, 5);
     EXPECT_TRUE(std::holds_alternative<std::vector<ImportFault>>(capped));
 }
