@@ -256,7 +256,6 @@ constexpr std::string_view DateFormatOption = "date-format";
 constexpr std::string_view SeparatorOption = "separator";
 constexpr std::string_view CorrectOption = "correct";
 constexpr std::string_view DryRunOption = "dry-run";
-constexpr std::string_view GameOption = "game";
 
 std::vector<OptionEntry> ImportOptionTable()
 {
