@@ -1,4 +1,4 @@
-// The wheel search: a greedy start improved by simulated annealing over the tickets with
+// The wheel search: greedy and cyclic starts improved by simulated annealing over the tickets with
 // incremental counts of how often each drawn-subset is met, shrinking by one ticket at each
 // success; seeded runs on the machine's cores, the same wheel for any number of threads.
 #pragma once
@@ -13,16 +13,18 @@
 #include <variant>
 #include <vector>
 
-// The moves of every run together when none is given, and the runs the moves are shared among:
-// a fixed count, so that the threads change only the wall time, never the wheel.
-constexpr long DefaultWheelEffort = 4'000'000;
+// The effort that stands for "as the problem's size asks" (WheelEffortFor), the default; and the
+// runs the moves are shared among: a fixed count, so that the threads change only the wall time,
+// never the wheel.
+constexpr long DefaultWheelEffort = 0;
 constexpr int WheelRuns = 15;
 // A wheel of more tickets than this is refused unless the caller allows more.
 constexpr int DefaultMaxTickets = 5000;
 
 struct WheelOptions {
     std::uint64_t seed = DefaultSeed;
-    // Local-search moves in all, shared evenly among the runs.
+    // Local-search moves in all, shared evenly among the runs; DefaultWheelEffort for
+    // WheelEffortFor(problem).
     long effort = DefaultWheelEffort;
     // 0: every core.
     int threads = 0;
@@ -45,6 +47,12 @@ struct WheelResult {
     // and it depends on when the cancel came.
     bool cancelled = false;
 };
+
+// The moves a search of `problem` gets by default: MovesPerElement for each drawn-subset, at least
+// MinDefaultEffort and at most MaxDefaultEffort, and fewer where a move has more subsets to count
+// than a covering's (a lotto design's move counts C(v - k - 1, m - t) times as many): at most
+// MaxDefaultWork subsets in all. About a minute on 15 cores for the largest coverings.
+long WheelEffortFor(const WheelProblem& problem);
 
 // The smallest wheel the runs found, proved by CheckWheel; or why there is none: a WheelFault, a
 // lower bound above options.max_tickets, or no wheel found within max_tickets.
