@@ -34,11 +34,12 @@ struct Mask {
 // this range by the run's index: the coolest run descends almost greedily, the hottest wanders.
 constexpr double CoolestTemperature = 0.12;
 constexpr double HottestTemperature = 0.45;
-// The default effort (WheelEffortFor).
-constexpr double MovesPerElement = 20'000;
-constexpr double MinDefaultEffort = 10'000'000;
-constexpr double MaxDefaultEffort = 150'000'000;
-constexpr double MaxDefaultWork = 150'000'000;
+// The default effort (WheelEffortFor): moves for each drawn-subset, the fewest and the most moves,
+// and the most work (moves times the subsets a move counts, over a covering's).
+constexpr double MovesPerElement = 60'000;
+constexpr double MinDefaultEffort = 20'000'000;
+constexpr double MaxDefaultEffort = 60'000'000;
+constexpr double MaxDefaultWork = 60'000'000;
 // Moves between two reports to the progress counter and two looks at the cancel flag.
 constexpr long ReportEvery = 4096;
 
@@ -693,6 +694,8 @@ template <class Success>
 void Anneal(Cover& cover, Xoshiro256& random, double temperature, long moves, MoveCounter& counter,
     Success&& success)
 {
+    if (counter.Cancelled())
+        return;
     Annealer annealer(cover, random);
     while (counter.Counted() < moves && cover.Tickets().size() > 1) {
         if (cover.Unmet() == 0) {

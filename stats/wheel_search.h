@@ -48,10 +48,10 @@ struct WheelResult {
     bool cancelled = false;
 };
 
-// The moves a search of `problem` gets by default: MovesPerElement for each drawn-subset, at least
-// MinDefaultEffort and at most MaxDefaultEffort, and fewer where a move has more subsets to count
-// than a covering's (a lotto design's move counts C(v - k - 1, m - t) times as many): at most
-// MaxDefaultWork subsets in all. About a minute on 15 cores for the largest coverings.
+// The moves a search of `problem` gets by default: 60,000 for each drawn-subset, at least 20 and
+// at most 60 million; and where a move counts more subsets than a covering's (a lotto design's
+// counts C(v - k - 1, m - t) times as many), fewer, so that the moves times that factor stay
+// within 60 million: no search gets more work than the largest coverings.
 long WheelEffortFor(const WheelProblem& problem);
 
 // The smallest wheel the runs found, proved by CheckWheel; or why there is none: a WheelFault, a
