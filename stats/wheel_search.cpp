@@ -3,7 +3,9 @@
 // element when they share at least `hits` positions. The annealing follows Nurmela and
 // Östergård ("Upper bounds for covering designs by simulated annealing", 1993): the cost is the
 // number of elements no ticket meets, and a move takes an unmet element and changes one number of
-// a ticket so that it meets that element.
+// a ticket so that it meets that element. Cyclic starts: the same annealing over base tickets,
+// whose shifts mod a cycle make the wheel, with the orbits of the drawn-subsets as elements (many
+// of the best known coverings are cyclic, and the base tickets are few).
 #include "stats/wheel_search.h"
 
 #include "stats/random_source.h"
@@ -49,8 +51,9 @@ constexpr int NearAttempts = 8;
 // The most positions of the keys under which the tickets are found: pairs at most, so that the
 // keys stay few (C(v, 2)).
 constexpr int MaxKeySize = 2;
-// Every CyclicTurns-th run starts from cyclic wheels (see RunCycle), found with this share of its
-// moves, where the pool has at most MaxCyclicSubsets drawn-subsets.
+// Of every CyclicTurns runs all but the first also start from a cyclic wheel (see RunCycles),
+// found with this share of their moves, where the pool has at most MaxCyclicSubsets
+// drawn-subsets (each run counts their orbits).
 constexpr int CyclicTurns = 3;
 constexpr double CyclicShare = 0.5;
 constexpr double MaxCyclicSubsets = 500'000;
