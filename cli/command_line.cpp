@@ -220,9 +220,11 @@ std::vector<OptionEntry> WheelOptionTable()
             "from LIST (with one number a draw, each number of LIST), the tickets and their cost "
             "multiplied (needed then)" },
         { EffortOption, "N",
-            "the search's moves in all, 0 for the greedy start alone (default "
-                + std::to_string(DefaultWheelEffort)
-                + "); the same seed and effort give the same wheel on any machine" },
+            "the search's moves in all, 0 for the greedy start alone (default: as many as the "
+            "pool and guarantee ask, "
+                + std::to_string(MinDefaultWheelEffort / 1'000'000) + " to "
+                + std::to_string(MaxDefaultWheelEffort / 1'000'000)
+                + " million); the same seed and effort give the same wheel on any machine" },
         { SecondsOption, "S",
             "stop the search after S seconds instead, 1 to " + std::to_string(MaxWheelSeconds)
                 + "; the wheel then depends on the machine's speed, so only --effort gives the "

@@ -5,10 +5,10 @@
 #include "cli/arguments.h"
 #include "cli/command_io.h"
 #include "cli/import_reader.h"
-#include "stats/wheel_figures.h"
-#include "stats/wheel_search.h"
 #include "history/game_history.h"
 #include "history/saved_history.h"
+#include "stats/wheel_figures.h"
+#include "stats/wheel_search.h"
 
 #include <QString>
 #include <optional>

@@ -98,7 +98,8 @@ void AddWheelFacts(Document& document, const WheelCommand& command, const WheelR
     if (command.seconds > 0)
         about.push_back({ "seconds", IntegerCell(command.seconds) });
     else
-        about.push_back({ "effort", IntegerCell(command.search.effort) });
+        about.push_back({ "effort",
+            IntegerCell(command.search.effort.value_or(WheelEffortFor(command.problem))) });
     about.push_back({ "stopped_early", TextCell(wheel.cancelled ? "yes" : "no") });
     about.push_back({ "seed", TextCell(std::to_string(command.search.seed)) });
     if (command.game.HasSecondPool())
