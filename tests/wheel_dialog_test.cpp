@@ -133,8 +133,7 @@ TEST_F(WheelDialogTest, ThePoolIsPickedByClicksAndByTyping)
     Click(dialog, 7);
     EXPECT_EQ(board->Pool(), (std::vector<int> { 1, 8, 29, 36 }));
     // The sixth column holds only 36: below it there is no number.
-    QTest::mouseClick(
-        board, Qt::LeftButton, {}, PoolBoard::NumberPoint(36) + QPoint(0, 2 * 39));
+    QTest::mouseClick(board, Qt::LeftButton, {}, PoolBoard::NumberPoint(36) + QPoint(0, 2 * 39));
     EXPECT_EQ(board->Pool(), (std::vector<int> { 1, 8, 29, 36 }));
 
     board->setFocus();
@@ -147,7 +146,10 @@ TEST_F(WheelDialogTest, ThePoolIsPickedByClicksAndByTyping)
     EXPECT_EQ(board->Pool(), (std::vector<int> { 1, 5, 9, 12, 29, 36 }));
     QTest::keyClicks(board, "3");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return board->Pool() == std::vector<int> { 1, 3, 5, 9, 12, 29, 36 }; }, 10000))
+        [&] {
+            return board->Pool() == std::vector<int> { 1, 3, 5, 9, 12, 29, 36 };
+        },
+        10000))
         << "a single 3 was not taken after the pause";
     Close(dialog);
 }
@@ -160,8 +162,9 @@ TEST_F(WheelDialogTest, TheGuaranteesOfferedAreThoseThatFitThePool)
             text += (text.empty() ? "" : ", ") + GuaranteeText(g);
         return text;
     };
-    const std::string all_of_five = "1 if 1, 1 if 2, 1 if 3, 1 if 4, 1 if 5, 2 if 2, 2 if 3, "
-                                    "2 if 4, 2 if 5, 3 if 3, 3 if 4, 3 if 5, 4 if 4, 4 if 5, 5 if 5";
+    const std::string all_of_five
+        = "1 if 1, 1 if 2, 1 if 3, 1 if 4, 1 if 5, 2 if 2, 2 if 3, "
+          "2 if 4, 2 if 5, 3 if 3, 3 if 4, 3 if 5, 4 if 4, 4 if 5, 5 if 5";
     // A pool of 36: 4 if 4 needs at least 12161 tickets (Schönheim) and 5 if 5 all 376992 fives,
     // more than the 5000 allowed; 4 if 5 needs only 2417 by counting (a ticket meets 156 of the
     // fives in four numbers). A pool smaller than a ticket has no wheel.
@@ -171,8 +174,9 @@ TEST_F(WheelDialogTest, TheGuaranteesOfferedAreThoseThatFitThePool)
     } cases[] = {
         { 4, "" },
         { 5, all_of_five },
-        { 36, "1 if 1, 1 if 2, 1 if 3, 1 if 4, 1 if 5, 2 if 2, 2 if 3, 2 if 4, 2 if 5, 3 if 3, "
-              "3 if 4, 3 if 5, 4 if 5" },
+        { 36,
+            "1 if 1, 1 if 2, 1 if 3, 1 if 4, 1 if 5, 2 if 2, 2 if 3, 2 if 4, 2 if 5, 3 if 3, "
+            "3 if 4, 3 if 5, 4 if 5" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pool_size);
@@ -231,13 +235,15 @@ TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
         const auto* summary = dialog->findChild<QLabel*>(QStringLiteral("wheel-summary"));
         ASSERT_NE(summary, nullptr);
         const std::string text = summary->text().toStdString();
-        EXPECT_NE(text.find(std::to_string(expected.tickets.size()) + " tickets"), std::string::npos)
+        EXPECT_NE(
+            text.find(std::to_string(expected.tickets.size()) + " tickets"), std::string::npos)
             << text;
         EXPECT_NE(text.find("fewer than " + std::to_string(expected.lower_bound) + " tickets"),
             std::string::npos)
             << text;
         if (expected.best_known) {
-            EXPECT_NE(text.find("best known such wheel has " + std::to_string(*expected.best_known)),
+            EXPECT_NE(
+                text.find("best known such wheel has " + std::to_string(*expected.best_known)),
                 std::string::npos)
                 << text;
         }

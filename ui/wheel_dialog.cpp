@@ -6,8 +6,8 @@
 #include "history/draw_history.h"
 #include "platform/picture_export.h"
 #include "platform/picture_print.h"
-#include "ui/chance_dialog.h"
 #include "stats/wheel_problem.h"
+#include "ui/chance_dialog.h"
 #include "ui/palette.h"
 
 #include <QApplication>
@@ -53,10 +53,7 @@ constexpr QPoint CellOrigin(int row, int column)
 {
     return QPoint(Margin + ColumnPitch * column, Margin + RowPitch * row);
 }
-constexpr QPoint CellOf(int number)
-{
-    return CellOrigin((number - 1) % Rows, (number - 1) / Rows);
-}
+constexpr QPoint CellOf(int number) { return CellOrigin((number - 1) % Rows, (number - 1) / Rows); }
 } // namespace Board
 
 constexpr int PollMs = 20;
@@ -206,8 +203,8 @@ void PoolBoard::paintEvent(QPaintEvent*)
         const QPoint cell = Board::CellOf(number);
         painter.setPen(QPen(ColourOf(Palette::DarkBlue), Board::FrameWidth));
         painter.drawRect(Board::CellFrame.translated(cell));
-        painter.drawText(Board::CellFrame.translated(cell), Qt::AlignCenter,
-            QString::number(number));
+        painter.drawText(
+            Board::CellFrame.translated(cell), Qt::AlignCenter, QString::number(number));
         if (picked_[std::size_t(number)]) {
             painter.setPen(QPen(ColourOf(Palette::Red), Board::MarkWidth));
             painter.drawRect(Board::Mark.translated(cell));
@@ -261,10 +258,10 @@ struct WheelDialog::Job {
     QElapsedTimer started;
 };
 
-WheelDialog::WheelDialog(AnalyzerWindow& owner)
+WheelDialog::WheelDialog(AnalyzerWindow& owner, const std::vector<int>& pool)
     : QDialog(&owner,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
     , owner_caption_(owner.windowTitle())
     , board_(new PoolBoard(this))
     , pool_size_(new QLabel(this))
@@ -310,8 +307,8 @@ WheelDialog::WheelDialog(AnalyzerWindow& owner)
     connect(guarantee_, &QComboBox::activated, this, [this] { ClearWheel(); });
 
     auto* choice = new QVBoxLayout;
-    choice->addWidget(new QLabel(QStringLiteral("Pick the pool: click the numbers or type them."),
-        this));
+    choice->addWidget(
+        new QLabel(QStringLiteral("Pick the pool: click the numbers or type them."), this));
     choice->addWidget(pool_size_);
     auto* guarantee_row = new QHBoxLayout;
     guarantee_row->addWidget(new QLabel(QStringLiteral("Guarantee:"), this));
@@ -338,10 +335,17 @@ WheelDialog::WheelDialog(AnalyzerWindow& owner)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    board_->SetPool(pool);
     board_->changed = [this] { PoolChanged(); };
-    board_->SetPool(PoolFromSettingText(
-        ProgramSettings().value(PoolKey).toString().toStdString()));
+    PoolChanged();
     board_->setFocus();
+}
+
+WheelDialog::WheelDialog(AnalyzerWindow& owner)
+    : WheelDialog(
+        owner, PoolFromSettingText(ProgramSettings().value(PoolKey).toString().toStdString()))
+{
+    remembers_pool_ = true;
 }
 
 WheelDialog::~WheelDialog()
@@ -364,9 +368,10 @@ bool WheelDialog::ChooseGuarantee(WheelGuarantee guarantee)
 void WheelDialog::PoolChanged()
 {
     const std::vector<int> pool = board_->Pool();
-    ProgramSettings().setValue(PoolKey, Text(PoolSettingText(pool)));
-    pool_size_->setText(
-        pool.size() == 1 ? QStringLiteral("1 number") : QStringLiteral("%1 numbers").arg(pool.size()));
+    if (remembers_pool_)
+        ProgramSettings().setValue(PoolKey, Text(PoolSettingText(pool)));
+    pool_size_->setText(pool.size() == 1 ? QStringLiteral("1 number")
+                                         : QStringLiteral("%1 numbers").arg(pool.size()));
     ClearWheel();
     // The guarantee chosen stays while the pool still allows it; else 3 if 3 where it fits.
     const WheelGuarantee chosen = guarantee_->currentIndex() >= 0
@@ -407,7 +412,8 @@ void WheelDialog::Build()
     if (worker_.joinable())
         worker_.join();
     job_ = std::make_shared<Job>();
-    job_->problem = { board_->Pool(), DrawNumbers, offered_[std::size_t(guarantee_->currentIndex())] };
+    job_->problem
+        = { board_->Pool(), DrawNumbers, offered_[std::size_t(guarantee_->currentIndex())] };
     job_->started.start();
     ClearWheel();
     ShowSummary({ "Building the wheel..." });
@@ -478,8 +484,8 @@ void WheelDialog::ShowWheel(const WheelProblem& problem, const WheelResult& resu
     lines.push_back(result.best_known
             ? "The best known such wheel has " + std::to_string(*result.best_known) + " tickets."
             : std::string("No best-known size is on record for this guarantee."));
-    lines.push_back("No wheel can do with fewer than " + std::to_string(result.lower_bound)
-        + " tickets.");
+    lines.push_back(
+        "No wheel can do with fewer than " + std::to_string(result.lower_bound) + " tickets.");
     ShowSummary(std::move(lines));
 }
 
@@ -515,8 +521,8 @@ void WheelDialog::SaveTickets()
         return;
     QString reason;
     if (!WriteWholeFile(QByteArray::fromStdString(WheelCsv(tickets_, DrawNumbers)), path, reason))
-        ReportSaveFailure(this, QStringLiteral("Save Wheel"), QStringLiteral("the wheel"), path,
-            reason);
+        ReportSaveFailure(
+            this, QStringLiteral("Save Wheel"), QStringLiteral("the wheel"), path, reason);
 }
 
 void WheelDialog::PrintTickets()

@@ -6,8 +6,8 @@
 // the next opening.
 #pragma once
 
-#include "stats/wheel_search.h"
 #include "history/game.h"
+#include "stats/wheel_search.h"
 #include "ui/analyzer_window.h"
 
 #include <QDialog>
@@ -75,7 +75,10 @@ private:
 
 class WheelDialog final : public QDialog {
 public:
+    // Opens on the pool last used, and remembers the pool for the next opening.
     explicit WheelDialog(AnalyzerWindow& owner);
+    // Opens on `pool` and leaves the pool remembered as it is (the screenshot tour's dialog).
+    WheelDialog(AnalyzerWindow& owner, const std::vector<int>& pool);
     // Cancels a search still running and waits for its thread, which then touches nothing of
     // the dialog's.
     ~WheelDialog() override;
@@ -85,6 +88,8 @@ public:
     const std::vector<WheelGuarantee>& Offered() const { return offered_; }
     // Chooses one of Offered() as the user would in the choice box; false if it is not offered.
     bool ChooseGuarantee(WheelGuarantee guarantee);
+    // Presses Build.
+    void Build();
 
     // A search is running (Build pressed, and neither finished nor cancelled).
     bool Building() const { return job_ != nullptr; }
@@ -98,7 +103,6 @@ private:
     struct Job;
 
     void PoolChanged();
-    void Build();
     void Cancel();
     void Poll();
     void ShowResult();
@@ -113,6 +117,7 @@ private:
     void SaveTickets();
     void PrintTickets();
 
+    bool remembers_pool_ = false;
     QString owner_caption_;
     PoolBoard* board_;
     QLabel* pool_size_;
