@@ -54,7 +54,8 @@ namespace {
 
 // The run `make test` makes; `make soak` sets QV_SOAK_ACTIONS to the full count.
 constexpr std::uint64_t DefaultSoakSeed = 20240611;
-constexpr long long DefaultActions = 3000;
+// Enough for the default seed to reach every window with the five context-menu items.
+constexpr long long DefaultActions = 4000;
 // Below this many actions (a short replay) the run is not expected to reach every window.
 constexpr long long ActionsForFullCoverage = 1000;
 const QString ProgramPath = QStringLiteral(QV_PROGRAM_PATH);

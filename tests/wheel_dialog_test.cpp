@@ -214,9 +214,14 @@ TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
         const char* name;
         std::vector<int> pool;
         WheelGuarantee guarantee;
+        // The chance that the guarantee applies, by hand: at least m of the five drawn in a pool
+        // of v of 36 is the sum over j >= m of C(v, j) C(36 - v, 5 - j) / C(36, 5), for 10
+        // numbers and 3 (120 * 325 + 210 * 26 + 252) / 376992 = 44712 / 376992, for 9 numbers
+        // and 4 (126 * 27 + 126) / 376992 = 3528 / 376992.
+        const char* condition_chance;
     } cases[] = {
-        { "a covering with a best-known size", Range(11, 20), { 3, 3 } },
-        { "a lotto design", { 2, 3, 5, 7, 11, 13, 17, 19, 23 }, { 2, 4 } },
+        { "a covering with a best-known size", Range(11, 20), { 3, 3 }, "0.118602" },
+        { "a lotto design", { 2, 3, 5, 7, 11, 13, 17, 19, 23 }, { 2, 4 }, "0.009358" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +252,15 @@ TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
                 std::string::npos)
                 << text;
         }
+        EXPECT_NE(
+            text.find("pool, so that the guarantee applies: " + std::string(c.condition_chance)),
+            std::string::npos)
+            << text;
+        // The best ticket's chances and the sentence are the figures' own.
+        const WheelFigures figures
+            = FiguresOfWheel(ProgramGame, c.pool, expected.tickets, c.guarantee);
+        EXPECT_NE(text.find(BestTicketSentence(figures)), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(WheelChanceSentence)), std::string::npos) << text;
         EXPECT_TRUE(ButtonOf(dialog, "Copy")->isEnabled());
         // Another pool takes the wheel away: it was built for the old one.
         Click(dialog, 36);

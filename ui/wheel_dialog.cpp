@@ -6,7 +6,9 @@
 #include "history/draw_history.h"
 #include "platform/picture_export.h"
 #include "platform/picture_print.h"
+#include "stats/wheel_figures.h"
 #include "stats/wheel_problem.h"
+#include "stats/wording.h"
 #include "ui/chance_dialog.h"
 #include "ui/palette.h"
 
@@ -62,6 +64,8 @@ constexpr int SummaryWidth = 330;
 constexpr int ListLines = 12;
 // The printout's text size, whatever the printer's resolution.
 constexpr double PrintPoints = 10.0;
+// The decimals of a chance beside a wheel.
+constexpr int ChanceDecimals = 6;
 
 QColor ColourOf(Colour colour) { return QColor::fromRgb(ToQRgb(colour)); }
 
@@ -114,6 +118,50 @@ std::string WheelCsv(const std::vector<WheelTicket>& tickets, int ticket_size)
         csv += '\n';
     }
     return csv;
+}
+
+namespace {
+
+// A chance as the figures show it: six decimals and "1 in N".
+std::string ChanceText(double chance)
+{
+    return PValueFigure(chance, ChanceDecimals) + " (" + OneIn(chance) + ")";
+}
+
+std::string TierText(const Tier& tier)
+{
+    std::string text = std::to_string(tier.main) + (tier.main == 1 ? " number" : " numbers");
+    if (tier.bonus)
+        text += " and the bonus";
+    if (tier.second > 0)
+        text += " and " + std::to_string(tier.second) + " of the second pool";
+    return text;
+}
+
+} // namespace
+
+std::string ConditionSentence(WheelGuarantee guarantee, double chance)
+{
+    return "The chance in one draw that at least " + std::to_string(guarantee.drawn) + " of the "
+        + std::to_string(DrawNumbers) + " drawn numbers are in the pool, so that the guarantee "
+        + "applies: " + ChanceText(chance) + ".";
+}
+
+std::string BestTicketSentence(const WheelFigures& figures)
+{
+    if (!figures.best_exact)
+        return "The chances of the best ticket are not shown: a wheel this large has too many "
+               "draws to walk.";
+    std::string text = "In one draw the best of the tickets matches";
+    bool first = true;
+    for (const WheelTierFigure& tier : figures.tiers) {
+        if (!tier.best_chance || *tier.best_chance <= 0)
+            continue;
+        text += (first ? " " : "; ") + TierText(tier.tier) + " with chance "
+            + ChanceText(*tier.best_chance);
+        first = false;
+    }
+    return text + ".";
 }
 
 std::string PoolSettingText(const std::vector<int>& pool)
@@ -254,6 +302,9 @@ struct WheelDialog::Job {
     WheelProblem problem;
     Progress progress;
     std::variant<WheelResult, std::string> result;
+    // The figures of the wheel found, worked out here too: the walk for the best ticket's chances
+    // may take a while.
+    WheelFigures figures;
     std::atomic<bool> done { false };
     QElapsedTimer started;
 };
@@ -423,6 +474,10 @@ void WheelDialog::Build()
         WheelOptions options;
         options.progress = &job->progress;
         job->result = BuildWheel(job->problem, options);
+        if (const auto* wheel = std::get_if<WheelResult>(&job->result);
+            wheel && !job->progress.Cancelled())
+            job->figures = FiguresOfWheel(
+                ProgramGame, job->problem.pool, wheel->tickets, job->problem.guarantee);
         job->done.store(true, std::memory_order_release);
     });
     poll_.start(PollMs);
@@ -464,11 +519,12 @@ void WheelDialog::ShowResult()
     else if (const auto* refused = std::get_if<std::string>(&job->result))
         ShowSummary({ "No wheel: " + *refused + "." });
     else
-        ShowWheel(job->problem, std::get<WheelResult>(job->result));
+        ShowWheel(job->problem, std::get<WheelResult>(job->result), job->figures);
     EnableControls();
 }
 
-void WheelDialog::ShowWheel(const WheelProblem& problem, const WheelResult& result)
+void WheelDialog::ShowWheel(
+    const WheelProblem& problem, const WheelResult& result, const WheelFigures& figures)
 {
     tickets_ = result.tickets;
     built_ = problem;
@@ -486,6 +542,9 @@ void WheelDialog::ShowWheel(const WheelProblem& problem, const WheelResult& resu
             : std::string("No best-known size is on record for this guarantee."));
     lines.push_back(
         "No wheel can do with fewer than " + std::to_string(result.lower_bound) + " tickets.");
+    lines.push_back(ConditionSentence(g, figures.condition_chance));
+    lines.push_back(BestTicketSentence(figures));
+    lines.emplace_back(WheelChanceSentence);
     ShowSummary(std::move(lines));
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "history/game.h"
+#include "stats/wheel_figures.h"
 #include "stats/wheel_search.h"
 #include "ui/analyzer_window.h"
 
@@ -38,6 +39,12 @@ std::string GuaranteeText(WheelGuarantee guarantee);
 std::string TicketText(const WheelTicket& ticket);
 // The tickets as a CSV file: a header line "n1,...,nK", then a ticket a line.
 std::string WheelCsv(const std::vector<WheelTicket>& tickets, int ticket_size);
+
+// "The chance in one draw that at least m of the 5 drawn numbers are in the pool, ...".
+std::string ConditionSentence(WheelGuarantee guarantee, double chance);
+// The chance of each match count of the best ticket in one draw, the tiers that can happen; or
+// why they are not shown.
+std::string BestTicketSentence(const WheelFigures& figures);
 
 // The pool as QSettings keeps it between openings: "3,7,12" (empty for none), and back. What is
 // no number 1..36, or a number twice, is left out when it is read back.
@@ -106,7 +113,8 @@ private:
     void Cancel();
     void Poll();
     void ShowResult();
-    void ShowWheel(const WheelProblem& problem, const WheelResult& result);
+    void ShowWheel(
+        const WheelProblem& problem, const WheelResult& result, const WheelFigures& figures);
     void ShowSummary(std::vector<std::string> lines);
     // Takes the wheel shown away, when the pool or the guarantee it was built for changes.
     void ClearWheel();
