@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -168,6 +169,70 @@ std::vector<OptionEntry> BacktestOptionTable()
     };
 }
 
+constexpr std::string_view PoolOption = "pool";
+constexpr std::string_view GuaranteeOption = "guarantee";
+constexpr std::string_view GameOption = "game";
+constexpr std::string_view SecondOption = "second";
+constexpr std::string_view EffortOption = "effort";
+constexpr std::string_view SecondsOption = "seconds";
+constexpr std::string_view MaxTicketsOption = "max-tickets";
+constexpr std::string_view BacktestOption = "backtest";
+constexpr std::string_view DrawsOption = "draws";
+// The longest search --seconds asks for, and the most moves --effort does: about an hour on
+// this machine's cores either way.
+constexpr long long MaxWheelSeconds = 3600;
+constexpr long long MaxWheelEffort = 1'000'000'000'000;
+
+std::vector<OptionEntry> WheelOptionTable()
+{
+    return {
+        { PoolOption, "LIST",
+            "the pool: numbers and ranges of the game's main numbers, such as 3,7,12-20 "
+            "(needed)" },
+        { GuaranteeOption, "T-if-M",
+            "at least T numbers on one ticket whenever M of the drawn numbers are in the pool, "
+            "1 <= T <= M <= the numbers of a ticket (needed)" },
+        { GameOption, "SHAPE",
+            "the game: K/N, with +bonus and +K2/N2 for a bonus ball and a second pool, such as "
+            "6/49+bonus or 5/69+1/26 (default "
+                + GameText(ProgramGame) + ", the program's own)" },
+        { SecondOption, "LIST",
+            "with a second pool: each ticket is played with every set of that pool's numbers "
+            "from LIST (with one number a draw, each number of LIST), the tickets and their cost "
+            "multiplied (needed then)" },
+        { EffortOption, "N",
+            "the search's moves in all, 0 for the greedy start alone (default "
+                + std::to_string(DefaultWheelEffort)
+                + "); the same seed and effort give the same wheel on any machine" },
+        { SecondsOption, "S",
+            "stop the search after S seconds instead, 1 to " + std::to_string(MaxWheelSeconds)
+                + "; the wheel then depends on the machine's speed, so only --effort gives the "
+                  "same wheel every run" },
+        { SeedOption, "S",
+            "the seed of the search (default " + std::to_string(DefaultSeed)
+                + ": the same options always give the same wheel)" },
+        { MaxTicketsOption, "N",
+            "refuse a guarantee whose lower bound exceeds N tickets, at once (default "
+                + std::to_string(DefaultMaxTickets) + ")" },
+        { BacktestOption, "",
+            "play the wheel on the latest stored draws of the history (of the program's game) "
+            "and hold its wins against the exact expectation" },
+        { DrawsOption, "N",
+            "the latest draws --backtest plays (default "
+                + std::to_string(DefaultWheelBacktestDraws)
+                + "; all of them when the history holds fewer)" },
+        { "prizes", "TIER=A,...",
+            "the prize of each tier: its main numbers, +b for the bonus ball, +S for S "
+            "second-pool numbers, such as 3=2.5,4=100,5=50000 or 4+b=900 or 5+1=1000000 "
+            "(default none)" },
+        { "cost", "X", "the price of one ticket (default 0)" },
+        FormatOptionEntry(ReportFormats,
+            "aligned tables (default), CSV tables, or one JSON document; the tickets one a line "
+            "in each"),
+        DataOptionEntry(DataUse::Read),
+    };
+}
+
 constexpr std::string_view DateFormatOption = "date-format";
 constexpr std::string_view SeparatorOption = "separator";
 constexpr std::string_view CorrectOption = "correct";
@@ -296,6 +361,71 @@ SubcommandOptions ReadExport(const ParsedArguments& arguments)
     return command;
 }
 
+SubcommandOptions ReadWheel(const ParsedArguments& arguments)
+{
+    WheelCommand command;
+    if (const std::optional<std::string> shape = arguments.Value(GameOption)) {
+        const std::variant<Game, std::string> game = ParseGame(*shape);
+        if (const auto* fault = std::get_if<std::string>(&game))
+            throw UsageError("--game \"" + *shape + "\": " + *fault);
+        command.game = std::get<Game>(game);
+    }
+    const std::optional<std::string> pool = arguments.Value(PoolOption);
+    const std::optional<std::string> guarantee = arguments.Value(GuaranteeOption);
+    if (!pool || !guarantee)
+        throw UsageError("a wheel needs --pool and --guarantee");
+    command.problem.pool = ParseNumberList(PoolOption, *pool, command.game.pool);
+    command.problem.ticket_size = command.game.count;
+    command.problem.guarantee = ParseGuarantee(*guarantee);
+    if (const std::string fault = WheelFault(command.problem); !fault.empty())
+        throw UsageError(
+            "no wheel of --pool " + *pool + " --guarantee " + *guarantee + ": " + fault);
+    if (const std::optional<std::string> second = arguments.Value(SecondOption)) {
+        if (!command.game.HasSecondPool())
+            throw UsageError(
+                "--second: the game " + GameText(command.game) + " has no second pool");
+        command.second = ParseNumberList(SecondOption, *second, command.game.second_pool);
+    }
+    if (const std::string fault = SecondListFault(command.game, command.second); !fault.empty())
+        throw UsageError("--second: " + fault);
+
+    if (arguments.Has(EffortOption) && arguments.Has(SecondsOption))
+        throw UsageError("give --effort or --seconds, not both");
+    if (const std::optional<std::string> effort = arguments.Value(EffortOption))
+        command.search.effort = long(ParseWholeNumber(EffortOption, *effort, 0, MaxWheelEffort));
+    if (const std::optional<std::string> seconds = arguments.Value(SecondsOption)) {
+        command.seconds = int(ParseWholeNumber(SecondsOption, *seconds, 1, MaxWheelSeconds));
+        command.search.effort = long(MaxWheelEffort);
+    }
+    command.search.seed = SeedOf(arguments);
+    if (const std::optional<std::string> most = arguments.Value(MaxTicketsOption))
+        command.search.max_tickets
+            = int(ParseWholeNumber(MaxTicketsOption, *most, 1, std::numeric_limits<int>::max()));
+    if (const std::uint64_t bound = WheelLowerBound(command.problem);
+        bound > std::uint64_t(command.search.max_tickets))
+        throw UsageError("every wheel of --guarantee " + *guarantee
+            + " on this pool needs at least " + std::to_string(bound)
+            + " tickets, more than --max-tickets " + std::to_string(command.search.max_tickets));
+
+    command.backtest = arguments.Has(BacktestOption);
+    if (command.backtest && command.game != ProgramGame)
+        throw UsageError("--backtest plays the stored draws, which are of the game "
+            + GameText(ProgramGame) + ", not " + GameText(command.game));
+    if (const std::optional<std::string> draws = arguments.Value(DrawsOption)) {
+        if (!command.backtest)
+            throw UsageError(
+                "--draws is the number of draws --backtest plays; give --backtest too");
+        command.draws = int(ParseWholeNumber(DrawsOption, *draws, 1, MaxArchiveCount));
+    }
+    if (const std::optional<std::string> prizes = arguments.Value("prizes"))
+        command.prizes = ParseTierPrizes(*prizes, command.game);
+    if (const std::optional<std::string> cost = arguments.Value("cost"))
+        command.cost = ParseAmount("cost", *cost);
+    command.format = FormatOf(arguments, ReportFormats);
+    command.data_file = DataFileOf(arguments);
+    return command;
+}
+
 struct Subcommand {
     std::string_view name;
     std::string_view operand; // the argument that is not an option, "" for none
@@ -315,6 +445,10 @@ const Subcommand Subcommands[] = {
         "the import's messages", ImportOptionTable, ReadImport },
     { "export", "", "print the history as the history file holds it, or as JSON", "the export",
         ExportOptionTable, ReadExport },
+    { "wheel", "",
+        "the fewest tickets found that guarantee a win when enough drawn numbers are in a pool, "
+        "proved, with the chances beside it",
+        "the wheel", WheelOptionTable, ReadWheel },
 };
 
 const Subcommand* FindSubcommand(std::string_view name)
@@ -581,6 +715,8 @@ int RunSubcommand(const SubcommandRun& run, const CommandIo& io, const ImportRea
             RunBacktestCommand(*backtest, io);
         else if (const auto* import = std::get_if<ImportCommand>(&run.options))
             RunImport(*import, io, import_reader);
+        else if (const auto* wheel = std::get_if<WheelCommand>(&run.options))
+            RunWheel(*wheel, io);
         else
             RunExport(std::get<ExportCommand>(run.options), io);
         Finish(io);

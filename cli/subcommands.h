@@ -1,10 +1,12 @@
-// The four subcommands, each run on its options as the command line gave them; they throw
+// The five subcommands, each run on its options as the command line gave them; they throw
 // UsageError, DataError or OutputError.
 #pragma once
 
 #include "cli/arguments.h"
 #include "cli/command_io.h"
 #include "cli/import_reader.h"
+#include "stats/wheel_figures.h"
+#include "stats/wheel_search.h"
 
 #include <QString>
 #include <optional>
@@ -45,11 +47,32 @@ struct ExportCommand {
     DataFile data_file;
 };
 
+// The draws a wheel is played on by default: the latest 312.
+inline constexpr int DefaultWheelBacktestDraws = 312;
+
+struct WheelCommand {
+    Game game = ProgramGame;
+    WheelProblem problem;
+    // With a second pool, each ticket is played with every pick of these numbers (SecondPicks).
+    std::vector<int> second;
+    WheelOptions search; // all but the progress
+    // Stop the search after this many seconds (search.effort then only bounds it); 0 for none.
+    int seconds = 0;
+    // Play the wheel on the latest `draws` stored draws.
+    bool backtest = false;
+    int draws = DefaultWheelBacktestDraws;
+    std::vector<TierPrize> prizes;
+    double cost = 0; // the price of one ticket
+    OutputFormat format = OutputFormat::Text;
+    DataFile data_file;
+};
+
 using SubcommandOptions
-    = std::variant<ReportCommand, BacktestCommand, ImportCommand, ExportCommand>;
+    = std::variant<ReportCommand, BacktestCommand, ImportCommand, ExportCommand, WheelCommand>;
 
 void RunReport(const ReportCommand& command, const CommandIo& io);
 void RunBacktestCommand(const BacktestCommand& command, const CommandIo& io);
+void RunWheel(const WheelCommand& command, const CommandIo& io);
 void RunExport(const ExportCommand& command, const CommandIo& io);
 // What it prints: the bad lines the reader kept (MaxFaultsKept) on io.err and a count of the rest,
 // or the counts on io.out; with --dry-run, each draw's entry before them.

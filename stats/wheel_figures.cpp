@@ -304,3 +304,62 @@ double ExpectedReturn(const WheelFigures& figures, const std::vector<TierPrize>&
     }
     return total;
 }
+
+WheelPlay PlayWheel(const Game& game, const std::vector<int>& pool,
+    const std::vector<WheelTicket>& tickets, const WheelGuarantee& guarantee,
+    const std::vector<int>& second, std::span<const GameDraw> draws)
+{
+    WheelPlay play;
+    play.draws = int(draws.size());
+    for (const TierOdds& odds : TicketOdds(game))
+        play.tiers.push_back(odds.tier);
+    play.tickets.assign(play.tiers.size(), 0);
+    play.best.assign(play.tiers.size(), 0);
+    const auto place = [&](const Tier& tier) {
+        return std::size_t(
+            std::find(play.tiers.begin(), play.tiers.end(), tier) - play.tiers.begin());
+    };
+    std::vector<std::vector<int>> picks = SecondPicks(game, second);
+    if (!game.HasSecondPool())
+        picks = { {} };
+    const auto common
+        = [](const std::vector<int>& numbers, const std::vector<std::uint8_t>& drawn) {
+              int count = 0;
+              for (int number : numbers)
+                  count += int(std::count(drawn.begin(), drawn.end(), std::uint8_t(number)));
+              return count;
+          };
+    for (const GameDraw& draw : draws) {
+        if (common(pool, draw.main) >= guarantee.drawn)
+            ++play.condition;
+        // The tiers are listed best first, so the best ticket's is the lowest place.
+        std::size_t best = play.tiers.size();
+        for (const WheelTicket& ticket : tickets) {
+            const int main = common(ticket, draw.main);
+            const bool bonus = game.bonus
+                && std::find(ticket.begin(), ticket.end(), int(draw.bonus)) != ticket.end();
+            for (const std::vector<int>& pick : picks) {
+                const std::size_t at = place({ main, bonus, common(pick, draw.second) });
+                if (at == play.tiers.size())
+                    continue; // no draw of the game gives it
+                ++play.tickets[at];
+                best = std::min(best, at);
+            }
+        }
+        if (best < play.tiers.size())
+            ++play.best[best];
+    }
+    return play;
+}
+
+std::optional<double> BestAtLeastChance(const WheelFigures& figures, int hits)
+{
+    if (!figures.best_exact)
+        return std::nullopt;
+    double chance = 0;
+    for (const WheelTierFigure& figure : figures.tiers) {
+        if (figure.tier.main >= hits)
+            chance += *figure.best_chance;
+    }
+    return chance;
+}

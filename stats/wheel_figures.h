@@ -3,12 +3,14 @@
 // return.
 #pragma once
 
+#include "history/game_history.h"
 #include "stats/odds.h"
 #include "stats/wheel_check.h"
 #include "stats/wheel_problem.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,28 @@ std::string SecondListFault(const Game& game, const std::vector<int>& second);
 WheelFigures FiguresOfWheel(const Game& game, const std::vector<int>& pool,
     const std::vector<WheelTicket>& tickets, const WheelGuarantee& guarantee,
     const std::vector<int>& second = {});
+
+// What a wheel won on stored draws, tier by tier in TicketOdds' order (as WheelFigures::tiers).
+struct WheelPlay {
+    int draws = 0;
+    std::vector<Tier> tiers;
+    // The tickets played that won each tier, over all the draws.
+    std::vector<long> tickets;
+    // The draws whose best ticket won each tier.
+    std::vector<int> best;
+    // The draws with at least the guarantee's `drawn` main numbers in the pool.
+    int condition = 0;
+};
+
+// Plays every ticket of the wheel with every pick of SecondPicks(game, second) on each of
+// `draws` (draws of `game`, checked by GameDrawFault).
+WheelPlay PlayWheel(const Game& game, const std::vector<int>& pool,
+    const std::vector<WheelTicket>& tickets, const WheelGuarantee& guarantee,
+    const std::vector<int>& second, std::span<const GameDraw> draws);
+
+// The chance in one draw that the best ticket wins a tier of at least `hits` main numbers: the sum
+// of best_chance over those tiers (nothing without best_exact).
+std::optional<double> BestAtLeastChance(const WheelFigures& figures, int hits);
 
 // The prizes the tickets played win in one draw, on average (the return before the cost).
 double ExpectedReturn(const WheelFigures& figures, const std::vector<TierPrize>& prizes);
