@@ -1,7 +1,7 @@
 // "Build a Wheel..." on every window: the dialog owned by its window, the pool picked on its board
-// by clicks and by typing, the guarantees that fit the pool, the tickets built on a thread equal to
-// the wheel search's for the same seed and effort, Cancel, the pool remembered, and the tickets
-// copied, saved as CSV and printed.
+// by clicks and by typing, the guarantees that fit the pool, the tickets built on a thread equal
+// to the wheel search's and the wheel command's for the same seed and effort, Cancel, the pool
+// remembered, and the tickets copied, saved as CSV and printed.
 #include "context_menu_support.h"
 #include "test_support.h"
 
@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -83,6 +84,34 @@ std::vector<std::string> TicketTexts(const std::vector<WheelTicket>& tickets)
     for (const WheelTicket& ticket : tickets)
         texts.push_back(TicketText(ticket));
     return texts;
+}
+
+// The tickets that `wheel --pool ... --guarantee t-if-m --format csv` prints with its default
+// seed and effort: the rows of its "tickets" table, each a ticket's number and its numbers.
+std::vector<WheelTicket> CommandLineTickets(const std::vector<int>& pool, WheelGuarantee g)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QV_PROGRAM_PATH),
+        { "wheel", "--pool", QString::fromStdString(PoolSettingText(pool)), "--guarantee",
+            QStringLiteral("%1-if-%2").arg(g.hits).arg(g.drawn), "--format", "csv" });
+    if (!process.waitForFinished(BuildWithinMs) || process.exitCode() != 0)
+        return {};
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    std::vector<WheelTicket> tickets;
+    const qsizetype table = lines.indexOf(QStringLiteral("# tickets"));
+    for (qsizetype at = table + 2; table >= 0 && at < lines.size() && !lines[at].isEmpty(); ++at) {
+        QStringList cells = lines[at].split(',');
+        cells.removeFirst();
+        WheelTicket ticket;
+        for (const QString& cell : cells)
+            ticket.push_back(cell.toInt());
+        tickets.push_back(ticket);
+    }
+    return tickets;
 }
 
 class WheelDialogTest : public ContextMenuTest {
@@ -207,7 +236,8 @@ TEST_F(WheelDialogTest, TheGuaranteesOfferedAreThoseThatFitThePool)
 }
 
 // The search's own result for the same pool, guarantee, seed and effort is what the list shows,
-// with the count, the best known size and the bound beside it.
+// and what the command line prints; with the count, the best known size, the bound and the
+// figures beside it.
 TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
 {
     const struct {
@@ -237,6 +267,7 @@ TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
         const WheelResult& expected = std::get<WheelResult>(built);
         EXPECT_EQ(dialog->Tickets(), expected.tickets);
         EXPECT_EQ(ListTexts(dialog), TicketTexts(expected.tickets));
+        EXPECT_EQ(dialog->Tickets(), CommandLineTickets(c.pool, c.guarantee));
         const auto* summary = dialog->findChild<QLabel*>(QStringLiteral("wheel-summary"));
         ASSERT_NE(summary, nullptr);
         const std::string text = summary->text().toStdString();
