@@ -442,3 +442,22 @@ TEST_F(WheelDialogTest, CopySaveAndPrintGiveTheTickets)
         << printed;
     Close(dialog);
 }
+
+// The figures as the dialog words them, for the one ticket that is a wheel of a pool of five:
+// its best ticket is a single ticket, whose chance of j matches is C(5, j) C(31, 5 - j) / 376992
+// (1, 155, 4650, 44950, 157325 and 169911 draws for 5 down to 0), "1 in N" rounded to whole
+// draws; the guarantee 5 if 5 applies only when the five drawn are the pool, 1 in 376992.
+TEST(WheelDialogTexts, TheFiguresOfOneTicketAreASingleTicketsChances)
+{
+    const std::vector<int> pool = Range(1, 5);
+    const WheelGuarantee five { 5, 5 };
+    const WheelFigures figures = FiguresOfWheel(ProgramGame, pool, { pool }, five);
+    EXPECT_EQ(BestTicketSentence(figures),
+        "In one draw the best of the tickets matches 5 numbers with chance 2.7e-06 (1 in "
+        "380000); 4 numbers with chance 0.000411 (1 in 2400); 3 numbers with chance 0.012334 (1 "
+        "in 81); 2 numbers with chance 0.119233 (1 in 8); 1 number with chance 0.417317 (1 in 2); "
+        "0 numbers with chance 0.450702 (1 in 2).");
+    EXPECT_EQ(ConditionSentence(five, figures.condition_chance),
+        "The chance in one draw that at least 5 of the 5 drawn numbers are in the pool, so that "
+        "the guarantee applies: 2.7e-06 (1 in 380000).");
+}
