@@ -246,12 +246,12 @@ TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
         WheelGuarantee guarantee;
         // The chance that the guarantee applies, by hand: at least m of the five drawn in a pool
         // of v of 36 is the sum over j >= m of C(v, j) C(36 - v, 5 - j) / C(36, 5), for 10
-        // numbers and 3 (120 * 325 + 210 * 26 + 252) / 376992 = 44712 / 376992, for 9 numbers
-        // and 4 (126 * 27 + 126) / 376992 = 3528 / 376992.
+        // numbers and 3 (120 * 325 + 210 * 26 + 252) / 376992 = 44712 / 376992, for 7 numbers
+        // and 3 (35 * 406 + 35 * 29 + 21) / 376992 = 15246 / 376992.
         const char* condition_chance;
     } cases[] = {
         { "a covering with a best-known size", Range(11, 20), { 3, 3 }, "0.118602" },
-        { "a lotto design", { 2, 3, 5, 7, 11, 13, 17, 19, 23 }, { 2, 4 }, "0.009358" },
+        { "a lotto design", { 2, 3, 5, 7, 11, 13, 17 }, { 2, 3 }, "0.040441" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

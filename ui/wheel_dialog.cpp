@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -313,7 +312,6 @@ WheelDialog::WheelDialog(AnalyzerWindow& owner, const std::vector<int>& pool)
     : QDialog(&owner,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
-    , owner_caption_(owner.windowTitle())
     , board_(new PoolBoard(this))
     , pool_size_(new QLabel(this))
     , guarantee_(new QComboBox(this))
@@ -327,7 +325,7 @@ WheelDialog::WheelDialog(AnalyzerWindow& owner, const std::vector<int>& pool)
     , print_(new QPushButton(QStringLiteral("Print..."), this))
     , close_(new QPushButton(QStringLiteral("Close"), this))
 {
-    setWindowTitle(Caption + QStringLiteral(" - ") + owner_caption_);
+    setWindowTitle(Caption + QStringLiteral(" - ") + owner.windowTitle());
     setFont(SystemFont());
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);

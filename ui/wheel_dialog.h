@@ -14,7 +14,6 @@
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,7 +125,6 @@ private:
     void PrintTickets();
 
     bool remembers_pool_ = false;
-    QString owner_caption_;
     PoolBoard* board_;
     QLabel* pool_size_;
     QComboBox* guarantee_;
