@@ -236,8 +236,7 @@ TEST_F(WheelDialogTest, TheGuaranteesOfferedAreThoseThatFitThePool)
 }
 
 // The search's own result for the same pool, guarantee, seed and effort is what the list shows,
-// and what the command line prints; with the count, the best known size, the bound and the
-// figures beside it.
+// with the count, the best known size, the bound and the figures beside it.
 TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
 {
     const struct {
@@ -267,7 +266,6 @@ TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
         const WheelResult& expected = std::get<WheelResult>(built);
         EXPECT_EQ(dialog->Tickets(), expected.tickets);
         EXPECT_EQ(ListTexts(dialog), TicketTexts(expected.tickets));
-        EXPECT_EQ(dialog->Tickets(), CommandLineTickets(c.pool, c.guarantee));
         const auto* summary = dialog->findChild<QLabel*>(QStringLiteral("wheel-summary"));
         ASSERT_NE(summary, nullptr);
         const std::string text = summary->text().toStdString();
@@ -300,6 +298,23 @@ TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
         EXPECT_FALSE(ButtonOf(dialog, "Copy")->isEnabled());
         Close(dialog);
     }
+}
+
+// What `wheel` prints for the pool and the guarantee with its default seed and effort.
+TEST_F(WheelDialogTest, TheListIsWhatTheWheelCommandPrints)
+{
+    const std::vector<int> pool { 3, 7, 12, 13, 14, 15, 16, 17, 18, 19 };
+    const WheelGuarantee guarantee { 3, 3 };
+    WheelDialog* dialog = OpenOn(Main());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Board()->SetPool(pool);
+    ASSERT_TRUE(dialog->ChooseGuarantee(guarantee));
+    ASSERT_TRUE(BuildAndWait(dialog));
+    const std::vector<WheelTicket> printed = CommandLineTickets(pool, guarantee);
+    ASSERT_FALSE(printed.empty()) << "the wheel command printed no tickets";
+    EXPECT_EQ(dialog->Tickets(), printed);
+    EXPECT_EQ(ListTexts(dialog), TicketTexts(printed));
+    Close(dialog);
 }
 
 TEST_F(WheelDialogTest, CancelStopsTheSearchAndShowsNoWheel)
