@@ -78,6 +78,12 @@ std::vector<std::string> ListTexts(WheelDialog* dialog)
     return texts;
 }
 
+std::string SummaryText(WheelDialog* dialog)
+{
+    const auto* summary = dialog->findChild<QLabel*>(QStringLiteral("wheel-summary"));
+    return summary ? summary->text().toStdString() : std::string();
+}
+
 std::vector<std::string> TicketTexts(const std::vector<WheelTicket>& tickets)
 {
     std::vector<std::string> texts;
@@ -239,72 +245,54 @@ TEST_F(WheelDialogTest, TheGuaranteesOfferedAreThoseThatFitThePool)
 // with the count, the best known size, the bound and the figures beside it.
 TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
 {
-    const struct {
-        const char* name;
-        std::vector<int> pool;
-        WheelGuarantee guarantee;
-        // The chance that the guarantee applies, by hand: at least m of the five drawn in a pool
-        // of v of 36 is the sum over j >= m of C(v, j) C(36 - v, 5 - j) / C(36, 5), for 10
-        // numbers and 3 (120 * 325 + 210 * 26 + 252) / 376992 = 44712 / 376992, for 7 numbers
-        // and 3 (35 * 406 + 35 * 29 + 21) / 376992 = 15246 / 376992.
-        const char* condition_chance;
-    } cases[] = {
-        { "a covering with a best-known size", Range(11, 20), { 3, 3 }, "0.118602" },
-        { "a lotto design", { 2, 3, 5, 7, 11, 13, 17 }, { 2, 3 }, "0.040441" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WheelDialog* dialog = OpenOn(Main());
-        ASSERT_NE(dialog, nullptr);
-        dialog->Board()->SetPool({});
-        Pick(dialog, c.pool);
-        ASSERT_TRUE(dialog->ChooseGuarantee(c.guarantee));
-        ASSERT_TRUE(BuildAndWait(dialog));
+    const std::vector<int> pool = Range(11, 20);
+    const WheelGuarantee guarantee { 3, 3 };
+    WheelDialog* dialog = OpenOn(Main());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Board()->SetPool({});
+    Pick(dialog, pool);
+    ASSERT_TRUE(dialog->ChooseGuarantee(guarantee));
+    ASSERT_TRUE(BuildAndWait(dialog));
 
-        const auto built = BuildWheel({ c.pool, DrawNumbers, c.guarantee }, WheelOptions {});
-        ASSERT_TRUE(std::holds_alternative<WheelResult>(built));
-        const WheelResult& expected = std::get<WheelResult>(built);
-        EXPECT_EQ(dialog->Tickets(), expected.tickets);
-        EXPECT_EQ(ListTexts(dialog), TicketTexts(expected.tickets));
-        const auto* summary = dialog->findChild<QLabel*>(QStringLiteral("wheel-summary"));
-        ASSERT_NE(summary, nullptr);
-        const std::string text = summary->text().toStdString();
-        EXPECT_NE(
-            text.find(std::to_string(expected.tickets.size()) + " tickets"), std::string::npos)
-            << text;
-        EXPECT_NE(text.find("fewer than " + std::to_string(expected.lower_bound) + " tickets"),
+    const auto built = BuildWheel({ pool, DrawNumbers, guarantee }, WheelOptions {});
+    ASSERT_TRUE(std::holds_alternative<WheelResult>(built));
+    const WheelResult& expected = std::get<WheelResult>(built);
+    EXPECT_EQ(dialog->Tickets(), expected.tickets);
+    EXPECT_EQ(ListTexts(dialog), TicketTexts(expected.tickets));
+    const std::string text = SummaryText(dialog);
+    EXPECT_NE(text.find(std::to_string(expected.tickets.size()) + " tickets"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("fewer than " + std::to_string(expected.lower_bound) + " tickets"),
+        std::string::npos)
+        << text;
+    if (expected.best_known) {
+        EXPECT_NE(text.find("best known such wheel has " + std::to_string(*expected.best_known)),
             std::string::npos)
             << text;
-        if (expected.best_known) {
-            EXPECT_NE(
-                text.find("best known such wheel has " + std::to_string(*expected.best_known)),
-                std::string::npos)
-                << text;
-        }
-        EXPECT_NE(
-            text.find("pool, so that the guarantee applies: " + std::string(c.condition_chance)),
-            std::string::npos)
-            << text;
-        // The best ticket's chances and the sentence are the figures' own.
-        const WheelFigures figures
-            = FiguresOfWheel(ProgramGame, c.pool, expected.tickets, c.guarantee);
-        EXPECT_NE(text.find(BestTicketSentence(figures)), std::string::npos) << text;
-        EXPECT_NE(text.find(std::string(WheelChanceSentence)), std::string::npos) << text;
-        EXPECT_TRUE(ButtonOf(dialog, "Copy")->isEnabled());
-        // Another pool takes the wheel away: it was built for the old one.
-        Click(dialog, 36);
-        EXPECT_TRUE(dialog->Tickets().empty());
-        EXPECT_TRUE(ListTexts(dialog).empty());
-        EXPECT_FALSE(ButtonOf(dialog, "Copy")->isEnabled());
-        Close(dialog);
     }
+    // By hand: at least 3 of the five drawn in a pool of 10 of 36 is the sum over j >= 3 of
+    // C(10, j) C(26, 5 - j) / C(36, 5) = (120 * 325 + 210 * 26 + 252) / 376992 = 44712 / 376992.
+    EXPECT_NE(text.find("pool, so that the guarantee applies: 0.118602"), std::string::npos)
+        << text;
+    // The best ticket's chances and the sentence are the figures' own.
+    const WheelFigures figures = FiguresOfWheel(ProgramGame, pool, expected.tickets, guarantee);
+    EXPECT_NE(text.find(BestTicketSentence(figures)), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(WheelChanceSentence)), std::string::npos) << text;
+    EXPECT_TRUE(ButtonOf(dialog, "Copy")->isEnabled());
+    // Another pool takes the wheel away: it was built for the old one.
+    Click(dialog, 36);
+    EXPECT_TRUE(dialog->Tickets().empty());
+    EXPECT_TRUE(ListTexts(dialog).empty());
+    EXPECT_FALSE(ButtonOf(dialog, "Copy")->isEnabled());
+    Close(dialog);
 }
 
-// What `wheel` prints for the pool and the guarantee with its default seed and effort.
+// What `wheel` prints for the pool and the guarantee with its default seed and effort, here for a
+// lotto design.
 TEST_F(WheelDialogTest, TheListIsWhatTheWheelCommandPrints)
 {
-    const std::vector<int> pool { 3, 7, 12, 13, 14, 15, 16, 17, 18, 19 };
-    const WheelGuarantee guarantee { 3, 3 };
+    const std::vector<int> pool { 2, 3, 5, 7, 11, 13, 17 };
+    const WheelGuarantee guarantee { 2, 3 };
     WheelDialog* dialog = OpenOn(Main());
     ASSERT_NE(dialog, nullptr);
     dialog->Board()->SetPool(pool);
@@ -314,6 +302,11 @@ TEST_F(WheelDialogTest, TheListIsWhatTheWheelCommandPrints)
     ASSERT_FALSE(printed.empty()) << "the wheel command printed no tickets";
     EXPECT_EQ(dialog->Tickets(), printed);
     EXPECT_EQ(ListTexts(dialog), TicketTexts(printed));
+    // By hand: at least 3 of the five drawn in a pool of 7 is
+    // (35 * 406 + 35 * 29 + 21) / 376992 = 15246 / 376992.
+    const std::string text = SummaryText(dialog);
+    EXPECT_NE(text.find("pool, so that the guarantee applies: 0.040441"), std::string::npos)
+        << text;
     Close(dialog);
 }
 
