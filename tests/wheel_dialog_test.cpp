@@ -314,7 +314,7 @@ TEST_F(WheelDialogTest, CancelStopsTheSearchAndShowsNoWheel)
 {
     WheelDialog* dialog = OpenOn(Main());
     ASSERT_NE(dialog, nullptr);
-    dialog->Board()->SetPool(Range(1, 36));
+    dialog->Board()->SetPool(Range(1, 20));
     ASSERT_TRUE(dialog->ChooseGuarantee({ 3, 3 }));
     QTest::mouseClick(ButtonOf(dialog, "Build"), Qt::LeftButton);
     ASSERT_TRUE(dialog->Building());
@@ -343,7 +343,7 @@ TEST_F(WheelDialogTest, ClosingTheDialogWhileItBuildsEndsTheSearch)
 {
     WheelDialog* dialog = OpenOn(Main());
     ASSERT_NE(dialog, nullptr);
-    dialog->Board()->SetPool(Range(1, 36));
+    dialog->Board()->SetPool(Range(1, 20));
     ASSERT_TRUE(dialog->ChooseGuarantee({ 3, 3 }));
     QTest::mouseClick(ButtonOf(dialog, "Build"), Qt::LeftButton);
     ASSERT_TRUE(dialog->Building());
