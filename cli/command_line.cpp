@@ -178,8 +178,9 @@ constexpr std::string_view SecondsOption = "seconds";
 constexpr std::string_view MaxTicketsOption = "max-tickets";
 constexpr std::string_view BacktestOption = "backtest";
 constexpr std::string_view DrawsOption = "draws";
-// The longest search --seconds asks for, and the most moves --effort does: about an hour on
-// this machine's cores either way.
+// The longest search --seconds asks for, and the most moves --effort does: more than anyone waits
+// for (days on this machine's cores), and the effort a search against the clock is given, so that
+// the clock ends it.
 constexpr long long MaxWheelSeconds = 3600;
 constexpr long long MaxWheelEffort = 1'000'000'000'000;
 
@@ -422,6 +423,8 @@ SubcommandOptions ReadWheel(const ParsedArguments& arguments)
     if (const std::optional<std::string> cost = arguments.Value("cost"))
         command.cost = ParseAmount("cost", *cost);
     command.format = FormatOf(arguments, ReportFormats);
+    if (arguments.Has(DataOption) && !command.backtest)
+        throw UsageError("--data is the history --backtest plays; give --backtest too");
     command.data_file = DataFileOf(arguments);
     return command;
 }

@@ -245,7 +245,8 @@ std::string SecondListFault(const Game& game, const std::vector<int>& second)
     if (std::set<int>(second.begin(), second.end()).size() != second.size())
         return "the second pool's numbers must differ";
     if (int(second.size()) < game.second_count)
-        return "a ticket needs " + std::to_string(game.second_count) + " second-pool numbers";
+        return "give at least " + std::to_string(game.second_count)
+            + " of the second pool's numbers";
     return "";
 }
 

@@ -1,11 +1,15 @@
 // A wheel's figures against hand computations and against brute force over every draw of small
 // games, with a bonus ball and with a second pool.
+#include "history/game_history.h"
+#include "stats/chance.h"
 #include "stats/odds.h"
+#include "stats/random_source.h"
 #include "stats/wheel_figures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -264,11 +268,11 @@ TEST(WheelFiguresTest, SecondPoolPicksAndTheirFaults)
         { "no second pool, none given", ProgramGame, {}, "" },
         { "no second pool, some given", ProgramGame, { 1 }, "no second pool" },
         { "one of 26", one_of_26, { 1, 26 }, "" },
-        { "none given", one_of_26, {}, "needs 1 second-pool" },
+        { "none given", one_of_26, {}, "at least 1 of the second" },
         { "too high", one_of_26, { 27 }, "1 to 26" },
         { "zero", one_of_26, { 0 }, "1 to 26" },
         { "repeated", one_of_26, { 4, 4 }, "differ" },
-        { "too few for two", two_of_twelve, { 4 }, "needs 2 second-pool" },
+        { "too few for two", two_of_twelve, { 4 }, "at least 2 of the second" },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -277,6 +281,106 @@ TEST(WheelFiguresTest, SecondPoolPicksAndTheirFaults)
             EXPECT_EQ(fault, "");
         else
             EXPECT_NE(fault.find(test.fault), std::string::npos) << fault;
+    }
+}
+
+TEST(WheelFiguresTest, PlayCountsEveryTicketAndPickOnEachDraw)
+{
+    // Tickets {1,2,3} and {3,4,5} of 3/9+bonus+1/3, each with the second-pool picks 1 and 2.
+    const Game game { .count = 3, .pool = 9, .bonus = true, .second_count = 1, .second_pool = 3 };
+    const std::vector<WheelTicket> tickets = { { 1, 2, 3 }, { 3, 4, 5 } };
+    std::vector<GameDraw> draws(2);
+    // 1 2 on the first ticket, 4 on the second, the bonus 3 on both, the second pool's 2.
+    draws[0].main = { 1, 2, 4 };
+    draws[0].bonus = 3;
+    draws[0].second = { 2 };
+    // Nothing of the pool but the bonus 1, on the first ticket.
+    draws[1].main = { 7, 8, 9 };
+    draws[1].bonus = 1;
+    draws[1].second = { 3 };
+    const WheelPlay play
+        = PlayWheel(game, { 1, 2, 3, 4, 5, 6 }, tickets, { 2, 2 }, { 1, 2 }, draws);
+    EXPECT_EQ(play.draws, 2);
+    EXPECT_EQ(play.condition, 1);
+    const std::map<TierKey, std::pair<long, int>> expected = {
+        { { { 2, true, 1 } }, { 1, 1 } },
+        { { { 2, true, 0 } }, { 1, 0 } },
+        { { { 1, true, 1 } }, { 1, 0 } },
+        { { { 1, true, 0 } }, { 1, 0 } },
+        { { { 0, true, 0 } }, { 2, 1 } },
+        { { { 0, false, 0 } }, { 2, 0 } },
+    };
+    ASSERT_EQ(play.tiers.size(), TicketOdds(game).size());
+    for (std::size_t i = 0; i < play.tiers.size(); ++i) {
+        SCOPED_TRACE(std::to_string(play.tiers[i].main) + (play.tiers[i].bonus ? "+b" : "") + "+"
+            + std::to_string(play.tiers[i].second));
+        const auto found = expected.find({ play.tiers[i] });
+        EXPECT_EQ(play.tickets[i], found == expected.end() ? 0 : found->second.first);
+        EXPECT_EQ(play.best[i], found == expected.end() ? 0 : found->second.second);
+    }
+}
+
+// The backtest's p-values under the null (every draw uniform and independent) and under an
+// alternative it must not react to (the numbers outside the pool always the lowest ones left,
+// which changes nothing of what the pool holds): the draws with a win over 312 draws are
+// binomial with the walk's chance, so each level's share of p-values is the binomial's own
+// attainable level, within four standard errors.
+TEST(WheelFiguresTest, BacktestPValuesAreCalibratedUnderTheNullAndOutsideThePool)
+{
+    constexpr int Histories = 1500;
+    constexpr int Draws = 312;
+    const std::vector<int> pool = { 1, 2, 3, 4, 5, 6, 7 };
+    const std::vector<WheelTicket> tickets
+        = { { 1, 2, 3, 4, 5 }, { 3, 4, 5, 6, 7 }, { 1, 2, 5, 6, 7 } };
+    const WheelFigures figures = FiguresOfWheel(ProgramGame, pool, tickets, { 2, 3 });
+    const double win = *BestAtLeastChance(figures, 2);
+    const double levels[] = { 0.01, 0.05, 0.2, 0.5 };
+    // The largest P(X >= k) of Binomial(Draws, win) at most each level.
+    std::vector<double> attainable;
+    for (const double level : levels) {
+        int k = 0;
+        while (BinomialUpperTail(Draws, win, k) > level)
+            ++k;
+        attainable.push_back(BinomialUpperTail(Draws, win, k));
+    }
+    const auto lowest_outside = [&](Draw draw) {
+        int next = int(pool.size()) + 1;
+        for (std::uint8_t& number : draw) {
+            if (number > pool.size())
+                number = std::uint8_t(next++);
+        }
+        std::sort(draw.begin(), draw.end());
+        return draw;
+    };
+    for (const bool outside_fixed : { false, true }) {
+        SCOPED_TRACE(outside_fixed ? "the numbers outside the pool fixed" : "fair draws");
+        Xoshiro256 generator = StreamFor(2718, outside_fixed ? 2 : 1);
+        std::vector<int> below(std::size(levels), 0);
+        long wins_in_all = 0;
+        for (int h = 0; h < Histories; ++h) {
+            std::vector<Draw> archive = RandomHistory(generator, Draws);
+            if (outside_fixed)
+                std::transform(archive.begin(), archive.end(), archive.begin(), lowest_outside);
+            const GameHistory history = ProgramHistory(archive);
+            const WheelPlay play
+                = PlayWheel(ProgramGame, pool, tickets, { 2, 3 }, {}, history.draws);
+            int wins = 0;
+            for (std::size_t i = 0; i < play.tiers.size(); ++i)
+                wins += play.tiers[i].main >= 2 ? play.best[i] : 0;
+            wins_in_all += wins;
+            const double p = BinomialUpperTail(Draws, win, wins);
+            for (std::size_t l = 0; l < std::size(levels); ++l)
+                below[l] += p <= levels[l] + 1e-12 ? 1 : 0;
+        }
+        const double all_draws = double(Histories) * Draws;
+        EXPECT_NEAR(
+            double(wins_in_all) / all_draws, win, 4 * std::sqrt(win * (1 - win) / all_draws));
+        for (std::size_t l = 0; l < std::size(levels); ++l) {
+            SCOPED_TRACE(levels[l]);
+            const double a = attainable[l];
+            EXPECT_NEAR(double(below[l]) / Histories, a, 4 * std::sqrt(a * (1 - a) / Histories));
+            EXPECT_LE(a, levels[l]);
+        }
     }
 }
 
