@@ -245,7 +245,8 @@ TEST_F(WheelDialogTest, TheGuaranteesOfferedAreThoseThatFitThePool)
 // with the count, the best known size, the bound and the figures beside it.
 TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
 {
-    const std::vector<int> pool = Range(11, 20);
+    // Every 3 of 14 numbers on a ticket: 43 tickets are the best known (the tables' C(14, 5, 3)).
+    const std::vector<int> pool = Range(11, 24);
     const WheelGuarantee guarantee { 3, 3 };
     WheelDialog* dialog = OpenOn(Main());
     ASSERT_NE(dialog, nullptr);
@@ -265,14 +266,11 @@ TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
     EXPECT_NE(text.find("fewer than " + std::to_string(expected.lower_bound) + " tickets"),
         std::string::npos)
         << text;
-    if (expected.best_known) {
-        EXPECT_NE(text.find("best known such wheel has " + std::to_string(*expected.best_known)),
-            std::string::npos)
-            << text;
-    }
-    // By hand: at least 3 of the five drawn in a pool of 10 of 36 is the sum over j >= 3 of
-    // C(10, j) C(26, 5 - j) / C(36, 5) = (120 * 325 + 210 * 26 + 252) / 376992 = 44712 / 376992.
-    EXPECT_NE(text.find("pool, so that the guarantee applies: 0.118602"), std::string::npos)
+    EXPECT_NE(text.find("The best known such wheel has 43 tickets."), std::string::npos) << text;
+    // By hand: at least 3 of the five drawn in a pool of 14 of 36 is the sum over j >= 3 of
+    // C(14, j) C(22, 5 - j) / C(36, 5) = (364 * 231 + 1001 * 22 + 2002) / 376992
+    // = 108108 / 376992.
+    EXPECT_NE(text.find("pool, so that the guarantee applies: 0.286765"), std::string::npos)
         << text;
     // The best ticket's chances and the sentence are the figures' own.
     const WheelFigures figures = FiguresOfWheel(ProgramGame, pool, expected.tickets, guarantee);
