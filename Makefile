@@ -99,9 +99,9 @@ test-sanitize: deps
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
-# Under ThreadSanitizer: the statistics (their simulations run on every core), the chance dialog
-# (it works on a thread), the command line (its progress runs beside the work) and the soak. The
-# tests preset's filter (CMakePresets.json) names them. No report is suppressed.
+# Under ThreadSanitizer: the statistics (their simulations run on every core), the chance and
+# wheel dialogs (they work on a thread), the command line (its progress runs beside the work) and
+# the soak. The tests preset's filter (CMakePresets.json) names them. No report is suppressed.
 test-tsan: deps
 	$(call configure,tsan,$(TSAN_DIR))
 	@cmake --build --preset tsan -j $(JOBS)

@@ -10,6 +10,7 @@
 #include "platform/user_actions.h"
 #include "ui/chance_dialog.h"
 #include "ui/commands.h"
+#include "ui/wheel_dialog.h"
 #include "ui/window_catalog.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,25 @@ public:
         Settle();
     }
 
+    // Writes wheel.png: the wheel dialog on the window with a wheel built, the pool and the
+    // guarantee of the user guide's example; the user's remembered pool is left alone.
+    void SaveWheel(AnalyzerWindow* window)
+    {
+        auto* dialog = new WheelDialog(*window, TourWheelPool);
+        dialog->show();
+        if (!dialog->ChooseGuarantee(TourWheelGuarantee)) {
+            std::fprintf(stderr, "quorvane-lottery-analyzer: the tour's wheel has no guarantee\n");
+            ok = false;
+        }
+        dialog->Build();
+        while (dialog->Building())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, ChanceWaitMs);
+        Settle();
+        Write(dialog->grab(), QStringLiteral("wheel"));
+        dialog->close();
+        Settle();
+    }
+
     void SaveDialog(Window* owner, const char* dialog, const QString& name)
     {
         std::unique_ptr<QDialog> box
@@ -74,6 +94,8 @@ public:
 
 private:
     static constexpr int ChanceWaitMs = 20;
+    inline static const std::vector<int> TourWheelPool { 3, 7, 12, 13, 14, 15, 16, 17, 18, 19, 20 };
+    static constexpr WheelGuarantee TourWheelGuarantee { 3, 4 };
 
     // Whole or not at all, and never through a link planted in a shared folder.
     void Write(const QPixmap& picture, const QString& name)
@@ -118,6 +140,7 @@ int RunScreenshotTour(AnalyzerApp& app, const QString& folder)
     Tour tour(folder);
     auto* main_window = static_cast<AnalyzerWindow*>(app.MainWindow());
     tour.Save(main_window);
+    tour.SaveWheel(main_window);
     for (const char* dialog : HelpDialogNames())
         tour.SaveDialog(
             main_window, dialog, QStringLiteral("dialog-") + QString::fromLatin1(dialog));

@@ -26,33 +26,35 @@ SaveNameChooser& Chooser()
     return chooser;
 }
 
-QString AskForFileName(QWidget* owner, const QString& proposed_path)
+} // namespace
+
+QString AskForSaveName(
+    QWidget* owner, const QString& caption, const QString& proposed_path, const QString& filter)
 {
     if (const SaveNameChooser& chooser = Chooser())
         return chooser(owner, proposed_path);
-    return QFileDialog::getSaveFileName(owner, QStringLiteral("Save Picture"), proposed_path,
-        QStringLiteral("PNG pictures (*.png)"));
+    return QFileDialog::getSaveFileName(owner, caption, proposed_path, filter);
 }
 
-// The folder a picture is proposed in: the user's pictures folder (the desktop's user-folder
-// settings name it, else ~/Pictures), made when it is missing; the home folder when it cannot be
-// made. Never the working folder, which a file dialog would fall back to for a missing folder.
-QString PicturesFolder()
+// A file dialog would fall back to the working folder for a missing folder.
+QString UserFolder(QStandardPaths::StandardLocation kind)
 {
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty() && QDir().mkpath(pictures))
-        return pictures;
+    QString folder = QStandardPaths::writableLocation(kind);
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        return folder;
     return QDir::homePath();
 }
 
 // Told without waiting in a nested event loop: the box is modal, and the caller goes on.
-void ReportSaveFailure(QWidget* owner, const QString& path, const QString& reason)
+void ReportSaveFailure(QWidget* owner, const QString& caption, const QString& what,
+    const QString& path, const QString& reason)
 {
-    // Owned by the window the picture is of and centred on its client area, as every message box.
+    // Owned by the window the owner is or belongs to and centred on its client area, as every
+    // message box.
     Window* window = dynamic_cast<Window*>(owner ? owner->window() : nullptr);
-    QMessageBox* box = MakeMessageBox(window, MessageKind::Warning, QStringLiteral("Save Picture"),
-        MessageSentence(QStringLiteral("the picture could not be saved to %1: %2")
-                            .arg(QDir::toNativeSeparators(path), reason),
+    QMessageBox* box = MakeMessageBox(window, MessageKind::Warning, caption,
+        MessageSentence(QStringLiteral("%1 could not be saved to %2: %3")
+                            .arg(what, QDir::toNativeSeparators(path), reason),
             QStringLiteral("Choose another folder or name, or make room on the disk, and save "
                            "again.")))
                            .release();
@@ -61,8 +63,6 @@ void ReportSaveFailure(QWidget* owner, const QString& path, const QString& reaso
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
 }
-
-} // namespace
 
 QByteArray PngData(const QImage& picture)
 {
@@ -106,16 +106,42 @@ bool WritePng(const QImage& picture, const QString& path, QString& reason)
     return true;
 }
 
+bool WriteWholeFile(const QByteArray& bytes, const QString& path, QString& reason)
+{
+    if (std::optional<QString> fault = WriteTargetFault(path)) {
+        reason = *fault;
+        return false;
+    }
+    QSaveFile file(LinkChainEnd(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        reason = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 void SetSaveNameChooser(SaveNameChooser chooser) { Chooser() = std::move(chooser); }
 
 bool SavePicture(QWidget* owner, const QImage& picture, const QString& file_name)
 {
-    const QString path = AskForFileName(owner, QDir(PicturesFolder()).filePath(file_name));
+    const QString path = AskForSaveName(owner, QStringLiteral("Save Picture"),
+        QDir(UserFolder(QStandardPaths::PicturesLocation)).filePath(file_name),
+        QStringLiteral("PNG pictures (*.png)"));
     if (path.isEmpty())
         return false;
     QString reason;
     if (WritePng(picture, path, reason))
         return true;
-    ReportSaveFailure(owner, path, reason);
+    ReportSaveFailure(
+        owner, QStringLiteral("Save Picture"), QStringLiteral("the picture"), path, reason);
     return false;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QStandardPaths>
 #include <QString>
 #include <functional>
 
@@ -27,6 +28,24 @@ bool WritePng(const QImage& picture, const QString& path, QString& reason);
 using SaveNameChooser = std::function<QString(QWidget* owner, const QString& proposed_path)>;
 // Tests put a chooser of their own in the file dialog's place; null brings the dialog back.
 void SetSaveNameChooser(SaveNameChooser chooser);
+
+// Asks for the file to save to (the file dialog with `caption` and `filter`, or the chooser that
+// stands in for it), proposing `proposed_path`; empty when the user cancels.
+QString AskForSaveName(
+    QWidget* owner, const QString& caption, const QString& proposed_path, const QString& filter);
+
+// The folder a file of the user's is proposed in: the user's folder of that kind (the desktop's
+// user-folder settings name it, else its usual place under home), made when it is missing; the
+// home folder when it cannot be made. Never the working folder.
+QString UserFolder(QStandardPaths::StandardLocation kind);
+
+// Writes `bytes` to `path` whole or not at all, with WritePng's checks of the path.
+bool WriteWholeFile(const QByteArray& bytes, const QString& path, QString& reason);
+
+// Tells the user, in a message box on `owner` with `caption`, that `what` could not be saved to
+// `path` and why, and what to do; returns at once.
+void ReportSaveFailure(QWidget* owner, const QString& caption, const QString& what,
+    const QString& path, const QString& reason);
 
 // Asks for a PNG file, proposing `file_name` in the user's pictures folder, and writes the
 // picture there. A failed write is reported in a message box on `owner` that names the file and

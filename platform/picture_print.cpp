@@ -20,6 +20,8 @@ PrinterChooser& Chooser()
     return chooser;
 }
 
+} // namespace
+
 bool AskForPrinter(QPrinter& printer, QWidget* owner)
 {
     if (const PrinterChooser& chooser = Chooser())
@@ -27,8 +29,6 @@ bool AskForPrinter(QPrinter& printer, QWidget* owner)
     QPrintDialog dialog(&printer, owner);
     return dialog.exec() == QDialog::Accepted;
 }
-
-} // namespace
 
 PrintLayout LayOutPrintedPicture(QSize page, QSize picture, int caption_height)
 {

@@ -33,6 +33,10 @@ using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* owner)>;
 // Tests set up a printer of their own (a PDF file) in the dialog's place; null brings it back.
 void SetPrinterChooser(PrinterChooser chooser);
 
+// Asks for a printer to set up (the print dialog, or the chooser that stands in for it); true to
+// print.
+bool AskForPrinter(QPrinter& printer, QWidget* owner);
+
 // Asks for a printer and prints the picture on one page with `caption` above it. True when it
 // was printed.
 bool PrintPicture(QWidget* owner, const QImage& picture, const QString& caption);

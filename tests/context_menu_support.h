@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-// The four items, in their order.
-inline const QStringList ContextItemTexts
-    = { "Copy Picture", "Save Picture...", "Print...", "How Much Is Chance?..." };
-enum ContextItem { CopyItem, SaveItem, PrintItem, ChanceItem };
+// The five items, in their order.
+inline const QStringList ContextItemTexts = { "Copy Picture", "Save Picture...", "Print...",
+    "How Much Is Chance?...", "Build a Wheel..." };
+enum ContextItem { CopyItem, SaveItem, PrintItem, ChanceItem, WheelItem };
 
 // A window of the program by the buttons that open it: none for the main window, a main-window
 // button for a first-level view, and Command::OpenSecondLevel after it for a second-level view.

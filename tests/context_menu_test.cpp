@@ -1,4 +1,4 @@
-// The client area's context menu on every window: its four items by right-click, Shift+F10 and
+// The client area's context menu on every window: its five items by right-click, Shift+F10 and
 // the Menu key, the picture copied to the clipboard, saved as PNG and printed to a PDF page at a
 // whole-number scale, and nothing of the program's state changed by any of it.
 #include "context_menu_support.h"
@@ -57,7 +57,7 @@ QImage SurfaceOf(Window* window) { return window->ClientSurface().Image(); }
 
 } // namespace
 
-TEST_F(ContextMenuTest, ARightClickOnEveryWindowOpensTheFourItemsAtThePointer)
+TEST_F(ContextMenuTest, ARightClickOnEveryWindowOpensTheFiveItemsAtThePointer)
 {
     for (const WindowStop& stop : EveryWindow) {
         SCOPED_TRACE(stop.name);
@@ -417,11 +417,11 @@ TEST_F(ContextMenuTest, ItemsOnACoveredWindowActOnItAndChangeNoState)
     for (Window* covered :
         { static_cast<Window*>(chart->Parent()), static_cast<Window*>(Main()) }) {
         SCOPED_TRACE(covered->windowTitle().toStdString());
-        for (ContextItem item : { CopyItem, SaveItem, PrintItem, ChanceItem }) {
+        for (ContextItem item : { CopyItem, SaveItem, PrintItem, ChanceItem, WheelItem }) {
             SCOPED_TRACE(Text(QStringList { ContextItemTexts[item] }));
             const ProgramState before = ProgramState::Of(App());
             ASSERT_TRUE(ChooseContextItem(covered, item));
-            if (item == ChanceItem) {
+            if (item == ChanceItem || item == WheelItem) {
                 QWidget* dialog = QApplication::activeModalWidget();
                 ASSERT_NE(dialog, nullptr);
                 EXPECT_EQ(dialog->parentWidget(), covered);

@@ -12,6 +12,7 @@
 #include "ui/analyzer_window.h"
 #include "ui/chance_dialog.h"
 #include "ui/commands.h"
+#include "ui/wheel_dialog.h"
 #include "ui/window_catalog.h"
 #include "views/random_generator.h"
 
@@ -53,7 +54,8 @@ namespace {
 
 // The run `make test` makes; `make soak` sets QV_SOAK_ACTIONS to the full count.
 constexpr std::uint64_t DefaultSoakSeed = 20240611;
-constexpr long long DefaultActions = 3000;
+// Enough for the default seed to reach every window with the five context-menu items.
+constexpr long long DefaultActions = 4000;
 // Below this many actions (a short replay) the run is not expected to reach every window.
 constexpr long long ActionsForFullCoverage = 1000;
 const QString ProgramPath = QStringLiteral(QV_PROGRAM_PATH);
@@ -649,7 +651,7 @@ private:
     QString PrintPath() const { return pictures_.filePath(QStringLiteral("page.pdf")); }
 
     // The context menu of any window, covered or not, opened by a right-click, Shift+F10 or the
-    // Menu key, then closed by Escape or one of its four items chosen: each item must do its work
+    // Menu key, then closed by Escape or one of its five items chosen: each item must do its work
     // on that window and change nothing of the state, the windows or the menus.
     std::string UseContextMenu()
     {
@@ -676,12 +678,12 @@ private:
         }
         Settle();
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || menu->actions().size() != 4) {
-            Fail(what + ": no popup of four items");
+        if (!menu || menu->actions().size() != 5) {
+            Fail(what + ": no popup of five items");
             return what;
         }
-        const int item = Uniform(0, 4);
-        if (item == 4) {
+        const int item = Uniform(0, 5);
+        if (item == 5) {
             QTest::keyClick(menu, Qt::Key_Escape);
             Settle();
             if (QApplication::activePopupWidget())
@@ -710,12 +712,29 @@ private:
                 Fail(what + ": nothing was printed");
             QFile::remove(PrintPath());
             break;
-        default:
+        case 3:
             CloseChanceDialog(window, what);
+            break;
+        default:
+            CloseWheelDialog(window, what);
             break;
         }
         ExpectNothingChanged(before, what);
         return what;
+    }
+
+    // The wheel dialog, owned by its window, closed by Escape.
+    void CloseWheelDialog(Window* window, const std::string& what)
+    {
+        auto* dialog = dynamic_cast<WheelDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->parentWidget() != window) {
+            Fail(what + ": no wheel dialog owned by the window");
+            return;
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        Settle();
+        if (QApplication::activeModalWidget())
+            Fail(what + ": Escape left the wheel dialog open");
     }
 
     // The chance dialog, owned by its window, closed by Escape, Close or Cancel at once, or now

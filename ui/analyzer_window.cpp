@@ -8,6 +8,7 @@
 #include "platform/picture_print.h"
 #include "ui/chance_dialog.h"
 #include "ui/commands.h"
+#include "ui/wheel_dialog.h"
 #include "ui/window_catalog.h"
 
 #include <QIcon>
@@ -124,6 +125,7 @@ std::vector<ContextMenuItem> AnalyzerWindow::ContextMenuItems()
             } },
         { QStringLiteral("Print..."), [this] { PrintPicture(this, Picture(), windowTitle()); } },
         { QStringLiteral("How Much Is Chance?..."), [this] { OpenChanceDialog(*this); } },
+        { QStringLiteral("Build a Wheel..."), [this] { OpenWheelDialog(*this); } },
     };
 }
 

@@ -121,8 +121,8 @@ protected:
     void CloseRequested() override;
     // Digits typed in a view that takes numbers by clicks; other keys go to the window.
     void keyPressEvent(QKeyEvent* event) override;
-    // Copy Picture, Save Picture..., Print... and How Much Is Chance?...: each acts on this
-    // window, covered or not, and changes nothing of the program's state.
+    // Copy Picture, Save Picture..., Print..., How Much Is Chance?... and Build a Wheel...: each
+    // acts on this window, covered or not, and changes nothing of the program's state.
     std::vector<ContextMenuItem> ContextMenuItems() override;
 
     // Makes `mode` this window's mode and the current AnalysisMode; the first step of each

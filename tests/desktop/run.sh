@@ -231,10 +231,10 @@ run_suite() { # with-wm | no-wm
         fi
     fi
 
-    rm -rf "$WORK/data" "$WORK/run"
-    mkdir -p "$WORK/data" "$WORK/run"
+    rm -rf "$WORK/data" "$WORK/run" "$WORK/config"
+    mkdir -p "$WORK/data" "$WORK/run" "$WORK/config"
     chmod 700 "$WORK/run"
-    XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run" QT_QPA_PLATFORM=xcb \
+    XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/config" QT_QPA_PLATFORM=xcb \
         "$BINARY" --data "$WORK/draws.csv" >"$WORK/program-$1.log" 2>&1 &
     app_pid=$!
     PIDS+=("$app_pid")
@@ -404,6 +404,23 @@ run_suite() { # with-wm | no-wm
         click "$conj" 310 100 # 17's column
         clicked=$(changed_pixels "$conj" "$before")
         check "conjunction analyzer: 1 7 typed looks as 17 clicked (xwd digest)" "$clicked" "$typed"
+    fi
+    if [[ -n $conj ]]; then
+        # Build a Wheel...: the context menu by the Menu key, Up to its last item, Return. The
+        # dialog is owned by the window it was opened on and modal.
+        local wheel shown
+        shown=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)
+        keys Menu
+        wait_until 5 bash -c '(($(xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l) > $2))' _ "$app_pid" "$shown"
+        keys Up Return
+        wheel=$(await_window "Build a Wheel - Conjunction Analyzer")
+        check "wheel dialog by the context menu's last item" yes "$([[ -n $wheel ]] && echo yes || echo "no window of that name")"
+        if [[ -n $wheel ]]; then
+            check "wheel dialog transient for its window" "$(hex "$conj")" "$(transient_for "$wheel")"
+            check "wheel dialog modal" yes "$(grep -q _NET_WM_STATE_MODAL <<<"$(net_state "$wheel")" && echo yes || echo no)"
+            keys Escape
+            await_gone "Build a Wheel - Conjunction Analyzer" || check "wheel dialog closed by Escape" "gone" "still shown"
+        fi
     fi
 
     if [[ $1 == with-wm && -n $conj ]]; then

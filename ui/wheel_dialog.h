@@ -1,0 +1,152 @@
+// WheelDialog, "Build a Wheel": a modal dialog, owned by a window, where the user picks a pool of
+// numbers on a board of 1..36 (by click or by typing) and a guarantee, and builds the fewest
+// tickets the wheel search finds for them, with the command line's seed and effort. The search
+// runs on a thread of its own behind a progress bar with Cancel; the tickets are listed with the
+// figures beside them and can be copied, saved as CSV and printed. The pool is remembered for
+// the next opening.
+#pragma once
+
+#include "history/game.h"
+#include "stats/wheel_figures.h"
+#include "stats/wheel_search.h"
+#include "ui/analyzer_window.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+// The guarantees a wheel on `pool` can be built for, tickets of `ticket_size`: every "t if m"
+// with 1 <= t <= m <= ticket_size that WheelFault allows and whose lower bound stays within
+// DefaultMaxTickets, by t and then by m. None for a pool smaller than a ticket.
+std::vector<WheelGuarantee> GuaranteesForPool(const std::vector<int>& pool, int ticket_size);
+
+// "3 if 4".
+std::string GuaranteeText(WheelGuarantee guarantee);
+
+// A ticket as the list, the clipboard and the printout show it: "3 7 12 15 18".
+std::string TicketText(const WheelTicket& ticket);
+// The tickets as a CSV file: a header line "n1,...,nK", then a ticket a line.
+std::string WheelCsv(const std::vector<WheelTicket>& tickets, int ticket_size);
+
+// "The chance in one draw that at least m of the 5 drawn numbers are in the pool, ...".
+std::string ConditionSentence(WheelGuarantee guarantee, double chance);
+// The chance of each match count of the best ticket in one draw, the tiers that can happen; or
+// why they are not shown.
+std::string BestTicketSentence(const WheelFigures& figures);
+
+// The pool as QSettings keeps it between openings: "3,7,12" (empty for none), and back. What is
+// no number 1..36, or a number twice, is left out when it is read back.
+std::string PoolSettingText(const std::vector<int>& pool);
+std::vector<int> PoolFromSettingText(const std::string& text);
+
+// The board of the numbers 1..36: seven rows by six columns, each column running down through
+// seven consecutive numbers as on the entry window's grid. A click on a number, or the number
+// typed (two digits, or one digit and a pause), picks it or takes it out of the pool.
+class PoolBoard final : public QWidget {
+public:
+    explicit PoolBoard(QWidget* parent);
+
+    // The pool, in increasing order.
+    std::vector<int> Pool() const;
+    void SetPool(const std::vector<int>& pool);
+    // The middle of the number's cell, in the board's pixels.
+    static QPoint NumberPoint(int number);
+    // Called after every change of the pool.
+    std::function<void()> changed;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Toggle(int number);
+    void EndTypingPause();
+
+    PerNumber<bool> picked_ {};
+    NumberTyping typing_;
+    QTimer typing_pause_;
+};
+
+class WheelDialog final : public QDialog {
+public:
+    // Opens on the pool last used, and remembers the pool for the next opening.
+    explicit WheelDialog(AnalyzerWindow& owner);
+    // Opens on `pool` and leaves the pool remembered as it is (the screenshot tour's dialog).
+    WheelDialog(AnalyzerWindow& owner, const std::vector<int>& pool);
+    // Cancels a search still running and waits for its thread, which then touches nothing of
+    // the dialog's.
+    ~WheelDialog() override;
+
+    PoolBoard* Board() const { return board_; }
+    // The guarantees offered for the pool picked, in the order of the choice box.
+    const std::vector<WheelGuarantee>& Offered() const { return offered_; }
+    // Chooses one of Offered() as the user would in the choice box; false if it is not offered.
+    bool ChooseGuarantee(WheelGuarantee guarantee);
+    // Presses Build.
+    void Build();
+
+    // A search is running (Build pressed, and neither finished nor cancelled).
+    bool Building() const { return job_ != nullptr; }
+    // The wheel shown: empty before the first build, after a cancel and after a refusal.
+    const std::vector<WheelTicket>& Tickets() const { return tickets_; }
+    // The lines of the text beside the list: the size, the best known, the bound, the chances,
+    // the sentence; or why no wheel is shown.
+    const std::vector<std::string>& Summary() const { return summary_; }
+
+private:
+    struct Job;
+
+    void PoolChanged();
+    void Cancel();
+    void Poll();
+    void ShowResult();
+    void ShowWheel(
+        const WheelProblem& problem, const WheelResult& result, const WheelFigures& figures);
+    void ShowSummary(std::vector<std::string> lines);
+    // Takes the wheel shown away, when the pool or the guarantee it was built for changes.
+    void ClearWheel();
+    void EnableControls();
+    // The tickets as text, a ticket a line, after the summary's lines.
+    QString TicketsText() const;
+    void CopyTickets();
+    void SaveTickets();
+    void PrintTickets();
+
+    bool remembers_pool_ = false;
+    PoolBoard* board_;
+    QLabel* pool_size_;
+    QComboBox* guarantee_;
+    QPushButton* build_;
+    QProgressBar* progress_;
+    QPushButton* cancel_;
+    QLabel* summary_text_;
+    QListWidget* list_;
+    QPushButton* copy_;
+    QPushButton* save_;
+    QPushButton* print_;
+    QPushButton* close_;
+    std::vector<WheelGuarantee> offered_;
+
+    std::shared_ptr<Job> job_;
+    std::thread worker_;
+    QTimer poll_;
+    std::vector<WheelTicket> tickets_;
+    // The problem of the wheel shown.
+    WheelProblem built_;
+    std::vector<std::string> summary_;
+};
+
+// Opens the window's wheel dialog, modal to the program, and returns at once.
+WheelDialog* OpenWheelDialog(AnalyzerWindow& window);
