@@ -57,28 +57,6 @@ constexpr SeparatorRule SeparatorRules[] = {
     { Separator::Tab, "tab", '\t' },
 };
 
-char CharacterOf(Separator separator)
-{
-    return std::find_if(std::begin(SeparatorRules), std::end(SeparatorRules),
-        [separator](const SeparatorRule& rule) { return rule.separator == separator; })
-        ->character;
-}
-
-// The separator a line holds most often; the first of the rules on a tie.
-char SeparatorOfLine(std::string_view line)
-{
-    const SeparatorRule* best = &SeparatorRules[0];
-    std::ptrdiff_t best_count = 0;
-    for (const SeparatorRule& rule : SeparatorRules) {
-        const std::ptrdiff_t count = std::count(line.begin(), line.end(), rule.character);
-        if (count > best_count) {
-            best = &rule;
-            best_count = count;
-        }
-    }
-    return best->character;
-}
-
 // The lines of an import file, taken from its pieces one at a time, without their "\n" or
 // "\r\n". A byte order mark at the start says how the text is written: UTF-8 (the mark is no part
 // of the first line, and a file without one is UTF-8 too), or UTF-16 of either byte order, read
@@ -373,7 +351,7 @@ Layout WalkLines(
 {
     Layout layout;
     if (separator)
-        layout.separator = CharacterOf(*separator);
+        layout.separator = SeparatorCharacter(*separator);
     ImportLines lines(bytes);
     Fields fields;
     bool header_looked_for = false;
@@ -394,7 +372,7 @@ Layout WalkLines(
         if (IsBlankLine(*line))
             continue;
         if (!separator && !header_looked_for)
-            layout.separator = SeparatorOfLine(*line);
+            layout.separator = LikelySeparator(*line);
         if (std::optional<std::string> split_fault = SplitFields(*line, fields, layout.separator)) {
             fault(number, std::move(*split_fault));
             continue;
@@ -725,6 +703,27 @@ std::optional<DateFormat> DateFormatNamed(std::string_view name)
 }
 
 std::string_view DateFormatWritten(DateFormat format) { return RuleOf(format).written; }
+
+char SeparatorCharacter(Separator separator)
+{
+    return std::find_if(std::begin(SeparatorRules), std::end(SeparatorRules),
+        [separator](const SeparatorRule& rule) { return rule.separator == separator; })
+        ->character;
+}
+
+char LikelySeparator(std::string_view line)
+{
+    const SeparatorRule* best = &SeparatorRules[0];
+    std::ptrdiff_t best_count = 0;
+    for (const SeparatorRule& rule : SeparatorRules) {
+        const std::ptrdiff_t count = std::count(line.begin(), line.end(), rule.character);
+        if (count > best_count) {
+            best = &rule;
+            best_count = count;
+        }
+    }
+    return best->character;
+}
 
 std::optional<Separator> SeparatorNamed(std::string_view name)
 {
