@@ -36,7 +36,8 @@ struct NameRule {
 const std::vector<NameRule>& NameRules()
 {
     static const std::vector<NameRule> rules = {
-        { ColumnRole::Date, false, { "date", "drawdate", "drawingdate", "dateofdraw", "drawdatetime" } },
+        { ColumnRole::Date, false,
+            { "date", "drawdate", "drawingdate", "dateofdraw", "drawdatetime" } },
         { ColumnRole::Draw, false,
             { "draw", "drawnumber", "drawno", "drawnr", "drawnum", "drawid", "period", "periodcode",
                 "issue" } },
@@ -48,8 +49,8 @@ const std::vector<NameRule>& NameRules()
         { ColumnRole::Bonus, false, { "bonus", "bonusball", "bonusnumber", "additionalnumber" } },
         { ColumnRole::Second, true, { "star", "second", "secondball", "secondnumber", "extra" } },
         // A second pool of one number: its column needs no place.
-        { ColumnRole::Second, false, { "star", "secondball", "secondnumber", "secondpool", "extra",
-                                         "extraball" } },
+        { ColumnRole::Second, false,
+            { "star", "secondball", "secondnumber", "secondpool", "extra", "extraball" } },
         { ColumnRole::Kind, false,
             { "kind", "type", "balltype", "numbertype", "kindofnumber", "ballname" } },
         { ColumnRole::Value, false, { "value", "ballvalue", "numbervalue" } },
@@ -89,7 +90,8 @@ std::optional<ColumnUse> UseOfNormalized(const std::string& name)
             continue;
         for (std::string_view prefix : rule.names)
             if (name.starts_with(prefix))
-                if (const std::optional<int> place = PlaceOf(std::string_view(name).substr(prefix.size())))
+                if (const std::optional<int> place
+                    = PlaceOf(std::string_view(name).substr(prefix.size())))
                     return ColumnUse { rule.role, *place };
     }
     return std::nullopt;
@@ -138,8 +140,8 @@ std::optional<char> SeparatorCharacterOf(std::optional<Separator> separator)
     return SeparatorCharacter(*separator);
 }
 
-RawTable ReadCsv(std::string_view text, bool has_header, std::optional<Separator> separator,
-    Faults& faults)
+RawTable ReadCsv(
+    std::string_view text, bool has_header, std::optional<Separator> separator, Faults& faults)
 {
     RawTable table;
     table.has_header = has_header;
@@ -450,7 +452,8 @@ std::vector<std::string> SplitList(std::string_view text)
 bool NamesColumns(std::string_view columns) { return columns.find('=') != std::string_view::npos; }
 
 // The columns of a table, the header's names matched against --columns and the table of names.
-std::vector<ColumnMapping> MapColumns(const RawTable& table, const std::optional<std::string>& columns)
+std::vector<ColumnMapping> MapColumns(
+    const RawTable& table, const std::optional<std::string>& columns)
 {
     std::vector<ColumnMapping> mapping;
     if (!table.has_header) {
@@ -497,7 +500,8 @@ std::optional<std::string> ColumnsFault(const std::vector<ColumnMapping>& mappin
     for (const ColumnMapping& column : mapping) {
         if (column.use.role == ColumnRole::Ignored)
             continue;
-        const auto [at, added] = seen.emplace(std::pair(column.use.role, column.use.index), &column);
+        const auto [at, added]
+            = seen.emplace(std::pair(column.use.role, column.use.index), &column);
         if (!added)
             return "columns " + QuotedField(at->second->name) + " and " + QuotedField(column.name)
                 + " both hold the " + ColumnUseText(column.use);
@@ -511,8 +515,8 @@ std::optional<std::string> ColumnsFault(const std::vector<ColumnMapping>& mappin
         return std::any_of(seen.begin(), seen.end(),
             [role](const auto& entry) { return entry.first.first == role; });
     };
-    const std::string names = " (the columns are " + NameList(mapping)
-        + "); name the columns with --columns";
+    const std::string names
+        = " (the columns are " + NameList(mapping) + "); name the columns with --columns";
     if (!has(ColumnRole::Date))
         return "no column holds the date" + names;
     const bool tidy = has(ColumnRole::Kind) || has(ColumnRole::Value);
@@ -623,7 +627,8 @@ std::optional<std::string> TakeField(const ColumnUse& use, const std::string& fi
         if (use.role == ColumnRole::Bonus)
             draw.bonus = *value;
         else
-            (use.role == ColumnRole::Main ? draw.main : draw.second).emplace_back(use.index, *value);
+            (use.role == ColumnRole::Main ? draw.main : draw.second)
+                .emplace_back(use.index, *value);
         return std::nullopt;
     }
     }
@@ -733,7 +738,8 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 
 int DaysInMonth(int year, int month)
 {
-    constexpr std::array<int, MonthsInYear> Days = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    constexpr std::array<int, MonthsInYear> Days
+        = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     return Days[std::size_t(month - 1)] + (month == 2 && IsLeapYear(year) ? 1 : 0);
 }
 
@@ -858,9 +864,8 @@ std::optional<DateValue> NumericDate(std::string_view text)
     std::size_t end = second + 1;
     while (end < text.size() && text[end] >= '0' && text[end] <= '9')
         ++end;
-    const std::string_view parts[]
-        = { text.substr(0, first), text.substr(first + 1, second - first - 1),
-              text.substr(second + 1, end - second - 1) };
+    const std::string_view parts[] = { text.substr(0, first),
+        text.substr(first + 1, second - first - 1), text.substr(second + 1, end - second - 1) };
     const std::string_view rest = text.substr(end);
     if (!IsTimeText(rest))
         return std::nullopt;
@@ -971,8 +976,9 @@ bool SettleDates(std::vector<DatedDraw>& draws, const std::optional<DateFormat>&
             continue;
         if (*order == DateFormat::Iso) {
             faults.push_back({ draw.raw.line, date_column,
-                QuotedField(draw.raw.date_text) + " is not written YYYY-MM-DD, which --date-format"
-                                                  " iso asks for" });
+                QuotedField(draw.raw.date_text)
+                    + " is not written YYYY-MM-DD, which --date-format"
+                      " iso asks for" });
             continue;
         }
         const bool day_first = *order == DateFormat::Dmy;
@@ -1051,7 +1057,8 @@ std::optional<std::string> FitDraw(const Game& game, const DatedDraw& dated, Gam
     draw.bonus = raw.bonus ? std::uint8_t(std::min(*raw.bonus, 255)) : 0;
     std::vector<int> rest = raw.plain;
     rest.insert(rest.end(), raw.marked.begin(), raw.marked.end());
-    const int given = int(draw.main.size() + draw.second.size() + rest.size()) + (raw.bonus ? 1 : 0);
+    const int given
+        = int(draw.main.size() + draw.second.size() + rest.size()) + (raw.bonus ? 1 : 0);
     const int wanted = game.count + game.second_count + (game.bonus ? 1 : 0);
     std::size_t next = 0;
     const auto take = [&rest, &next] { return std::uint8_t(std::min(rest[next++], 255)); };
@@ -1091,16 +1098,14 @@ void PutInOrder(PublishedTable& table, const std::string& date_column,
         const std::string way = table.newest_first ? "later" : "earlier";
         if (draws[k].date < draws[k - 1].date)
             faults.push_back({ table.lines[k], date_column,
-                DateText(draws[k].date) + " is " + way + earlier + " (" + DateText(draws[k - 1].date)
-                    + "): the dates go both ways" });
+                DateText(draws[k].date) + " is " + way + earlier + " ("
+                    + DateText(draws[k - 1].date) + "): the dates go both ways" });
         else if (draws[k].number != 0 && draws[k].number <= draws[k - 1].number)
             faults.push_back({ table.lines[k], draw_column,
                 "draw " + std::to_string(draws[k].number)
                     + (draws[k].number == draws[k - 1].number ? " is given on line "
                                                               : " does not follow draw "
-                                                                  + std::to_string(
-                                                                      draws[k - 1].number)
-                                                                  + " of line ")
+                                + std::to_string(draws[k - 1].number) + " of line ")
                     + std::to_string(table.lines[k - 1]) });
     }
 }
@@ -1199,8 +1204,7 @@ std::string ColumnsOptionFault(std::string_view columns)
 std::string TableFaultText(const TableFault& fault)
 {
     return "line " + std::to_string(fault.line)
-        + (fault.column.empty() ? "" : ", column " + QuotedField(fault.column)) + ": "
-        + fault.what;
+        + (fault.column.empty() ? "" : ", column " + QuotedField(fault.column)) + ": " + fault.what;
 }
 
 std::variant<PublishedTable, TableFaults> ReadPublishedTable(
@@ -1216,7 +1220,8 @@ std::variant<PublishedTable, TableFaults> ReadPublishedTable(
     if (json && !has_header)
         return Refused({ { 1, "",
             "a JSON table names its columns: give --columns as NAME=USE,... or not at all" } });
-    RawTable table = json ? ReadJson(text, faults) : ReadCsv(text, has_header, options.separator, faults);
+    RawTable table
+        = json ? ReadJson(text, faults) : ReadCsv(text, has_header, options.separator, faults);
     if (!faults.empty() && table.records.empty())
         return Refused(std::move(faults));
 

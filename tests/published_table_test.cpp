@@ -303,8 +303,8 @@ TEST(PublishedTable, EveryDrawIsCheckedAgainstTheGame)
         EXPECT_NE(faults[k].what.find(expected[k].says), std::string::npos) << faults[k].what;
     }
     // A bonus ball drawn among the main numbers.
-    const auto bonus = Faults("Date,Numbers,Bonus\n2024-01-02,1 2 3 4 5 6,6\n",
-        Given("6/49+bonus"));
+    const auto bonus
+        = Faults("Date,Numbers,Bonus\n2024-01-02,1 2 3 4 5 6,6\n", Given("6/49+bonus"));
     ASSERT_EQ(bonus.size(), 1U);
     EXPECT_NE(bonus[0].what.find("one of the main numbers"), std::string::npos);
 }
@@ -341,12 +341,13 @@ TEST(PublishedTable, ColumnsNamesWhatTheHeaderDoesNot)
     const std::string unknown = "Datum;Zahlen;Zusatz\n04.01.2025;3 11 20 27 35;16\n"
                                 "08.01.2025;5 6 18 30 36;1\n";
     EXPECT_EQ(Faults(unknown).at(0).line, 1);
-    const PublishedTable named
-        = Read(unknown, Given("5/36+bonus", std::nullopt, "datum=date, ZAHLEN=numbers,zusatz=bonus"));
+    const PublishedTable named = Read(
+        unknown, Given("5/36+bonus", std::nullopt, "datum=date, ZAHLEN=numbers,zusatz=bonus"));
     EXPECT_EQ(named.draws.back(), Drawn(0, { 2025, 1, 8 }, { 5, 6, 18, 30, 36 }, 1));
 
     // A file without a header: one use a field, "skip" for one to leave out.
-    const PublishedTable fields = Read("7,2024-01-02,x,1 2 3 4 36\n", Given(std::nullopt, std::nullopt, "draw,date,skip,numbers"));
+    const PublishedTable fields = Read(
+        "7,2024-01-02,x,1 2 3 4 36\n", Given(std::nullopt, std::nullopt, "draw,date,skip,numbers"));
     EXPECT_EQ(fields.draws, std::vector { Drawn(7, { 2024, 1, 2 }, { 1, 2, 3, 4, 36 }) });
     EXPECT_EQ(fields.columns[2].name, "field 3");
 
@@ -358,8 +359,10 @@ TEST(PublishedTable, ColumnsNamesWhatTheHeaderDoesNot)
     EXPECT_NE(ColumnsOptionFault("date,weather"), "");
     EXPECT_NE(ColumnsOptionFault("a=date,numbers"), "");
     EXPECT_EQ(ColumnsOptionFault("date , ball1,BALL_TWO,skip,-"), "");
-    EXPECT_NE(Faults("[{\"date\": \"2024-01-02\"}]", Given(std::nullopt, std::nullopt, "date,numbers")).at(0).what.find(
-                  "JSON"),
+    EXPECT_NE(
+        Faults("[{\"date\": \"2024-01-02\"}]", Given(std::nullopt, std::nullopt, "date,numbers"))
+            .at(0)
+            .what.find("JSON"),
         std::string::npos);
 }
 
@@ -417,7 +420,8 @@ TEST(PublishedTable, JsonThatCannotBeReadNamesItsLine)
     } cases[] = {
         { "[\n{\"date\": \"2024-01-02\",\n \"numbers\": \"1 2 3 4 5\"\n", 4, "does not end" },
         { "{\"meta\": 1}", 1, "no array of rows" },
-        { "[\n{\"date\": \"2024-01-02\", \"numbers\": \"1 2 3 4 36\"},\n 7\n]", 3, "not an object" },
+        { "[\n{\"date\": \"2024-01-02\", \"numbers\": \"1 2 3 4 36\"},\n 7\n]", 3,
+            "not an object" },
         { std::string(40, '[') + std::string(40, ']'), 1, "nests deeper" },
         { "[{\"date\": \"2024-01-02\", \"numbers\": \"1 2 3 4 5\"}] x", 1, "more after" },
     };
