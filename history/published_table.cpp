@@ -197,7 +197,11 @@ public:
                 Fail("there is more after the end of the JSON value");
         }
         if (!fault_.empty()) {
-            fault = { line_, "", fault_ };
+            // At the very end of a text that ends in a line break, the fault is on its last line.
+            const int last_line = std::max(1,
+                int(std::count(text_.begin(), text_.end(), '\n'))
+                    + (text_.ends_with('\n') ? 0 : 1));
+            fault = { std::min(line_, last_line), "", fault_ };
             return nullptr;
         }
         return value;

@@ -418,7 +418,7 @@ TEST(PublishedTable, JsonThatCannotBeReadNamesItsLine)
         int line;
         std::string_view says;
     } cases[] = {
-        { "[\n{\"date\": \"2024-01-02\",\n \"numbers\": \"1 2 3 4 5\"\n", 4, "does not end" },
+        { "[\n{\"date\": \"2024-01-02\",\n \"numbers\": \"1 2 3 4 5\"\n", 3, "does not end" },
         { "{\"meta\": 1}", 1, "no array of rows" },
         { "[\n{\"date\": \"2024-01-02\", \"numbers\": \"1 2 3 4 36\"},\n 7\n]", 3,
             "not an object" },
