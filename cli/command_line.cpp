@@ -4,6 +4,7 @@
 
 #include "cli/arguments.h"
 #include "cli/history_source.h"
+#include "history/history_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,6 +132,21 @@ OptionEntry FormatOptionEntry(std::span<const OutputFormat> formats, std::string
     return { FormatOption, FormatNames(formats), std::string(help) };
 }
 
+constexpr std::string_view EraOption = "era";
+
+OptionEntry EraOptionEntry()
+{
+    return { EraOption, "N",
+        "the era of a history whose game changed, 1 for its first draws (default the latest)" };
+}
+
+std::optional<int> EraOf(const ParsedArguments& arguments)
+{
+    const std::optional<std::string> era = arguments.Value(EraOption);
+    return era ? std::optional(int(ParseWholeNumber(EraOption, *era, 1, MaxGameFileDraws)))
+               : std::nullopt;
+}
+
 std::vector<OptionEntry> ReportOptionTable()
 {
     const ReportOptions defaults;
@@ -139,6 +155,7 @@ std::vector<OptionEntry> ReportOptionTable()
             "the latest draws counted (default " + std::string(SpanName(defaults.span)) + ")" },
         { "as-of", "DRAW|YYYY-MM-DD",
             "stand at this draw, given by its number or date (default the latest)" },
+        EraOptionEntry(),
         { "sims", "N",
             "simulated random histories behind each p-value, 1 to " + std::to_string(MaxSims)
                 + " (default " + std::to_string(defaults.sims) + ")" },
@@ -156,6 +173,7 @@ std::vector<OptionEntry> BacktestOptionTable()
             "the first draw played, 2 or later (default the " + std::to_string(StrategyWindow + 1)
                 + "th, or the 2nd)" },
         { "to", "DRAW|YYYY-MM-DD", "the last draw played (default the latest)" },
+        EraOptionEntry(),
         { "strategies", "LIST",
             "comma list of " + StrategyNames() + " (default all "
                 + std::to_string(std::size(AllStrategies)) + ")" },
@@ -172,6 +190,7 @@ constexpr std::string_view DateFormatOption = "date-format";
 constexpr std::string_view SeparatorOption = "separator";
 constexpr std::string_view CorrectOption = "correct";
 constexpr std::string_view DryRunOption = "dry-run";
+constexpr std::string_view GameOption = "game";
 
 std::vector<OptionEntry> ImportOptionTable()
 {
@@ -185,6 +204,9 @@ std::vector<OptionEntry> ImportOptionTable()
             "let a row change one of the latest " + std::to_string(RingSize) + " stored draws" },
         { DryRunOption, "",
             "list each draw the import would add, change or leave, and write nothing" },
+        { GameOption, "K/N[+bonus][+K2/N2]",
+            "the game of the history, as 6/49+bonus; a new history of it when --data names a "
+            "file that does not exist (default the history's own game)" },
         DataOptionEntry(DataUse::ReadAndWrite),
     };
 }
@@ -242,6 +264,7 @@ SubcommandOptions ReadReport(const ParsedArguments& arguments)
     if (const std::optional<std::string> sims = arguments.Value("sims"))
         command.options.sims = int(ParseWholeNumber("sims", *sims, 1, MaxSims));
     command.as_of = DrawOf(arguments, "as-of");
+    command.era = EraOf(arguments);
     command.data_file = DataFileOf(arguments);
     return command;
 }
@@ -259,6 +282,7 @@ SubcommandOptions ReadBacktest(const ParsedArguments& arguments)
         command.options.cost = ParseAmount("cost", *cost);
     command.from = DrawOf(arguments, "from");
     command.to = DrawOf(arguments, "to");
+    command.era = EraOf(arguments);
     command.data_file = DataFileOf(arguments);
     return command;
 }
@@ -284,6 +308,12 @@ SubcommandOptions ReadImport(const ParsedArguments& arguments)
     command.options.corrections
         = arguments.Has(CorrectOption) ? Corrections::Allowed : Corrections::Refused;
     command.dry_run = arguments.Has(DryRunOption);
+    if (const std::optional<std::string> game = arguments.Value(GameOption)) {
+        auto parsed = ParseGame(*game);
+        if (const auto* fault = std::get_if<std::string>(&parsed))
+            throw UsageError("--game " + *fault);
+        command.game = std::get<Game>(parsed);
+    }
     command.data_file = DataFileOf(arguments);
     return command;
 }
