@@ -29,7 +29,8 @@ void CheckFaults(const TableFaults& faults, std::string_view text)
     int previous = 0;
     for (const TableFault& fault : faults.first) {
         Require(fault.line >= previous, "faults are in line order");
-        Require(fault.line >= 1 && fault.line <= LineCount(text), "a fault is on a line of the input");
+        Require(
+            fault.line >= 1 && fault.line <= LineCount(text), "a fault is on a line of the input");
         Require(IsOneReadableLine(TableFaultText(fault)), "a fault is one readable line");
         previous = fault.line;
     }
@@ -61,8 +62,8 @@ void CheckTable(const PublishedTable& table, const TableOptions& options, std::s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<std::string_view> games[] = { std::nullopt, "5/36", "6/49+bonus",
-        "5/69+1/26", "5/50+2/12", "20/80", "2/9+1/9" };
+    const std::optional<std::string_view> games[]
+        = { std::nullopt, "5/36", "6/49+bonus", "5/69+1/26", "5/50+2/12", "20/80", "2/9+1/9" };
     const std::optional<DateFormat> formats[]
         = { std::nullopt, DateFormat::Iso, DateFormat::Dmy, DateFormat::Mdy };
     const std::optional<std::string> columns[] = { std::nullopt, "date,numbers",

@@ -1133,14 +1133,14 @@ TableFaults Refused(Faults faults)
     return refused;
 }
 
-bool LooksLikeJson(std::string_view text)
+} // namespace
+
+bool IsJsonTable(std::string_view text)
 {
     text = WithoutByteOrderMark(text);
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     return start != std::string_view::npos && (text[start] == '[' || text[start] == '{');
 }
-
-} // namespace
 
 std::optional<ColumnUse> ColumnUseNamed(std::string_view name)
 {
@@ -1219,7 +1219,7 @@ std::variant<PublishedTable, TableFaults> ReadPublishedTable(
         if (std::string fault = ColumnsOptionFault(*options.columns); !fault.empty())
             return Refused({ { 1, "", fault } });
     }
-    const bool json = LooksLikeJson(text);
+    const bool json = IsJsonTable(text);
     const bool has_header = !options.columns || NamesColumns(*options.columns);
     if (json && !has_header)
         return Refused({ { 1, "",
@@ -1305,6 +1305,33 @@ std::variant<PublishedTable, TableFaults> ReadPublishedTable(
     return published;
 }
 
+std::vector<TableFault> NumberByDates(std::span<const GameDraw> stored, PublishedTable& table)
+{
+    std::vector<TableFault> faults;
+    if (std::any_of(table.draws.begin(), table.draws.end(),
+            [](const GameDraw& draw) { return draw.number != 0; }))
+        return faults;
+    std::map<CalendarDate, std::vector<int>> numbers_on; // the stored draws of each date
+    for (const GameDraw& draw : stored)
+        numbers_on[draw.date].push_back(draw.number);
+    std::map<CalendarDate, std::size_t> taken; // rows of each date so far
+    int next = stored.empty() ? 1 : stored.back().number + 1;
+    for (std::size_t k = 0; k < table.draws.size(); ++k) {
+        GameDraw& draw = table.draws[k];
+        const std::size_t nth = taken[draw.date]++;
+        const auto on = numbers_on.find(draw.date);
+        if (on != numbers_on.end() && nth < on->second.size())
+            draw.number = on->second[nth];
+        else if (stored.empty() || draw.date >= stored.back().date)
+            draw.number = next++;
+        else
+            faults.push_back({ table.lines[k], "",
+                "the history holds no draw on " + DateText(draw.date)
+                    + ", and the table gives no draw numbers" });
+    }
+    return faults;
+}
+
 std::string GameDrawText(const GameDraw& draw)
 {
     std::string text = draw.number != 0 ? "draw " + std::to_string(draw.number) + " on " : "on ";
@@ -1329,9 +1356,7 @@ std::vector<std::string> TableSummary(const PublishedTable& table, int rows)
     for (const ColumnMapping& column : table.columns)
         lines.push_back("  column " + QuotedField(column.name) + ": " + ColumnUseText(column.use));
     lines.push_back("game " + GameText(table.game)
-        + (table.game_found ? ", found from the values (the highest number of each pool the file"
-                              " holds): name it with --game if it is another"
-                            : ""));
+        + (table.game_found ? ", as the values show (--game names another)" : ""));
     lines.push_back("dates written " + table.date_forms);
     const std::size_t shown = std::min(table.draws.size(), std::size_t(std::max(rows, 0)));
     for (std::size_t k = 0; k < shown; ++k)

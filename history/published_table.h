@@ -8,6 +8,7 @@
 #include "history/game_history.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -112,6 +113,16 @@ std::string TableFaultText(const TableFault& fault);
 // column gives them, grow. Every row is read before the answer, so that all faults are named.
 std::variant<PublishedTable, TableFaults> ReadPublishedTable(
     std::string_view text, const TableOptions& options);
+
+// Whether a text is read as JSON: its first character that is no blank is '[' or '{'.
+bool IsJsonTable(std::string_view text);
+
+// Numbers the draws of a table that gives no draw numbers as the draws of `stored` (oldest first):
+// a draw on a date the history holds is its draw of that date (the second row of a day its second
+// draw of the day), a later one follows the history's latest draw, and the draws of a history
+// without any count from 1. A fault for each draw on a date before the history's latest that no
+// draw of it falls on. A table that gives its numbers is left as it is.
+std::vector<TableFault> NumberByDates(std::span<const GameDraw> stored, PublishedTable& table);
 
 // What --dry-run shows of a table: a line for each column and its use, the game (and whether it
 // was found from the values), the date forms, and the first `rows` draws as read.
