@@ -200,7 +200,8 @@ std::vector<OptionEntry> ImportOptionTable()
     return {
         { DateFormatOption, "iso|dmy|mdy",
             "how the file writes its dates: 2024-05-01, 01/05/2024 or 05/01/2024 (default iso; "
-            "other dates are refused with the format they look like)" },
+            "other dates are refused with the format they look like; a published table's "
+            "dates are found from its values, and only one that does not show it needs this)" },
         { SeparatorOption, ",|;|tab",
             "what separates the fields (default the one the first line holds most often)" },
         { CorrectOption, "",

@@ -389,4 +389,38 @@ TEST(PublishedTable, TheSummaryShowsTheMappingTheGameAndTheFirstRows)
     EXPECT_EQ(found.back(), "line 2: draw 3041 on 2025-01-04: 7 12 30 33 38 49 + bonus 41");
 }
 
+TEST(PublishedTable, DrawsWithoutNumbersAreNumberedByTheHistorysDates)
+{
+    // The history: draws 40..42, two of them on one day.
+    const std::vector<GameDraw> stored = { Drawn(40, { 2024, 1, 2 }, { 1, 2, 3, 4, 5 }),
+        Drawn(41, { 2024, 1, 5 }, { 1, 2, 3, 4, 6 }),
+        Drawn(42, { 2024, 1, 5 }, { 1, 2, 3, 4, 7 }) };
+    const std::string rows = "Date,Numbers\n"
+                             "2024-01-05,1 2 3 4 6\n"
+                             "2024-01-05,1 2 3 4 7\n"
+                             "2024-01-05,1 2 3 4 8\n"
+                             "2024-01-09,1 2 3 4 9\n";
+    PublishedTable table = Read(rows, Given("5/36"));
+    EXPECT_TRUE(NumberByDates(stored, table).empty());
+    std::vector<int> numbers;
+    for (const GameDraw& draw : table.draws)
+        numbers.push_back(draw.number);
+    EXPECT_EQ(numbers, (std::vector { 41, 42, 43, 44 }));
+
+    // A new history counts from 1; a date before the latest that no draw falls on is a fault.
+    PublishedTable fresh = Read(rows, Given("5/36"));
+    EXPECT_TRUE(NumberByDates({}, fresh).empty());
+    EXPECT_EQ(fresh.draws.front().number, 1);
+    PublishedTable gap = Read("Date,Numbers\n2024-01-03,1 2 3 4 6\n", Given("5/36"));
+    const std::vector<TableFault> faults = NumberByDates(stored, gap);
+    ASSERT_EQ(faults.size(), 1U);
+    EXPECT_EQ(faults[0].line, 2);
+    EXPECT_NE(faults[0].what.find("no draw on 2024-01-03"), std::string::npos);
+
+    // A table that numbers its draws keeps its numbers.
+    PublishedTable numbered = Read("Draw,Date,Numbers\n7,2024-01-09,1 2 3 4 9\n", Given("5/36"));
+    EXPECT_TRUE(NumberByDates(stored, numbered).empty());
+    EXPECT_EQ(numbered.draws.front().number, 7);
+}
+
 } // namespace
