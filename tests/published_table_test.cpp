@@ -5,6 +5,7 @@
 #include "layout_fixtures.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -421,6 +422,26 @@ TEST(PublishedTable, DrawsWithoutNumbersAreNumberedByTheHistorysDates)
     PublishedTable numbered = Read("Draw,Date,Numbers\n7,2024-01-09,1 2 3 4 9\n", Given("5/36"));
     EXPECT_TRUE(NumberByDates(stored, numbered).empty());
     EXPECT_EQ(numbered.draws.front().number, 7);
+}
+
+TEST(PublishedTable, TheReadmesTableHoldsEveryNameTheReaderKnows)
+{
+    std::vector<std::string> rows; // the lines of the README's tables
+    for (const std::string& line :
+        Lines(ReadAll(QStringLiteral(QV_SOURCE_DIR "/README.md")).toStdString()))
+        if (line.starts_with("| ")) {
+            std::string row = line; // each name then ends in a comma
+            for (std::size_t at = row.find(" |"); at != row.npos; at = row.find(" |"))
+                row.replace(at, 2, ",");
+            rows.push_back(row);
+        }
+    for (const ColumnNames& entry : KnownColumnNames())
+        for (std::string_view name : entry.names) {
+            const std::string written = " " + std::string(name) + (entry.indexed ? " N," : ",");
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&written](const std::string& row) {
+                return row.find(written) != row.npos;
+            })) << written;
+        }
 }
 
 } // namespace
