@@ -27,16 +27,10 @@ std::string Normalized(std::string_view name)
     return text;
 }
 
-struct NameRule {
-    ColumnRole role;
-    bool indexed; // the name is followed by the number's place: "ball3", "ballthree"
-    std::vector<std::string_view> names; // normalized
-};
-
 // The one table of names: the README shows it as it is here.
-const std::vector<NameRule>& NameRules()
+const std::vector<ColumnNames>& NameRules()
 {
-    static const std::vector<NameRule> rules = {
+    static const std::vector<ColumnNames> rules = {
         { ColumnRole::Date, false,
             { "date", "drawdate", "drawingdate", "dateofdraw", "drawdatetime" } },
         { ColumnRole::Draw, false,
@@ -82,11 +76,11 @@ std::optional<ColumnUse> UseOfNormalized(const std::string& name)
 {
     if (name.empty() || name == "skip")
         return ColumnUse { ColumnRole::Ignored, 0 };
-    for (const NameRule& rule : NameRules())
+    for (const ColumnNames& rule : NameRules())
         if (!rule.indexed
             && std::find(rule.names.begin(), rule.names.end(), name) != rule.names.end())
             return ColumnUse { rule.role, rule.role == ColumnRole::Second ? 1 : 0 };
-    for (const NameRule& rule : NameRules()) {
+    for (const ColumnNames& rule : NameRules()) {
         if (!rule.indexed)
             continue;
         for (std::string_view prefix : rule.names)
@@ -103,7 +97,7 @@ std::optional<ColumnUse> UseOfNormalized(const std::string& name)
 std::optional<ColumnUse> KindOf(std::string_view value)
 {
     const std::string name = Normalized(value);
-    for (const NameRule& rule : NameRules()) {
+    for (const ColumnNames& rule : NameRules()) {
         if (!rule.indexed)
             continue;
         if (std::find(rule.names.begin(), rule.names.end(), name) != rule.names.end())
@@ -978,21 +972,7 @@ std::string ColumnUseText(const ColumnUse& use)
     return "";
 }
 
-const std::vector<ColumnNames>& KnownColumnNames()
-{
-    static const std::vector<ColumnNames> names = [] {
-        std::vector<ColumnNames> table;
-        for (const NameRule& rule : NameRules()) {
-            ColumnNames entry { rule.role, {} };
-            for (std::string_view name : rule.names)
-                entry.names.push_back(name);
-            entry.indexed = rule.indexed;
-            table.push_back(std::move(entry));
-        }
-        return table;
-    }();
-    return names;
-}
+const std::vector<ColumnNames>& KnownColumnNames() { return NameRules(); }
 
 std::string ColumnsOptionFault(std::string_view columns)
 {

@@ -46,8 +46,8 @@ std::string ColumnUseText(const ColumnUse& use);
 // as "N" (ball N also reads BALL_ONE .. BALL_TEN).
 struct ColumnNames {
     ColumnRole role;
-    std::vector<std::string_view> names;
-    bool indexed = false; // each name is followed by the number's place
+    bool indexed; // each name is followed by the number's place
+    std::vector<std::string_view> names; // lower case letters and digits
 };
 const std::vector<ColumnNames>& KnownColumnNames();
 
