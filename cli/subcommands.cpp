@@ -189,6 +189,8 @@ public:
         return { piece_.data(), std::size_t(got) };
     }
 
+    off_t Size() const { return size_; }
+
     void CountIn(Progress& progress)
     {
         progress_ = &progress;
@@ -307,6 +309,11 @@ std::string GameEntryText(const GameImportEntry& entry)
 
 // The import of another game's draws: into the history the file holds, or a new history of the
 // game --game names when --data names no file yet; refused naming both games when they differ.
+// A refused file of the program's own game is read again as a published table, to name the game
+// it holds, up to this size, so that a refused file of very many bad lines takes no more memory
+// than its faults (a real lottery's table of thousands of draws is far smaller).
+constexpr off_t MaxTableLookSize = 256 * 1024;
+
 // The draws a dry run shows of a published table as read.
 constexpr int DryRunTableRows = 5;
 
@@ -588,8 +595,10 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
     };
     if (const auto* faults = std::get_if<ImportFaults>(&outcome)) {
         // A table of another game, which the program's own forms cannot read: say which it is.
-        if (const std::string text = WholeText(bytes); IsTableOfAnotherGame(command, text))
-            RefuseTableOfProgram(command, text, io);
+        if (bytes.Size() <= MaxTableLookSize) {
+            if (const std::string text = WholeText(bytes); IsTableOfAnotherGame(command, text))
+                RefuseTableOfProgram(command, text, io);
+        }
         for (const ImportFault& fault : faults->first)
             Write(
                 io.err, import_path + ":" + std::to_string(fault.line) + ": " + fault.what + "\n");
