@@ -757,11 +757,7 @@ bool SettleDates(std::vector<DatedDraw>& draws, const std::optional<DateFormat>&
                     + (day_later ? "month first" : "day first") });
             return false;
         }
-        if (only_day_first)
-            order = DateFormat::Dmy;
-        else if (only_month_first)
-            order = DateFormat::Mdy;
-        else if (either) {
+        if (!only_day_first && !only_month_first && either) {
             const DateValue& v = either->value;
             faults.push_back({ either->raw.line, date_column,
                 QuotedField(either->raw.date_text) + " is "
@@ -770,9 +766,9 @@ bool SettleDates(std::vector<DatedDraw>& draws, const std::optional<DateFormat>&
                     + " month first, and no date of the file tells which: use --date-format dmy"
                       " or mdy" });
             return false;
-        } else {
-            order = DateFormat::Dmy; // every date reads the same both ways
         }
+        // The order the dates that tell show; day first when every date reads the same both ways.
+        order = only_month_first ? DateFormat::Mdy : DateFormat::Dmy;
     }
     for (DatedDraw& draw : draws) {
         DateValue& value = draw.value;
