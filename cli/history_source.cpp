@@ -72,8 +72,9 @@ EraChoice ChooseEra(const GameHistory& history, std::optional<int> era)
     const int count = history.EraCount();
     if (era && (*era < 1 || *era > count))
         throw UsageError("--era " + std::to_string(*era) + ": the history has "
-            + (count == 1 ? std::string("one era") : std::to_string(count) + " eras")
-            + ", numbered from 1 (its first draws) to " + std::to_string(count) + " (its latest)");
+            + (count == 1 ? std::string("one era, 1")
+                          : std::to_string(count) + " eras, 1 (its first draws) to "
+                        + std::to_string(count) + " (its latest)"));
     const int e = era ? *era - 1 : count - 1;
     return { e, history.eras[std::size_t(e)].game, history.EraDraws(e) };
 }

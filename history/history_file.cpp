@@ -414,10 +414,17 @@ std::variant<Game, std::string> ParseGameCell(std::string_view cell)
         text += cell[i];
     }
     auto game = ParseGame(text);
-    if (std::holds_alternative<std::string>(game))
-        return QuotedField(cell)
-            + " is not a game: write K of N, then + bonus and + K2 of N2 if "
-              "the game has them (5 of 36, 6 of 49 + bonus, 5 of 69 + 1 of 26)";
+    if (const auto* fault = std::get_if<std::string>(&game)) {
+        // ParseGame says why after this; a text not of the form at all is told the cell's form.
+        constexpr std::string_view NotAGame = " is not a game: ";
+        const std::size_t why = fault->find(NotAGame);
+        const std::string reason
+            = why == std::string::npos || fault->find("write K/N") != std::string::npos
+            ? "write K of N, then + bonus and + K2 of N2 if the game has them (5 of 36, 6 of 49 + "
+              "bonus, 5 of 69 + 1 of 26)"
+            : fault->substr(why + NotAGame.size());
+        return QuotedField(cell) + std::string(NotAGame) + reason;
+    }
     return game;
 }
 
