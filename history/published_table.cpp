@@ -910,6 +910,62 @@ void PutInOrder(PublishedTable& table, const std::string& date_column,
     }
 }
 
+// The rows with their dates read and their draw numbers checked, those that cannot be read left
+// out with a fault each; nothing when the day-month dates do not tell their order.
+std::optional<std::vector<DatedDraw>> DatedDraws(std::vector<RawDraw> raws,
+    const std::optional<DateFormat>& format, const std::string& date_column,
+    const std::string& draw_column, Faults& faults)
+{
+    std::vector<DatedDraw> dated;
+    for (RawDraw& raw : raws) {
+        std::optional<DateValue> value = NumericDate(raw.date_text);
+        if (!value)
+            value = NamedMonthDate(raw.date_text);
+        if (!value) {
+            faults.push_back({ raw.line, date_column,
+                raw.date_text.empty() ? "the field holds no date"
+                                      : QuotedField(raw.date_text) + " is not a date" });
+            continue;
+        }
+        if (!raw.draw_text.empty() && !DigitsValue(raw.draw_text, MaxDrawDigits)) {
+            faults.push_back({ raw.line, draw_column,
+                QuotedField(raw.draw_text) + " is not a draw number of digits" });
+            continue;
+        }
+        dated.push_back({ std::move(raw), std::move(*value) });
+    }
+    if (!SettleDates(dated, format, date_column, faults))
+        return std::nullopt;
+    std::erase_if(dated, [&](const DatedDraw& draw) {
+        if (!draw.value.date)
+            return true; // its fault is named
+        std::optional<std::string> fault = CalendarFault(draw);
+        if (fault)
+            faults.push_back({ draw.raw.line, date_column, std::move(*fault) });
+        return fault.has_value();
+    });
+    return dated;
+}
+
+// The draws of the rows in the table's game, with the lines they are on and the date forms; a
+// fault for each row that is no draw of it.
+void FitDraws(const std::vector<DatedDraw>& dated, PublishedTable& published, Faults& faults)
+{
+    for (const DatedDraw& draw : dated) {
+        GameDraw game_draw;
+        if (!draw.raw.draw_text.empty())
+            game_draw.number = *DigitsValue(draw.raw.draw_text, MaxDrawDigits);
+        if (std::optional<std::string> fault = FitDraw(published.game, draw, game_draw)) {
+            faults.push_back({ draw.raw.line, draw.raw.numbers_column, std::move(*fault) });
+            continue;
+        }
+        published.draws.push_back(std::move(game_draw));
+        published.lines.push_back(draw.raw.line);
+        if (published.date_forms.find(draw.value.form) == std::string::npos)
+            published.date_forms += (published.date_forms.empty() ? "" : ", ") + draw.value.form;
+    }
+}
+
 std::string NameOf(const std::vector<ColumnMapping>& mapping, ColumnRole role)
 {
     for (const ColumnMapping& column : mapping)
@@ -1026,34 +1082,11 @@ std::variant<PublishedTable, TableFaults> ReadPublishedTable(
 
     // A row that cannot be read is left out of the checks that follow, so that the faults of
     // every row are named at once.
-    std::vector<DatedDraw> dated;
-    for (RawDraw& raw : raws) {
-        std::optional<DateValue> value = NumericDate(raw.date_text);
-        if (!value)
-            value = NamedMonthDate(raw.date_text);
-        if (!value) {
-            faults.push_back({ raw.line, date_column,
-                raw.date_text.empty() ? "the field holds no date"
-                                      : QuotedField(raw.date_text) + " is not a date" });
-            continue;
-        }
-        if (!raw.draw_text.empty() && !DigitsValue(raw.draw_text, MaxDrawDigits)) {
-            faults.push_back({ raw.line, draw_column,
-                QuotedField(raw.draw_text) + " is not a draw number of digits" });
-            continue;
-        }
-        dated.push_back({ std::move(raw), std::move(*value) });
-    }
-    if (!SettleDates(dated, options.date_format, date_column, faults))
+    std::optional<std::vector<DatedDraw>> read
+        = DatedDraws(std::move(raws), options.date_format, date_column, draw_column, faults);
+    if (!read)
         return Refused(std::move(faults));
-    std::erase_if(dated, [&](const DatedDraw& draw) {
-        if (!draw.value.date)
-            return true; // its fault is named
-        std::optional<std::string> fault = CalendarFault(draw);
-        if (fault)
-            faults.push_back({ draw.raw.line, date_column, std::move(*fault) });
-        return fault.has_value();
-    });
+    const std::vector<DatedDraw>& dated = *read;
     if (dated.empty()) {
         if (faults.empty())
             faults.push_back({ table.header_line, "", "the table holds no draws" });
@@ -1068,19 +1101,7 @@ std::variant<PublishedTable, TableFaults> ReadPublishedTable(
                 + "): name it with --game" });
         return Refused(std::move(faults));
     }
-    for (const DatedDraw& draw : dated) {
-        GameDraw game_draw;
-        if (!draw.raw.draw_text.empty())
-            game_draw.number = *DigitsValue(draw.raw.draw_text, MaxDrawDigits);
-        if (std::optional<std::string> fault = FitDraw(published.game, draw, game_draw)) {
-            faults.push_back({ draw.raw.line, draw.raw.numbers_column, std::move(*fault) });
-            continue;
-        }
-        published.draws.push_back(std::move(game_draw));
-        published.lines.push_back(draw.raw.line);
-        if (published.date_forms.find(draw.value.form) == std::string::npos)
-            published.date_forms += (published.date_forms.empty() ? "" : ", ") + draw.value.form;
-    }
+    FitDraws(dated, published, faults);
     PutInOrder(published, date_column, draw_column, faults);
     if (!faults.empty())
         return Refused(std::move(faults));
