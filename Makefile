@@ -107,8 +107,8 @@ test-tsan: deps
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan -j $(JOBS)
 
-# Each target runs FUZZ_SECONDS from its committed seeds (fuzz/corpus/NAME) and what it found
-# before (FUZZ_DIR/corpus/NAME). A crash, a hang of 10 s, a leak or a broken promise fails; the
+# Each target runs FUZZ_SECONDS from its committed seeds (fuzz/corpus/NAME, and for the published
+# tables the layouts of tests/data/layouts too) and what it found before (FUZZ_DIR/corpus/NAME). A crash, a hang of 10 s, a leak or a broken promise fails; the
 # input that did it is kept in FUZZ_DIR/artifacts.
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := cmake ninja-build make clang-14 libclang-rt-14-dev
@@ -118,11 +118,12 @@ fuzz:
 	$(call configure,fuzz,$(FUZZ_DIR))
 	@cmake --build --preset fuzz -j $(JOBS)
 	@mkdir -p $(FUZZ_DIR)/artifacts
-	@for target in history_file history_block draw_import; do \
+	@for target in history_file history_block draw_import published_table; do \
 	  case $$target in history_block) max_len=6000 ;; *) max_len=32768 ;; esac; \
+	  case $$target in published_table) seeds=tests/data/layouts ;; *) seeds= ;; esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$target; \
 	  echo "Fuzzing $$target for $(FUZZ_SECONDS) s"; \
-	  if ! $(FUZZ_DIR)/fuzz/$${target}_fuzzer $(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target \
+	  if ! $(FUZZ_DIR)/fuzz/$${target}_fuzzer $(FUZZ_DIR)/corpus/$$target fuzz/corpus/$$target $$seeds \
 	      -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=$$max_len -print_final_stats=1 \
 	      -artifact_prefix=$(FUZZ_DIR)/artifacts/$$target- > $(FUZZ_DIR)/$$target.log 2>&1; then \
 	    tail -n 60 $(FUZZ_DIR)/$$target.log; \

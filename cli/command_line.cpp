@@ -2,6 +2,8 @@
 // line into one of them, and running a subcommand to its exit code.
 #include "cli/command_line.h"
 
+#include "history/published_table.h"
+
 #include "cli/arguments.h"
 #include "cli/history_source.h"
 #include "history/history_file.h"
@@ -258,19 +260,25 @@ constexpr std::string_view DateFormatOption = "date-format";
 constexpr std::string_view SeparatorOption = "separator";
 constexpr std::string_view CorrectOption = "correct";
 constexpr std::string_view DryRunOption = "dry-run";
+constexpr std::string_view ColumnsOption = "columns";
 
 std::vector<OptionEntry> ImportOptionTable()
 {
     return {
         { DateFormatOption, "iso|dmy|mdy",
             "how the file writes its dates: 2024-05-01, 01/05/2024 or 05/01/2024 (default iso; "
-            "other dates are refused with the format they look like)" },
+            "other dates are refused with the format they look like; a published table's "
+            "dates are found from its values, and only one that does not show it needs this)" },
         { SeparatorOption, ",|;|tab",
             "what separates the fields (default the one the first line holds most often)" },
         { CorrectOption, "",
             "let a row change one of the latest " + std::to_string(RingSize) + " stored draws" },
         { DryRunOption, "",
             "list each draw the import would add, change or leave, and write nothing" },
+        { ColumnsOption, "NAME=USE,...|USE,...",
+            "what the columns of a published table hold where its header does not say: "
+            "the header's names given a use (Datum=date), or one use a field of a file without "
+            "a header (date,numbers); uses as the README's table of names" },
         { GameOption, "K/N[+bonus][+K2/N2]",
             "the game of the history, as 6/49+bonus; a new history of it when --data names a "
             "file that does not exist (default the history's own game)" },
@@ -380,6 +388,11 @@ SubcommandOptions ReadImport(const ParsedArguments& arguments)
         if (const auto* fault = std::get_if<std::string>(&parsed))
             throw UsageError("--game " + *fault);
         command.game = std::get<Game>(parsed);
+    }
+    if (const std::optional<std::string> columns = arguments.Value(ColumnsOption)) {
+        if (const std::string fault = ColumnsOptionFault(*columns); !fault.empty())
+            throw UsageError(fault);
+        command.columns = *columns;
     }
     command.data_file = DataFileOf(arguments);
     return command;

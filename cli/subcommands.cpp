@@ -6,7 +6,9 @@
 #include "cli/json_writer.h"
 #include "cli/progress.h"
 #include "cli/result_tables.h"
+#include "history/csv_text.h"
 #include "history/history_file.h"
+#include "history/published_table.h"
 
 #include <algorithm>
 #include <array>
@@ -187,6 +189,8 @@ public:
         return { piece_.data(), std::size_t(got) };
     }
 
+    off_t Size() const { return size_; }
+
     void CountIn(Progress& progress)
     {
         progress_ = &progress;
@@ -305,6 +309,118 @@ std::string GameEntryText(const GameImportEntry& entry)
 
 // The import of another game's draws: into the history the file holds, or a new history of the
 // game --game names when --data names no file yet; refused naming both games when they differ.
+// A refused file of the program's own game is read again as a published table, to name the game
+// it holds, up to this size, so that a refused file of very many bad lines takes no more memory
+// than its faults (a real lottery's table of thousands of draws is far smaller).
+constexpr off_t MaxTableLookSize = 256 * 1024;
+
+// The draws a dry run shows of a published table as read.
+constexpr int DryRunTableRows = 5;
+
+// Whether an import file is in a form of the history file: the program's own header, or the
+// game form's first columns.
+bool IsHistoryFileText(std::string_view text)
+{
+    TextLines lines(text);
+    while (!lines.AtEnd()) {
+        const std::string_view line = lines.Next();
+        if (!IsBlankLine(line))
+            return line == HistoryFileHeader || line.starts_with(GameFileLeadingColumns);
+    }
+    return false;
+}
+
+// Whether the import file is JSON, from its first character that is no blank, read without
+// taking the whole file.
+bool StartsAsJson(ImportFileBytes& bytes)
+{
+    bytes.Rewind();
+    bool first = true;
+    for (std::string_view piece = bytes.Next(); !piece.empty(); piece = bytes.Next()) {
+        if (first)
+            piece = WithoutByteOrderMark(piece);
+        first = false;
+        if (const std::size_t at = piece.find_first_not_of(" \t\r\n"); at != piece.npos)
+            return IsJsonTable(piece.substr(at, 1));
+    }
+    return false;
+}
+
+// The faults of a published table that cannot be imported: on io.err, then a DataError.
+[[noreturn]] void RefuseTable(const CommandIo& io, const std::string& import_path,
+    std::span<const TableFault> first, int count)
+{
+    std::vector<ImportFault> faults;
+    for (const TableFault& fault : first)
+        faults.push_back({ fault.line,
+            (fault.column.empty() ? "" : "column " + QuotedField(fault.column) + ": ") + fault.what,
+            false });
+    WriteFaults(io, import_path, faults, count);
+    throw DataError(import_path + " has " + Plural(count, "bad line")
+        + ", so nothing was imported and the history is as it was");
+}
+
+// A published table read with the import's options (and `game`, or the one its values show), its
+// mapping, game and first draws on io.out for a dry run; a DataError after the bad lines when it
+// cannot be read.
+PublishedTable ReadTable(const ImportCommand& command, std::string_view text,
+    std::optional<Game> game, const CommandIo& io)
+{
+    TableOptions options;
+    options.game = game;
+    options.date_format = command.options.date_format;
+    options.separator = command.options.separator;
+    options.columns = command.columns;
+    auto read = ReadPublishedTable(text, options);
+    if (const auto* faults = std::get_if<TableFaults>(&read))
+        RefuseTable(io, command.import_file, faults->first, faults->count);
+    PublishedTable& table = std::get<PublishedTable>(read);
+    if (command.dry_run)
+        for (const std::string& line : TableSummary(table, DryRunTableRows))
+            Write(io.out, command.import_file + ": " + line + "\n");
+    return std::move(table);
+}
+
+// The draws of a published table as rows of an import of `game` into `stored`, numbered by their
+// dates where the table gives no draw numbers.
+std::vector<GameImportRow> TableRows(const ImportCommand& command, std::string_view text,
+    const Game& game, std::span<const GameDraw> stored, const CommandIo& io)
+{
+    PublishedTable table = ReadTable(command, text, game, io);
+    const std::vector<TableFault> faults = NumberByDates(stored, table);
+    if (!faults.empty()) {
+        const std::size_t kept = std::min(faults.size(), std::size_t(MaxFaultsKept));
+        RefuseTable(io, command.import_file, std::span(faults).first(kept), int(faults.size()));
+    }
+    std::vector<GameImportRow> rows;
+    for (std::size_t k = 0; k < table.draws.size(); ++k)
+        rows.push_back({ table.lines[k], game, table.draws[k] });
+    return rows;
+}
+
+// Whether the import file reads as a published table of another game than the program's own.
+bool IsTableOfAnotherGame(const ImportCommand& command, std::string_view text)
+{
+    TableOptions options;
+    options.date_format = command.options.date_format;
+    options.separator = command.options.separator;
+    const auto read = ReadPublishedTable(text, options);
+    const auto* table = std::get_if<PublishedTable>(&read);
+    return table && table->game != ProgramGame;
+}
+
+// A published table given for the program's own history, which takes its draws in its own CSV
+// forms only: what the table holds (with --dry-run, as read), and how to import it.
+[[noreturn]] void RefuseTableOfProgram(
+    const ImportCommand& command, std::string_view text, const CommandIo& io)
+{
+    const PublishedTable table = ReadTable(command, text, std::nullopt, io);
+    throw DataError(command.import_file + " is a table of " + GameText(table.game)
+        + " (as its values show); the program's own history imports only its own CSV forms, so"
+          " import it into a history of its game with --game "
+        + GameText(table.game) + " --data FILE");
+}
+
 void RunGameImport(const ImportCommand& command, const CommandIo& io, SavedHistory& file,
     const LoadedHistory& history, ImportFileBytes& bytes)
 {
@@ -319,8 +435,13 @@ void RunGameImport(const ImportCommand& command, const CommandIo& io, SavedHisto
     if (!history.game && !command.data_file)
         throw UsageError(
             "--game " + GameText(game) + " starts a new history: name its file with --data");
-    const std::vector<GameImportRow> rows
-        = GameFileRows(WholeText(bytes), command.import_file, game, io);
+    const std::string text = WholeText(bytes);
+    const std::vector<GameImportRow> rows = IsHistoryFileText(text)
+        ? GameFileRows(text, command.import_file, game, io)
+        : TableRows(command, text, game,
+            history.game ? std::span<const GameDraw>(history.game->draws)
+                         : std::span<const GameDraw>(),
+            io);
     // A new history may begin with eras of other games; its latest is the one --game names.
     if (!history.game && rows.back().game != game)
         throw DataError(command.import_file + " ends with draws of " + GameText(rows.back().game)
@@ -456,6 +577,8 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
         RunGameImport(command, io, *file, history, bytes);
         return;
     }
+    if (command.columns || StartsAsJson(bytes))
+        RefuseTableOfProgram(command, WholeText(bytes), io);
 
     ImportOutcome outcome;
     RunWithProgress(io, "reading " + import_path, [&](Progress& progress) {
@@ -471,6 +594,11 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
                       "read)\n");
     };
     if (const auto* faults = std::get_if<ImportFaults>(&outcome)) {
+        // A table of another game, which the program's own forms cannot read: say which it is.
+        if (bytes.Size() <= MaxTableLookSize) {
+            if (const std::string text = WholeText(bytes); IsTableOfAnotherGame(command, text))
+                RefuseTableOfProgram(command, text, io);
+        }
         for (const ImportFault& fault : faults->first)
             Write(
                 io.err, import_path + ":" + std::to_string(fault.line) + ": " + fault.what + "\n");

@@ -46,6 +46,8 @@ struct ImportCommand {
     // --game: the game of the history the import goes into; a new history of it when --data
     // names a file that does not exist.
     std::optional<Game> game;
+    // --columns: what the columns of a published table hold, where its header does not say.
+    std::optional<std::string> columns;
     DataFile data_file;
 };
 

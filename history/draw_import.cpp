@@ -57,28 +57,6 @@ constexpr SeparatorRule SeparatorRules[] = {
     { Separator::Tab, "tab", '\t' },
 };
 
-char CharacterOf(Separator separator)
-{
-    return std::find_if(std::begin(SeparatorRules), std::end(SeparatorRules),
-        [separator](const SeparatorRule& rule) { return rule.separator == separator; })
-        ->character;
-}
-
-// The separator a line holds most often; the first of the rules on a tie.
-char SeparatorOfLine(std::string_view line)
-{
-    const SeparatorRule* best = &SeparatorRules[0];
-    std::ptrdiff_t best_count = 0;
-    for (const SeparatorRule& rule : SeparatorRules) {
-        const std::ptrdiff_t count = std::count(line.begin(), line.end(), rule.character);
-        if (count > best_count) {
-            best = &rule;
-            best_count = count;
-        }
-    }
-    return best->character;
-}
-
 // The lines of an import file, taken from its pieces one at a time, without their "\n" or
 // "\r\n". A byte order mark at the start says how the text is written: UTF-8 (the mark is no part
 // of the first line, and a file without one is UTF-8 too), or UTF-16 of either byte order, read
@@ -373,7 +351,7 @@ Layout WalkLines(
 {
     Layout layout;
     if (separator)
-        layout.separator = CharacterOf(*separator);
+        layout.separator = SeparatorCharacter(*separator);
     ImportLines lines(bytes);
     Fields fields;
     bool header_looked_for = false;
@@ -394,7 +372,7 @@ Layout WalkLines(
         if (IsBlankLine(*line))
             continue;
         if (!separator && !header_looked_for)
-            layout.separator = SeparatorOfLine(*line);
+            layout.separator = LikelySeparator(*line);
         if (std::optional<std::string> split_fault = SplitFields(*line, fields, layout.separator)) {
             fault(number, std::move(*split_fault));
             continue;
@@ -603,65 +581,23 @@ public:
     {
     }
 
-    // Why the row cannot be imported, or nothing when it may be.
+    // Why the row cannot be imported, or nothing when it may be: the draw it names, its numbers,
+    // then the rules of a draw given before, of a stored draw or of a new one.
     std::optional<ImportFault> Check(const ImportRow& row)
     {
         ++rows_;
-        const auto fault = [&row](std::string what, bool correctable = false) {
-            return ImportFault { row.line, std::move(what), correctable };
-        };
         auto found = DrawOfRow(row, dates_, hint_);
         if (auto* draw_fault = std::get_if<std::string>(&found))
-            return fault(std::move(*draw_fault));
+            return Fault(row, std::move(*draw_fault));
         const int t = std::get<int>(found);
-        const std::string draw_name = "draw " + std::to_string(t);
         hint_ = t; // the index of the draw after this one
         if (std::optional<std::string> numbers_fault = NumbersFault(row.numbers))
-            return fault(std::move(*numbers_fault));
-
-        if (const auto earlier = index_.find(t); earlier != index_.end()) {
-            const ImportEntry& entry = result_.entries[earlier->second];
-            if (!SameNumbers(entry.numbers, row.numbers))
-                return fault(draw_name + " is given on line " + std::to_string(entry.line)
-                    + " with other numbers");
-            return std::nullopt;
-        }
-        const int stored_count = int(stored_.size());
-        ImportEntry entry { t, row.line, ImportAction::Add, row.date, row.written, {},
-            row.numbers };
-        if (t <= stored_count) {
-            const int oldest_changeable = stored_count - RingSize + 1;
-            entry.stored = stored_[std::size_t(t) - 1];
-            const bool changes = !SameNumbers(entry.stored, row.numbers);
-            if (changes && (corrections_ == Corrections::Refused || t < oldest_changeable)) {
-                std::string what = draw_name + " on " + DateRead(row.date, row.written)
-                    + " is stored as " + NumbersText(entry.stored) + ", not "
-                    + NumbersText(row.numbers);
-                if (corrections_ == Corrections::Allowed)
-                    what += "; only the latest " + std::to_string(RingSize) + " draws, from draw "
-                        + std::to_string(oldest_changeable) + ", may be changed";
-                return fault(std::move(what), t >= oldest_changeable);
-            }
-            entry.action = changes ? ImportAction::Change : ImportAction::Leave;
-            if (!changes)
-                entry.numbers = entry.stored;
-            ++(changes ? result_.changed : result_.unchanged);
-        } else {
-            if (t < next_new_)
-                return fault(draw_name + " comes after draw " + std::to_string(next_new_ - 1)
-                    + "; new draws must come in order");
-            // After a gap the count goes on from this draw, so that the gap is named once.
-            std::optional<ImportFault> gap;
-            if (t > next_new_)
-                gap = fault(draw_name + " leaves a gap: the draw after draw "
-                    + std::to_string(next_new_ - 1) + " is draw " + std::to_string(next_new_));
-            next_new_ = t + 1;
-            ++result_.added;
-            Keep(std::move(entry));
-            return gap;
-        }
-        Keep(std::move(entry));
-        return std::nullopt;
+            return Fault(row, std::move(*numbers_fault));
+        if (const auto earlier = index_.find(t); earlier != index_.end())
+            return CheckRepeat(row, t, result_.entries[earlier->second]);
+        if (t <= int(stored_.size()))
+            return CheckStored(row, t);
+        return CheckNew(row, t);
     }
 
     int Rows() const { return rows_; }
@@ -677,6 +613,72 @@ public:
     }
 
 private:
+    static ImportFault Fault(const ImportRow& row, std::string what, bool correctable = false)
+    {
+        return { row.line, std::move(what), correctable };
+    }
+
+    static std::string DrawName(int t) { return "draw " + std::to_string(t); }
+
+    static ImportEntry EntryOf(const ImportRow& row, int t)
+    {
+        return { t, row.line, ImportAction::Add, row.date, row.written, {}, row.numbers };
+    }
+
+    // A draw given on an earlier line: the same numbers again, in any order.
+    static std::optional<ImportFault> CheckRepeat(
+        const ImportRow& row, int t, const ImportEntry& entry)
+    {
+        if (!SameNumbers(entry.numbers, row.numbers))
+            return Fault(row,
+                DrawName(t) + " is given on line " + std::to_string(entry.line)
+                    + " with other numbers");
+        return std::nullopt;
+    }
+
+    // A stored draw: the numbers it holds, or others where corrections may change it.
+    std::optional<ImportFault> CheckStored(const ImportRow& row, int t)
+    {
+        const int oldest_changeable = int(stored_.size()) - RingSize + 1;
+        ImportEntry entry = EntryOf(row, t);
+        entry.stored = stored_[std::size_t(t) - 1];
+        const bool changes = !SameNumbers(entry.stored, row.numbers);
+        if (changes && (corrections_ == Corrections::Refused || t < oldest_changeable)) {
+            std::string what = DrawName(t) + " on " + DateRead(row.date, row.written)
+                + " is stored as " + NumbersText(entry.stored) + ", not "
+                + NumbersText(row.numbers);
+            if (corrections_ == Corrections::Allowed)
+                what += "; only the latest " + std::to_string(RingSize) + " draws, from draw "
+                    + std::to_string(oldest_changeable) + ", may be changed";
+            return Fault(row, std::move(what), t >= oldest_changeable);
+        }
+        entry.action = changes ? ImportAction::Change : ImportAction::Leave;
+        if (!changes)
+            entry.numbers = entry.stored;
+        ++(changes ? result_.changed : result_.unchanged);
+        Keep(std::move(entry));
+        return std::nullopt;
+    }
+
+    // A new draw: the next after the stored ones and the new ones before it.
+    std::optional<ImportFault> CheckNew(const ImportRow& row, int t)
+    {
+        if (t < next_new_)
+            return Fault(row,
+                DrawName(t) + " comes after draw " + std::to_string(next_new_ - 1)
+                    + "; new draws must come in order");
+        // After a gap the count goes on from this draw, so that the gap is named once.
+        std::optional<ImportFault> gap;
+        if (t > next_new_)
+            gap = Fault(row,
+                DrawName(t) + " leaves a gap: the draw after draw " + std::to_string(next_new_ - 1)
+                    + " is draw " + std::to_string(next_new_));
+        next_new_ = t + 1;
+        ++result_.added;
+        Keep(EntryOf(row, t));
+        return gap;
+    }
+
     void Keep(ImportEntry entry)
     {
         index_.emplace(entry.draw, result_.entries.size());
@@ -725,6 +727,27 @@ std::optional<DateFormat> DateFormatNamed(std::string_view name)
 }
 
 std::string_view DateFormatWritten(DateFormat format) { return RuleOf(format).written; }
+
+char SeparatorCharacter(Separator separator)
+{
+    return std::find_if(std::begin(SeparatorRules), std::end(SeparatorRules),
+        [separator](const SeparatorRule& rule) { return rule.separator == separator; })
+        ->character;
+}
+
+char LikelySeparator(std::string_view line)
+{
+    const SeparatorRule* best = &SeparatorRules[0];
+    std::ptrdiff_t best_count = 0;
+    for (const SeparatorRule& rule : SeparatorRules) {
+        const std::ptrdiff_t count = std::count(line.begin(), line.end(), rule.character);
+        if (count > best_count) {
+            best = &rule;
+            best_count = count;
+        }
+    }
+    return best->character;
+}
 
 std::optional<Separator> SeparatorNamed(std::string_view name)
 {

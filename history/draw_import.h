@@ -33,6 +33,13 @@ enum class Separator { Comma, Semicolon, Tab };
 // The separator of a command-line name, ",", ";" or "tab"; nothing for another name.
 std::optional<Separator> SeparatorNamed(std::string_view name);
 
+// The character of a separator: ',', ';' or '\t'.
+char SeparatorCharacter(Separator separator);
+
+// The one of ',', ';' and tab that a line holds most often; a comma when it holds none, or on a
+// tie with it (a semicolon before a tab).
+char LikelySeparator(std::string_view line);
+
 // Whether an import may change stored draws that the file gives with other numbers.
 enum class Corrections { Refused, Allowed };
 

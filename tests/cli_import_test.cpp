@@ -7,6 +7,7 @@
 #include "cli/progress.h"
 #include "history/history_file.h"
 #include "history/saved_history.h"
+#include "layout_fixtures.h"
 #include "test_support.h"
 #include "tests/test_support.h"
 
@@ -436,6 +437,120 @@ TEST(JsonWriter, EscapesEveryCharacterJsonNeedsAndNestsAsQtReadsIt)
     EXPECT_FALSE(values[3].toBool(true));
     EXPECT_TRUE(values[4].toObject().isEmpty());
     EXPECT_TRUE(values[5].toArray().isEmpty());
+}
+
+// Published tables through the program: each layout from its fixture into a history of its game
+// whose export gives back the draws the fixture holds, then the same import again changing
+// nothing; what a dry run shows; a bad row named by its line and column.
+class TableImport : public ::testing::Test {
+protected:
+    static QString FixturePath(const std::string& name)
+    {
+        return QString::fromStdString(QV_SOURCE_DIR "/tests/data/layouts/" + name);
+    }
+
+    QStringList Import(const LayoutCase& layout, QStringList more = {}) const
+    {
+        QStringList arguments { QStringLiteral("import"), FixturePath(layout.file),
+            QStringLiteral("--game"), QString::fromStdString(layout.game_read),
+            QStringLiteral("--data"), history_ };
+        if (layout.columns)
+            arguments << QStringLiteral("--columns") << QString::fromStdString(*layout.columns);
+        return arguments + more;
+    }
+
+    QTemporaryDir folder_;
+    QString history_ = folder_.filePath(QStringLiteral("game.csv"));
+};
+
+TEST_F(TableImport, EachLayoutGoesIntoAHistoryWhoseExportGivesBackItsDraws)
+{
+    for (const LayoutCase& layout : LayoutCases()) {
+        SCOPED_TRACE(layout.file);
+        QFile::remove(history_);
+        const Ran imported = RunProgram(Import(layout));
+        ASSERT_EQ(imported.exit_code, 0) << imported.err;
+        const Ran exported
+            = RunProgram({ QStringLiteral("export"), QStringLiteral("--data"), history_ });
+        ASSERT_EQ(exported.exit_code, 0) << exported.err;
+        auto parsed = ParseGameHistoryFile(exported.out);
+        ASSERT_TRUE(std::holds_alternative<GameHistory>(parsed)) << exported.out;
+        const GameHistory& history = std::get<GameHistory>(parsed);
+        EXPECT_EQ(GameText(history.LatestGame()), layout.game_read);
+        // A table without draw numbers starts a new history at draw 1.
+        std::vector<GameDraw> expected = layout.draws;
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            if (expected[k].number == 0)
+                expected[k].number = int(k) + 1;
+        EXPECT_EQ(history.draws, expected);
+
+        const Ran again = RunProgram(Import(layout));
+        ASSERT_EQ(again.exit_code, 0) << again.err;
+        EXPECT_NE(again.out.find("added 0 draws, changed 0, " + std::to_string(expected.size())
+                      + " unchanged"),
+            std::string::npos)
+            << again.out;
+    }
+}
+
+TEST_F(TableImport, ADryRunShowsTheColumnsTheGameAndTheFirstRowsAndWritesNothing)
+{
+    const LayoutCase& balls = LayoutCases().at(3);
+    ASSERT_EQ(balls.file, "3-ball-columns.csv");
+    const std::string path = FixturePath(balls.file).toStdString();
+    const std::vector<std::string> shown = {
+        path + ":   column \"Ball 3\": main 3",
+        path + ":   column \"Bonus Ball\": bonus ball",
+        path + ":   column \"Machine\": ignored",
+        path + ": dates written DD/MM/YYYY",
+        path + ": line 2: draw 3041 on 2025-01-04: 7 12 30 33 38 49 + bonus 41",
+    };
+    // Into a new history of the game --game names: the draws it would add.
+    const Ran given = RunProgram(Import(balls, { QStringLiteral("--dry-run") }));
+    ASSERT_EQ(given.exit_code, 0) << given.err;
+    for (const std::string& line : shown)
+        EXPECT_NE(given.out.find(line + "\n"), std::string::npos) << line << "\n" << given.out;
+    EXPECT_NE(given.out.find(path + ": game 6/49+bonus\n"), std::string::npos) << given.out;
+    EXPECT_NE(given.out.find("would add 4 draws"), std::string::npos) << given.out;
+    ExpectImportLinesFit(given.out, path);
+
+    // Into the program's own history: the game its values show, and how to import it.
+    const Ran found = RunProgram({ QStringLiteral("import"), FixturePath(balls.file),
+        QStringLiteral("--dry-run"), QStringLiteral("--data"), history_ });
+    EXPECT_EQ(found.exit_code, 1);
+    for (const std::string& line : shown)
+        EXPECT_NE(found.out.find(line + "\n"), std::string::npos) << line << "\n" << found.out;
+    EXPECT_NE(found.out.find(path + ": game 6/49+bonus, as the values show"), std::string::npos)
+        << found.out;
+    EXPECT_NE(found.err.find("--game 6/49+bonus --data FILE"), std::string::npos) << found.err;
+    EXPECT_FALSE(QFileInfo::exists(history_));
+}
+
+TEST_F(TableImport, ABadRowIsNamedByItsLineAndColumnAndNothingIsWritten)
+{
+    const QString table = folder_.filePath(QStringLiteral("bad.csv"));
+    WriteAll(table,
+        "DRAW_DATE,BALL_ONE,BALL_TWO,BALL_THREE,BALL_FOUR,BALL_FIVE,STAR_ONE,STAR_TWO\n"
+        "2025-01-03,6,8,19,33,44,1,7\n"
+        "2025-01-07,1,9,x,40,46,5,12\n"
+        "2025-01-10,3,15,27,38,51,2,11\n");
+    const Ran run = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--game"),
+        QStringLiteral("5/50+2/12"), QStringLiteral("--data"), history_ });
+    EXPECT_EQ(run.exit_code, 1);
+    const std::string path = table.toStdString();
+    EXPECT_NE(run.err.find(path + ":3: column \"BALL_THREE\": \"x\" is not a number\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(
+        run.err.find(path + ":4: the main pool number 51 is outside 1..50\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("has 2 bad lines, so nothing was imported"), std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(history_));
+
+    const Ran usage = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--columns"),
+        QStringLiteral("date,weather"), QStringLiteral("--data"), history_ });
+    EXPECT_EQ(usage.exit_code, 2);
+    EXPECT_NE(usage.err.find("\"weather\" is no use of a column"), std::string::npos) << usage.err;
 }
 
 } // namespace
