@@ -6,7 +6,7 @@
 #include "cli/command_io.h"
 #include "cli/import_reader.h"
 
-#include <QString>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,7 +16,7 @@ inline constexpr std::string_view FormatOption = "format";
 inline constexpr std::string_view SeedOption = "seed";
 
 // The history file of --data, checked (cli/history_source.h); nothing for the windows' own.
-using DataFile = std::optional<QString>;
+using DataFile = std::optional<std::filesystem::path>;
 
 struct ReportCommand {
     ReportOptions options; // all but as_of_draw, which needs the history

@@ -9,9 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/mount.h>
@@ -53,15 +55,12 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Runs the program with `arguments` handed over byte for byte, with no display in its
-// environment, its output going to `out_path` (a file of the test's own when empty).
-Ran RunProgram(const std::vector<std::string>& arguments, const std::string& out_path = {})
+// Starts the program with `arguments` handed over byte for byte, with no display in its
+// environment (the windows then on Qt's offscreen platform when `offscreen`), its output going to
+// the files named; its process id, or -1 with the reason in `failure`.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& out_file,
+    const std::string& err_file, bool offscreen, std::string& failure)
 {
-    QTemporaryDir capture;
-    const std::string out_file
-        = out_path.empty() ? capture.filePath(QStringLiteral("out")).toStdString() : out_path;
-    const std::string err_file = capture.filePath(QStringLiteral("err")).toStdString();
-
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view variable(*entry);
@@ -69,6 +68,8 @@ Ran RunProgram(const std::vector<std::string>& arguments, const std::string& out
             && !variable.starts_with("QT_QPA_PLATFORM="))
             environment.emplace_back(variable);
     }
+    if (offscreen)
+        environment.emplace_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;
     for (std::string& variable : environment)
         envp.push_back(variable.data());
@@ -89,18 +90,76 @@ Ran RunProgram(const std::vector<std::string>& arguments, const std::string& out
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, Program, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    Ran ran;
     if (spawned != 0) {
-        ran.err = std::string("cannot start the program: ") + std::strerror(spawned);
-        return ran;
+        failure = std::string("cannot start the program: ") + std::strerror(spawned);
+        return -1;
     }
+    return pid;
+}
+
+int WaitForExit(pid_t pid)
+{
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-    ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the program as StartProgram starts it, its output going to `out_path` (a file of the
+// test's own when empty), and waits for it to end.
+Ran RunProgram(const std::vector<std::string>& arguments, const std::string& out_path = {},
+    bool offscreen = false)
+{
+    QTemporaryDir capture;
+    const std::string out_file
+        = out_path.empty() ? capture.filePath(QStringLiteral("out")).toStdString() : out_path;
+    const std::string err_file = capture.filePath(QStringLiteral("err")).toStdString();
+    Ran ran;
+    const pid_t pid = StartProgram(arguments, out_file, err_file, offscreen, ran.err);
+    if (pid < 0)
+        return ran;
+    ran.exit_code = WaitForExit(pid);
     if (out_path.empty())
         ran.out = ReadFile(out_file);
     ran.err = ReadFile(err_file);
     return ran;
+}
+
+// A temporary folder, removed with everything in it whatever the names (Qt's temporary folder
+// cannot remove a name that is not valid UTF-8).
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "qv-names-XXXXXX").native();
+        if (::mkdtemp(name.data()))
+            path_ = name;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder with a final "/", empty when it could not be made.
+    std::string Base() const { return path_.empty() ? path_ : path_ + "/"; }
+
+private:
+    std::string path_;
+};
+
+// The names in `folder`, sorted, as the system's bytes.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+        std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().native());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string Joined(const std::vector<std::string>& words)
@@ -307,12 +366,14 @@ TEST(CommandLineWrites, AnExportOntoASmallFileSystemThatFillsUpFails)
 }
 
 // Names that are bytes: an import file whose name is not valid UTF-8 is the file read; a history
-// file of such a name is refused before anything is read or written (no other file is made in
-// its place); a UTF-8 name beyond ASCII is read and written as it is.
+// file of such a name, or in a folder of such a name, is made, read and written under exactly
+// that name (no other file is made in its place), and messages show the odd bytes escaped; a
+// UTF-8 name beyond ASCII is read and written as it is.
 TEST(CommandLineNames, FileNamesAreTheSystemsBytes)
 {
-    QTemporaryDir folder;
-    const std::string base = folder.path().toStdString() + "/";
+    const ScratchFolder folder;
+    const std::string base = folder.Base();
+    ASSERT_FALSE(base.empty());
     const std::string history = FormatHistoryFile(StoredArchive());
 
     const std::string data = base + "draws.csv";
@@ -328,21 +389,54 @@ TEST(CommandLineNames, FileNamesAreTheSystemsBytes)
     EXPECT_NE(missing.err.find("cannot read " + base + "gone\xfe.csv: "), std::string::npos)
         << missing.err;
 
-    const std::string byte_named = base + "hist\xff.csv";
-    WriteFile(byte_named, history);
-    for (const std::vector<std::string>& arguments :
-        { std::vector<std::string> { "export", "--data", byte_named },
-            { "import", import_file, "--data", byte_named }, { "--data", byte_named },
-            { "--screenshots", base + "shots\xff" } }) {
-        SCOPED_TRACE(arguments.front());
-        const Ran refused = RunProgram(arguments);
-        EXPECT_EQ(refused.exit_code, 2);
-        EXPECT_NE(refused.err.find("the name is not valid UTF-8"), std::string::npos)
-            << refused.err;
-        EXPECT_EQ(ReadFile(byte_named), history);
-        EXPECT_FALSE(Exists(base + "hist\xef\xbf\xbd.csv")) << "another file was made";
-        EXPECT_FALSE(Exists(base + "shots\xef\xbf\xbd"));
+    const std::string odd_folder = base + "in\xc3(";
+    ASSERT_EQ(::mkdir(odd_folder.c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string shown; // as messages and the report show it
+    };
+    const Case cases[] = {
+        { "bytes 0xff 0xfe in the name", base + "hist\xff\xfe.csv", base + "hist\\xff\\xfe.csv" },
+        { "an invalid sequence in the folder's name", odd_folder + "/draws.csv",
+            base + "in\\xc3(/draws.csv" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Made from the built-in history and the imported draw, as the first import makes one.
+        const Ran created = RunProgram({ "import", import_file, "--data", c.path });
+        EXPECT_EQ(created.exit_code, 0) << created.err;
+        EXPECT_EQ(ReadFile(c.path), ReadFile(data));
+        const Ran exported = RunProgram({ "export", "--data", c.path });
+        EXPECT_EQ(exported.exit_code, 0) << exported.err;
+        EXPECT_EQ(exported.out, ReadFile(data));
+        const Ran reported = RunProgram({ "report", "--data", c.path });
+        EXPECT_EQ(reported.exit_code, 0) << reported.err;
+        EXPECT_NE(
+            reported.out.find("history: the history file " + c.shown + "\n"), std::string::npos)
+            << reported.out.substr(0, 200);
+        // Saved again through its temporary file and its lock, both of which are gone after.
+        const Ran again = RunProgram({ "import", import_file, "--data", c.path });
+        EXPECT_EQ(again.exit_code, 0) << again.err;
+        EXPECT_EQ(ReadFile(c.path), ReadFile(data)) << "the same draw twice changes nothing";
+        // A message that names the file shows it readably, and the file is left as it is.
+        WriteFile(c.path, "garbage\n");
+        const Ran damaged = RunProgram({ "export", "--data", c.path });
+        EXPECT_EQ(damaged.exit_code, 1);
+        EXPECT_EQ(damaged.err.rfind(std::string(Prefix) + "export: the history file " + c.shown
+                          + " is damaged at line 1: ",
+                      0),
+            0u)
+            << damaged.err;
+        EXPECT_TRUE(std::all_of(damaged.err.begin(), damaged.err.end(), [](char byte) {
+            return byte == '\n' || (byte >= ' ' && byte < 0x7f);
+        })) << "a byte that is not printable ASCII in the message";
+        EXPECT_EQ(ReadFile(c.path), "garbage\n");
     }
+    EXPECT_EQ(FolderEntries(odd_folder), std::vector<std::string> { "draws.csv" });
+    EXPECT_EQ(FolderEntries(base),
+        (std::vector<std::string> { "draws.csv", "hist\xff\xfe.csv", "in\xc3(", "new\xff.csv" }))
+        << "no other file was made, and nothing was left beside the files";
 
     const std::string accented = base + "hist\xc3\xafre.csv";
     WriteFile(accented, history);

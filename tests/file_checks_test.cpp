@@ -121,7 +121,7 @@ TEST(PictureTarget, OnlyARegularFileIsWrittenAndWhatStandsThereIsNamed)
         const QString path = folder.filePath(QStringLiteral("picture-%1.png").arg(++index));
         c.make(path);
         QString reason;
-        const bool written = WritePng(SmallPicture(), path, reason);
+        const bool written = WritePng(SmallPicture(), NativeName(path), reason);
         EXPECT_EQ(KindOf(path), c.kind);
         if (!c.refusal) {
             EXPECT_TRUE(written) << qPrintable(reason);
@@ -143,7 +143,7 @@ TEST(PictureTarget, ADeviceIsRefusedAndLeftAsItIs)
     if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
         GTEST_SKIP() << "this system lets no device be made here";
     QString reason;
-    EXPECT_FALSE(WritePng(SmallPicture(), path, reason));
+    EXPECT_FALSE(WritePng(SmallPicture(), NativeName(path), reason));
     EXPECT_EQ(reason, QStringLiteral("it is a character device, not a file"));
     EXPECT_EQ(KindOf(path), mode_t(S_IFCHR));
 }
@@ -184,7 +184,7 @@ TEST(PictureTarget, AStrangersLinkInASharedFolderIsNotFollowedTheUsersOwnIs)
     const QString planted = shared + "/main.png";
     MakeLink(target, planted, StrangerUid);
     QString reason;
-    EXPECT_FALSE(WritePng(SmallPicture(), planted, reason));
+    EXPECT_FALSE(WritePng(SmallPicture(), NativeName(planted), reason));
     EXPECT_EQ(reason,
         QStringLiteral("it is a symbolic link that another user (uid %1) made in the shared "
                        "folder %2, and such a link is not followed")
@@ -193,7 +193,7 @@ TEST(PictureTarget, AStrangersLinkInASharedFolderIsNotFollowedTheUsersOwnIs)
     // A chain that passes through the stranger's link is refused at that link.
     const QString own = shared + "/own.png";
     MakeLink(planted, own, ::geteuid());
-    EXPECT_FALSE(WritePng(SmallPicture(), own, reason));
+    EXPECT_FALSE(WritePng(SmallPicture(), NativeName(own), reason));
     EXPECT_TRUE(reason.startsWith(QStringLiteral("it leads through %1, a symbolic link that "
                                                  "another user")
                                       .arg(planted)))
@@ -202,7 +202,7 @@ TEST(PictureTarget, AStrangersLinkInASharedFolderIsNotFollowedTheUsersOwnIs)
 
     ASSERT_TRUE(QFile::remove(planted));
     MakeLink(target, planted, ::geteuid());
-    EXPECT_TRUE(WritePng(SmallPicture(), own, reason)) << qPrintable(reason);
+    EXPECT_TRUE(WritePng(SmallPicture(), NativeName(own), reason)) << qPrintable(reason);
     EXPECT_EQ(QImage(target, "PNG"), SmallPicture());
     EXPECT_EQ(KindOf(planted), mode_t(S_IFLNK)) << "the links are left as they are";
     EXPECT_EQ(KindOf(own), mode_t(S_IFLNK));
