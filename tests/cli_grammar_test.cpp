@@ -3,10 +3,12 @@
 // help within 80 columns, every write checked (the full device, a small full file system), and
 // file names handed to the system byte for byte.
 #include "history/history_file.h"
+#include "lock_probe.h"
 #include "stats/report.h"
 #include "tests/test_support.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/mount.h>
@@ -446,4 +449,138 @@ TEST(CommandLineNames, FileNamesAreTheSystemsBytes)
     const Ran added = RunProgram({ "import", import_file, "--data", accented });
     EXPECT_EQ(added.exit_code, 0) << added.err;
     EXPECT_EQ(ReadFile(accented), ReadFile(data));
+}
+
+// A running copy of the windows on Qt's offscreen platform, killed at the end of the test.
+class WindowsCopy {
+public:
+    explicit WindowsCopy(const std::vector<std::string>& arguments)
+        : pid_(StartProgram(arguments, capture_.filePath(QStringLiteral("out")).toStdString(),
+            capture_.filePath(QStringLiteral("err")).toStdString(), true, failure_))
+    {
+    }
+    ~WindowsCopy()
+    {
+        if (pid_ > 0 && Running()) {
+            ::kill(pid_, SIGKILL);
+            WaitForExit(pid_);
+        }
+    }
+    WindowsCopy(const WindowsCopy&) = delete;
+    WindowsCopy& operator=(const WindowsCopy&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    const std::string& Failure() const { return failure_; }
+    bool Running() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // Waits until this copy holds the lock file `lock` (the system's bytes), or has ended.
+    bool HoldsLock(const std::string& lock) const
+    {
+        return QTest::qWaitFor(
+                   [&] { return SystemLockHeldBy(lock, pid_) || !Running(); }, GenerousBoundMs)
+            && SystemLockHeldBy(lock, pid_);
+    }
+
+private:
+    QTemporaryDir capture_;
+    std::string failure_;
+    pid_t pid_;
+};
+
+// Null: the names differ only in bytes that are not UTF-8 ("\xff\xfe" and "\xfe\xff", which a
+// decoding to Unicode makes one name), so each is its own file with its own lock and its own
+// running copy. The lock is under the exact name: a second copy on that name is kept off it, and
+// after the holder is killed the next copy takes it.
+TEST(CommandLineNames, AFileOfAnyNameIsLockedUnderThatName)
+{
+    const ScratchFolder folder;
+    const std::string base = folder.Base();
+    ASSERT_FALSE(base.empty());
+    const std::string odd_folder = base + "in\xc3(";
+    ASSERT_EQ(::mkdir(odd_folder.c_str(), 0755), 0);
+    const std::string data = odd_folder + "/hist\xff\xfe.csv";
+    const std::string shown = base + "in\\xc3(/hist\\xff\\xfe.csv";
+    const std::string twin = odd_folder + "/hist\xfe\xff.csv";
+    const std::string history = FormatHistoryFile(StoredArchive());
+    WriteFile(data, history);
+    const std::string import_file = base + "new.csv";
+    WriteFile(import_file, NextDrawRow());
+
+    WindowsCopy holder({ "--data", data });
+    ASSERT_GT(holder.Pid(), 0) << holder.Failure();
+    ASSERT_TRUE(holder.HoldsLock(data + ".lock")) << "the first copy did not take its lock";
+
+    const Ran kept_off = RunProgram({ "import", import_file, "--data", data });
+    EXPECT_EQ(kept_off.exit_code, 1);
+    EXPECT_NE(kept_off.err.find("the history file " + shown
+                  + " is in use by another copy of the program (process "
+                  + std::to_string(holder.Pid()) + " on host "),
+        std::string::npos)
+        << kept_off.err;
+    EXPECT_NE(kept_off.err.find("which holds the lock " + shown + ".lock;"), std::string::npos)
+        << kept_off.err;
+    EXPECT_EQ(ReadFile(data), history) << "the import wrote beside the running copy";
+
+    // A second windows copy on the name asks the first to come forward and ends.
+    const Ran second = RunProgram({ "--data", data }, {}, true);
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(second.err, "") << "the first copy did not answer";
+    EXPECT_TRUE(holder.Running());
+
+    // The twin is another file: its import runs beside the holder, and so does a windows copy.
+    const Ran twin_import = RunProgram({ "import", import_file, "--data", twin });
+    EXPECT_EQ(twin_import.exit_code, 0) << twin_import.err;
+    EXPECT_NE(ReadFile(twin), history);
+    {
+        WindowsCopy twin_copy({ "--data", twin });
+        ASSERT_GT(twin_copy.Pid(), 0) << twin_copy.Failure();
+        EXPECT_TRUE(twin_copy.HoldsLock(twin + ".lock")) << "the twin's copy did not start";
+    }
+
+    ::kill(holder.Pid(), SIGKILL);
+    EXPECT_EQ(WaitForExit(holder.Pid()), 128 + SIGKILL);
+    const Ran after = RunProgram({ "import", import_file, "--data", data });
+    EXPECT_EQ(after.exit_code, 0) << after.err;
+    EXPECT_EQ(ReadFile(data), ReadFile(twin)) << "the import after the kill did not save";
+}
+
+// The tour writes into a folder whose name is not UTF-8, inside another such folder, the same
+// pictures it writes into a plain one; its damaged history file of such a name is moved aside
+// beside itself under that name.
+TEST(CommandLineNames, TheTourWritesIntoAFolderOfAnyName)
+{
+    const ScratchFolder folder;
+    const std::string base = folder.Base();
+    ASSERT_FALSE(base.empty());
+    const std::string odd_folder = base + "in\xc3(";
+    ASSERT_EQ(::mkdir(odd_folder.c_str(), 0755), 0);
+    const std::string damaged = odd_folder + "/bad\xff.csv";
+    WriteFile(damaged, "garbage\n");
+
+    const std::string shots = odd_folder + "/shots\xff\xfe";
+    const Ran odd = RunProgram({ "--screenshots", shots, "--data", damaged });
+    EXPECT_EQ(odd.exit_code, 0) << odd.err;
+    const std::string moved_prefix = "bad\xff.csv.damaged-";
+    EXPECT_NE(
+        odd.err.find("the history file " + base + "in\\xc3(/bad\\xff.csv is damaged at line 1"),
+        std::string::npos)
+        << odd.err;
+    EXPECT_NE(odd.err.find("it was moved to " + base + "in\\xc3(/bad\\xff.csv.damaged-"),
+        std::string::npos)
+        << odd.err;
+    const std::vector<std::string> beside = FolderEntries(odd_folder);
+    ASSERT_EQ(beside.size(), 2u);
+    EXPECT_EQ(beside[0].rfind(moved_prefix, 0), 0u) << beside[0];
+    EXPECT_EQ(ReadFile(odd_folder + "/" + beside[0]), "garbage\n");
+    EXPECT_EQ(beside[1], "shots\xff\xfe");
+
+    const std::string plain_shots = base + "shots";
+    const Ran plain = RunProgram({ "--screenshots", plain_shots, "--data", base + "plain.csv" });
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    const std::vector<std::string> pictures = FolderEntries(plain_shots);
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(FolderEntries(shots), pictures);
+    for (const std::string& picture : pictures) {
+        SCOPED_TRACE(picture);
+        EXPECT_EQ(ReadFile(shots + "/" + picture), ReadFile(plain_shots + "/" + picture));
+    }
 }
