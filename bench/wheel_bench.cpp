@@ -1,6 +1,7 @@
 // Wheel benchmarks: the search's size against its effort for coverings C(v, 5, t) of the program's
-// game, beside the best-known size and the lower bound, on every core; and the exhaustive proof of
-// the largest of them.
+// game and a lotto design, beside the best-known size and the lower bound, on every core, at a
+// fixed effort and at the default one (the effort the problem's size asks for); and the exhaustive
+// proof of the largest of them.
 #include "bench/bench_registry.h"
 
 #include "stats/wheel_check.h"
@@ -19,25 +20,34 @@ namespace {
 struct WheelCase {
     int v;
     int t;
+    // The drawn numbers of "t if m"; m = t for a covering.
+    int m;
 };
 
+// 17 numbers "3 if 3": its best-known size is Schönheim's bound, so the minimum.
 constexpr WheelCase Cases[]
-    = { { 14, 3 }, { 16, 3 }, { 20, 3 }, { 25, 3 }, { 21, 2 }, { 36, 2 }, { 36, 3 } };
-// The efforts each case runs at; on 15 cores the largest takes about 10 s for 14 numbers and a
-// minute for 36 numbers "3 if 3".
-constexpr long Efforts[] = { 2'000'000, 20'000'000, 80'000'000 };
+    = { { 14, 3, 3 }, { 15, 3, 3 }, { 16, 3, 3 }, { 17, 3, 3 }, { 20, 3, 3 }, { 25, 3, 3 },
+          { 36, 3, 3 }, { 21, 2, 2 }, { 25, 2, 2 }, { 36, 2, 2 }, { 20, 3, 4 } };
+// The efforts each case runs at: a fixed one, and the default (none given, which WheelEffortFor
+// turns into the problem's own).
+constexpr std::optional<long> Efforts[] = { 10'000'000, std::nullopt };
 constexpr int TicketSize = 5;
 // Within this share above the best-known size counts as near it.
 constexpr double NearBestShare = 0.03;
 
-WheelProblem Covering(int v, int t)
+WheelProblem Problem(WheelCase c)
 {
     WheelProblem problem;
-    for (int number = 1; number <= v; ++number)
+    for (int number = 1; number <= c.v; ++number)
         problem.pool.push_back(number);
     problem.ticket_size = TicketSize;
-    problem.guarantee = { t, t };
+    problem.guarantee = { c.t, c.m };
     return problem;
+}
+
+long EffortOf(const WheelProblem& problem, std::optional<long> effort)
+{
+    return effort.value_or(WheelEffortFor(problem));
 }
 
 struct Row {
@@ -56,9 +66,9 @@ std::vector<Row>& Rows()
     return rows;
 }
 
-void BM_Wheel(benchmark::State& state, WheelCase c, long effort)
+void BM_Wheel(benchmark::State& state, WheelCase c, std::optional<long> effort)
 {
-    const WheelProblem problem = Covering(c.v, c.t);
+    const WheelProblem problem = Problem(c);
     WheelOptions options;
     options.effort = effort;
     for (auto _ : state) {
@@ -75,8 +85,8 @@ void BM_Wheel(benchmark::State& state, WheelCase c, long effort)
         state.counters["bound"] = double(result.lower_bound);
         if (result.best_known)
             state.counters["best_known"] = *result.best_known;
-        Rows().push_back({ c, effort, seconds, result.tickets.size(), result.greedy_size,
-            result.lower_bound, result.best_known });
+        Rows().push_back({ c, EffortOf(problem, effort), seconds, result.tickets.size(),
+            result.greedy_size, result.lower_bound, result.best_known });
     }
 }
 
@@ -84,7 +94,7 @@ void BM_Wheel(benchmark::State& state, WheelCase c, long effort)
 // every 5-subset of the pool (the check the search runs on every wheel it returns).
 void BM_WheelProof(benchmark::State& state)
 {
-    WheelProblem problem = Covering(36, 3);
+    WheelProblem problem = Problem({ 36, 3, 3 });
     WheelOptions options;
     options.effort = Efforts[0];
     const auto built = BuildWheel(problem, options);
@@ -98,10 +108,13 @@ void BM_WheelProof(benchmark::State& state)
         benchmark::DoNotOptimize(CheckWheel(problem, tickets).proved);
 }
 
-std::string BenchName(WheelCase c, long effort)
+std::string BenchName(WheelCase c, std::optional<long> effort)
 {
-    return std::string(WheelPrefix) + "C(" + std::to_string(c.v) + ",5," + std::to_string(c.t)
-        + ")/effort-" + std::to_string(effort);
+    const std::string name = c.m == c.t
+        ? "C(" + std::to_string(c.v) + ",5," + std::to_string(c.t) + ")"
+        : std::to_string(c.v) + "-numbers-" + std::to_string(c.t) + "-if-" + std::to_string(c.m);
+    return std::string(WheelPrefix) + name + "/effort-"
+        + (effort ? std::to_string(*effort) : "default");
 }
 
 } // namespace
@@ -109,7 +122,7 @@ std::string BenchName(WheelCase c, long effort)
 void RegisterWheelBenchmarks()
 {
     for (const WheelCase& c : Cases) {
-        for (long effort : Efforts) {
+        for (std::optional<long> effort : Efforts) {
             benchmark::RegisterBenchmark(BenchName(c, effort).c_str(), BM_Wheel, c, effort)
                 ->Iterations(1)
                 ->Repetitions(1)
@@ -126,16 +139,16 @@ void PrintWheelSummary()
     if (Rows().empty())
         return;
     std::printf(
-        "\n| Wheel | Effort | Wall time | Tickets | Greedy start | Best known | Lower bound | "
-        "Within 3 %% of best |\n|---|---:|---:|---:|---:|---:|---:|---|\n");
+        "\n| v | t if m | Effort | Best known | Lower bound | Ours | Seconds | Greedy start | "
+        "Within 3 %% of best |\n|---:|---|---:|---:|---:|---:|---:|---:|---|\n");
     for (const Row& row : Rows()) {
         std::string best = row.best ? std::to_string(*row.best) : "";
         std::string near;
         if (row.best)
             near = double(row.size) <= double(*row.best) * (1 + NearBestShare) ? "met"
                                                                                : "**missed**";
-        std::printf("| C(%d,5,%d) | %ld | %.1f s | %zu | %d | %s | %llu | %s |\n", row.c.v, row.c.t,
-            row.effort, row.seconds, row.size, row.greedy, best.c_str(),
-            (unsigned long long)row.bound, near.c_str());
+        std::printf("| %d | %d if %d | %ld | %s | %llu | %zu | %.1f | %d | %s |\n", row.c.v,
+            row.c.t, row.c.m, row.effort, best.c_str(), (unsigned long long)row.bound, row.size,
+            row.seconds, row.greedy, near.c_str());
     }
 }

@@ -246,6 +246,84 @@ std::array<double, 6> ParsePrizes(std::string_view text)
     return prizes;
 }
 
+std::vector<int> ParseNumberList(std::string_view option, std::string_view text, int highest)
+{
+    const std::string named = "--" + std::string(option);
+    std::vector<int> numbers;
+    for (const std::string_view item : SplitCommas(text)) {
+        const std::size_t dash = item.find('-');
+        const std::string_view first = item.substr(0, dash);
+        const std::string_view last
+            = dash == std::string_view::npos ? first : item.substr(dash + 1);
+        if (!IsDigits(first) || !IsDigits(last) || first.size() > 2 || last.size() > 2)
+            throw UsageError(
+                named + ": " + Quoted(item) + " is neither a number nor a range such as 12-20");
+        const int low = DigitsValue(first), high = DigitsValue(last);
+        if (low < 1 || high > highest)
+            throw UsageError(
+                named + ": " + Quoted(item) + " is not within 1 to " + std::to_string(highest));
+        if (low > high)
+            throw UsageError(named + ": the range " + Quoted(item) + " runs backwards");
+        for (int number = low; number <= high; ++number) {
+            if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
+                throw UsageError(named + ": " + std::to_string(number) + " is given twice");
+            numbers.push_back(number);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+WheelGuarantee ParseGuarantee(std::string_view text)
+{
+    constexpr std::string_view If = "-if-";
+    const std::size_t at = text.find(If);
+    const std::string_view hits = text.substr(0, at);
+    const std::string_view drawn = at == std::string_view::npos ? "" : text.substr(at + If.size());
+    if (!IsDigits(hits) || !IsDigits(drawn) || hits.size() > 2 || drawn.size() > 2)
+        throw UsageError("--guarantee " + Quoted(text) + " is not T-if-M, such as 3-if-4");
+    return { DigitsValue(hits), DigitsValue(drawn) };
+}
+
+std::string TierName(const Tier& tier, const Game& game)
+{
+    std::string name = std::to_string(tier.main);
+    if (tier.bonus)
+        name += "+b";
+    if (game.HasSecondPool())
+        name += "+" + std::to_string(tier.second);
+    return name;
+}
+
+std::vector<TierPrize> ParseTierPrizes(std::string_view text, const Game& game)
+{
+    std::vector<TierPrize> prizes;
+    for (const std::string_view item : SplitCommas(text)) {
+        const std::size_t equals = item.find('=');
+        const std::string_view name = item.substr(0, equals);
+        const TierOdds* found = nullptr;
+        const std::vector<TierOdds> tiers = TicketOdds(game);
+        for (const TierOdds& odds : tiers) {
+            if (TierName(odds.tier, game) == name)
+                found = &odds;
+        }
+        if (equals == std::string_view::npos || !found) {
+            std::string names;
+            for (const TierOdds& odds : tiers)
+                names += (names.empty() ? "" : ", ") + TierName(odds.tier, game);
+            throw UsageError(
+                "--prizes: " + Quoted(item) + " is not TIER=AMOUNT with TIER one of " + names);
+        }
+        for (const TierPrize& prize : prizes) {
+            if (prize.tier == found->tier)
+                throw UsageError(
+                    "--prizes: the prize for " + std::string(name) + " is given twice");
+        }
+        prizes.push_back({ found->tier, ParseAmount("prizes", item.substr(equals + 1)) });
+    }
+    return prizes;
+}
+
 DrawArgument ParseDraw(std::string_view option, std::string_view text)
 {
     const std::string named = "--" + std::string(option) + " " + std::string(text);

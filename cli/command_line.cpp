@@ -4,11 +4,13 @@
 
 #include "cli/arguments.h"
 #include "cli/history_source.h"
+#include "history/history_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -131,6 +133,21 @@ OptionEntry FormatOptionEntry(std::span<const OutputFormat> formats, std::string
     return { FormatOption, FormatNames(formats), std::string(help) };
 }
 
+constexpr std::string_view EraOption = "era";
+
+OptionEntry EraOptionEntry()
+{
+    return { EraOption, "N",
+        "the era of a history whose game changed, 1 for its first draws (default the latest)" };
+}
+
+std::optional<int> EraOf(const ParsedArguments& arguments)
+{
+    const std::optional<std::string> era = arguments.Value(EraOption);
+    return era ? std::optional(int(ParseWholeNumber(EraOption, *era, 1, MaxGameFileDraws)))
+               : std::nullopt;
+}
+
 std::vector<OptionEntry> ReportOptionTable()
 {
     const ReportOptions defaults;
@@ -139,6 +156,7 @@ std::vector<OptionEntry> ReportOptionTable()
             "the latest draws counted (default " + std::string(SpanName(defaults.span)) + ")" },
         { "as-of", "DRAW|YYYY-MM-DD",
             "stand at this draw, given by its number or date (default the latest)" },
+        EraOptionEntry(),
         { "sims", "N",
             "simulated random histories behind each p-value, 1 to " + std::to_string(MaxSims)
                 + " (default " + std::to_string(defaults.sims) + ")" },
@@ -156,6 +174,7 @@ std::vector<OptionEntry> BacktestOptionTable()
             "the first draw played, 2 or later (default the " + std::to_string(StrategyWindow + 1)
                 + "th, or the 2nd)" },
         { "to", "DRAW|YYYY-MM-DD", "the last draw played (default the latest)" },
+        EraOptionEntry(),
         { "strategies", "LIST",
             "comma list of " + StrategyNames() + " (default all "
                 + std::to_string(std::size(AllStrategies)) + ")" },
@@ -164,6 +183,73 @@ std::vector<OptionEntry> BacktestOptionTable()
         SeedOptionEntry(),
         FormatOptionEntry(
             ReportFormats, "aligned tables (default), CSV tables, or one JSON document"),
+        DataOptionEntry(DataUse::Read),
+    };
+}
+
+constexpr std::string_view PoolOption = "pool";
+constexpr std::string_view GuaranteeOption = "guarantee";
+constexpr std::string_view GameOption = "game";
+constexpr std::string_view SecondOption = "second";
+constexpr std::string_view EffortOption = "effort";
+constexpr std::string_view SecondsOption = "seconds";
+constexpr std::string_view MaxTicketsOption = "max-tickets";
+constexpr std::string_view BacktestOption = "backtest";
+constexpr std::string_view DrawsOption = "draws";
+// The longest search --seconds asks for, and the most moves --effort does: more than anyone waits
+// for (days on this machine's cores), and the effort a search against the clock is given, so that
+// the clock ends it.
+constexpr long long MaxWheelSeconds = 3600;
+constexpr long long MaxWheelEffort = 1'000'000'000'000;
+
+std::vector<OptionEntry> WheelOptionTable()
+{
+    return {
+        { PoolOption, "LIST",
+            "the pool: numbers and ranges of the game's main numbers, such as 3,7,12-20 "
+            "(needed)" },
+        { GuaranteeOption, "T-if-M",
+            "at least T numbers on one ticket whenever M of the drawn numbers are in the pool, "
+            "1 <= T <= M <= the numbers of a ticket (needed)" },
+        { GameOption, "SHAPE",
+            "the game: K/N, with +bonus and +K2/N2 for a bonus ball and a second pool, such as "
+            "6/49+bonus or 5/69+1/26 (default "
+                + GameText(ProgramGame) + ", the program's own)" },
+        { SecondOption, "LIST",
+            "with a second pool: each ticket is played with every set of that pool's numbers "
+            "from LIST (with one number a draw, each number of LIST), the tickets and their cost "
+            "multiplied (needed then)" },
+        { EffortOption, "N",
+            "the search's moves in all, 0 for the greedy start alone (default: as many as the "
+            "pool and guarantee ask, "
+                + std::to_string(MinDefaultWheelEffort / 1'000'000) + " to "
+                + std::to_string(MaxDefaultWheelEffort / 1'000'000)
+                + " million); the same seed and effort give the same wheel on any machine" },
+        { SecondsOption, "S",
+            "stop the search after S seconds instead, 1 to " + std::to_string(MaxWheelSeconds)
+                + "; the wheel then depends on the machine's speed, so only --effort gives the "
+                  "same wheel every run" },
+        { SeedOption, "S",
+            "the seed of the search (default " + std::to_string(DefaultSeed)
+                + ": the same options always give the same wheel)" },
+        { MaxTicketsOption, "N",
+            "refuse a guarantee whose lower bound exceeds N tickets, at once (default "
+                + std::to_string(DefaultMaxTickets) + ")" },
+        { BacktestOption, "",
+            "play the wheel on the latest stored draws of the history (of the program's game) "
+            "and hold its wins against the exact expectation" },
+        { DrawsOption, "N",
+            "the latest draws --backtest plays (default "
+                + std::to_string(DefaultWheelBacktestDraws)
+                + "; all of them when the history holds fewer)" },
+        { "prizes", "TIER=A,...",
+            "the prize of each tier: its main numbers, +b for the bonus ball, +S for S "
+            "second-pool numbers, such as 3=2.5,4=100,5=50000 or 4+b=900 or 5+1=1000000 "
+            "(default none)" },
+        { "cost", "X", "the price of one ticket (default 0)" },
+        FormatOptionEntry(ReportFormats,
+            "aligned tables (default), CSV tables, or one JSON document; the tickets one a line "
+            "in each"),
         DataOptionEntry(DataUse::Read),
     };
 }
@@ -185,6 +271,9 @@ std::vector<OptionEntry> ImportOptionTable()
             "let a row change one of the latest " + std::to_string(RingSize) + " stored draws" },
         { DryRunOption, "",
             "list each draw the import would add, change or leave, and write nothing" },
+        { GameOption, "K/N[+bonus][+K2/N2]",
+            "the game of the history, as 6/49+bonus; a new history of it when --data names a "
+            "file that does not exist (default the history's own game)" },
         DataOptionEntry(DataUse::ReadAndWrite),
     };
 }
@@ -242,6 +331,7 @@ SubcommandOptions ReadReport(const ParsedArguments& arguments)
     if (const std::optional<std::string> sims = arguments.Value("sims"))
         command.options.sims = int(ParseWholeNumber("sims", *sims, 1, MaxSims));
     command.as_of = DrawOf(arguments, "as-of");
+    command.era = EraOf(arguments);
     command.data_file = DataFileOf(arguments);
     return command;
 }
@@ -259,6 +349,7 @@ SubcommandOptions ReadBacktest(const ParsedArguments& arguments)
         command.options.cost = ParseAmount("cost", *cost);
     command.from = DrawOf(arguments, "from");
     command.to = DrawOf(arguments, "to");
+    command.era = EraOf(arguments);
     command.data_file = DataFileOf(arguments);
     return command;
 }
@@ -284,6 +375,12 @@ SubcommandOptions ReadImport(const ParsedArguments& arguments)
     command.options.corrections
         = arguments.Has(CorrectOption) ? Corrections::Allowed : Corrections::Refused;
     command.dry_run = arguments.Has(DryRunOption);
+    if (const std::optional<std::string> game = arguments.Value(GameOption)) {
+        auto parsed = ParseGame(*game);
+        if (const auto* fault = std::get_if<std::string>(&parsed))
+            throw UsageError("--game " + *fault);
+        command.game = std::get<Game>(parsed);
+    }
     command.data_file = DataFileOf(arguments);
     return command;
 }
@@ -292,6 +389,73 @@ SubcommandOptions ReadExport(const ParsedArguments& arguments)
 {
     ExportCommand command;
     command.format = FormatOf(arguments, ExportFormats);
+    command.data_file = DataFileOf(arguments);
+    return command;
+}
+
+SubcommandOptions ReadWheel(const ParsedArguments& arguments)
+{
+    WheelCommand command;
+    if (const std::optional<std::string> shape = arguments.Value(GameOption)) {
+        const std::variant<Game, std::string> game = ParseGame(*shape);
+        if (const auto* fault = std::get_if<std::string>(&game))
+            throw UsageError("--game \"" + *shape + "\": " + *fault);
+        command.game = std::get<Game>(game);
+    }
+    const std::optional<std::string> pool = arguments.Value(PoolOption);
+    const std::optional<std::string> guarantee = arguments.Value(GuaranteeOption);
+    if (!pool || !guarantee)
+        throw UsageError("a wheel needs --pool and --guarantee");
+    command.problem.pool = ParseNumberList(PoolOption, *pool, command.game.pool);
+    command.problem.ticket_size = command.game.count;
+    command.problem.guarantee = ParseGuarantee(*guarantee);
+    if (const std::string fault = WheelFault(command.problem); !fault.empty())
+        throw UsageError(
+            "no wheel of --pool " + *pool + " --guarantee " + *guarantee + ": " + fault);
+    if (const std::optional<std::string> second = arguments.Value(SecondOption)) {
+        if (!command.game.HasSecondPool())
+            throw UsageError(
+                "--second: the game " + GameText(command.game) + " has no second pool");
+        command.second = ParseNumberList(SecondOption, *second, command.game.second_pool);
+    }
+    if (const std::string fault = SecondListFault(command.game, command.second); !fault.empty())
+        throw UsageError("--second: " + fault);
+
+    if (arguments.Has(EffortOption) && arguments.Has(SecondsOption))
+        throw UsageError("give --effort or --seconds, not both");
+    if (const std::optional<std::string> effort = arguments.Value(EffortOption))
+        command.search.effort = long(ParseWholeNumber(EffortOption, *effort, 0, MaxWheelEffort));
+    if (const std::optional<std::string> seconds = arguments.Value(SecondsOption)) {
+        command.seconds = int(ParseWholeNumber(SecondsOption, *seconds, 1, MaxWheelSeconds));
+        command.search.effort = long(MaxWheelEffort);
+    }
+    command.search.seed = SeedOf(arguments);
+    if (const std::optional<std::string> most = arguments.Value(MaxTicketsOption))
+        command.search.max_tickets
+            = int(ParseWholeNumber(MaxTicketsOption, *most, 1, std::numeric_limits<int>::max()));
+    if (const std::uint64_t bound = WheelLowerBound(command.problem);
+        bound > std::uint64_t(command.search.max_tickets))
+        throw UsageError("every wheel of --guarantee " + *guarantee
+            + " on this pool needs at least " + std::to_string(bound)
+            + " tickets, more than --max-tickets " + std::to_string(command.search.max_tickets));
+
+    command.backtest = arguments.Has(BacktestOption);
+    if (command.backtest && command.game != ProgramGame)
+        throw UsageError("--backtest plays the stored draws, which are of the game "
+            + GameText(ProgramGame) + ", not " + GameText(command.game));
+    if (const std::optional<std::string> draws = arguments.Value(DrawsOption)) {
+        if (!command.backtest)
+            throw UsageError(
+                "--draws is the number of draws --backtest plays; give --backtest too");
+        command.draws = int(ParseWholeNumber(DrawsOption, *draws, 1, MaxArchiveCount));
+    }
+    if (const std::optional<std::string> prizes = arguments.Value("prizes"))
+        command.prizes = ParseTierPrizes(*prizes, command.game);
+    if (const std::optional<std::string> cost = arguments.Value("cost"))
+        command.cost = ParseAmount("cost", *cost);
+    command.format = FormatOf(arguments, ReportFormats);
+    if (arguments.Has(DataOption) && !command.backtest)
+        throw UsageError("--data is the history --backtest plays; give --backtest too");
     command.data_file = DataFileOf(arguments);
     return command;
 }
@@ -315,6 +479,10 @@ const Subcommand Subcommands[] = {
         "the import's messages", ImportOptionTable, ReadImport },
     { "export", "", "print the history as the history file holds it, or as JSON", "the export",
         ExportOptionTable, ReadExport },
+    { "wheel", "",
+        "the fewest tickets found that guarantee a win when enough drawn numbers are in a pool, "
+        "proved, with the chances beside it",
+        "the wheel", WheelOptionTable, ReadWheel },
 };
 
 const Subcommand* FindSubcommand(std::string_view name)
@@ -581,6 +749,8 @@ int RunSubcommand(const SubcommandRun& run, const CommandIo& io, const ImportRea
             RunBacktestCommand(*backtest, io);
         else if (const auto* import = std::get_if<ImportCommand>(&run.options))
             RunImport(*import, io, import_reader);
+        else if (const auto* wheel = std::get_if<WheelCommand>(&run.options))
+            RunWheel(*wheel, io);
         else
             RunExport(std::get<ExportCommand>(run.options), io);
         Finish(io);

@@ -1,6 +1,6 @@
 // The command line of the program, read once before anything else runs: the windows and their
-// options, or one of the subcommands report, backtest, import and export (which work on the same
-// history as the windows and need no display), or an answer given at once (help, version, a
+// options, or one of the subcommands report, backtest, import, export and wheel (which work on the
+// same history as the windows and need no display), or an answer given at once (help, version, a
 // usage error).
 #pragma once
 

@@ -1,10 +1,14 @@
-// The four subcommands, each run on its options as the command line gave them; they throw
+// The five subcommands, each run on its options as the command line gave them; they throw
 // UsageError, DataError or OutputError.
 #pragma once
 
 #include "cli/arguments.h"
 #include "cli/command_io.h"
 #include "cli/import_reader.h"
+#include "history/game_history.h"
+#include "history/saved_history.h"
+#include "stats/wheel_figures.h"
+#include "stats/wheel_search.h"
 
 #include <filesystem>
 #include <optional>
@@ -21,6 +25,7 @@ using DataFile = std::optional<std::filesystem::path>;
 struct ReportCommand {
     ReportOptions options; // all but as_of_draw, which needs the history
     std::optional<DrawArgument> as_of;
+    std::optional<int> era; // --era: 1 for the first; the latest when not given
     OutputFormat format = OutputFormat::Text;
     DataFile data_file;
 };
@@ -29,6 +34,7 @@ struct BacktestCommand {
     BacktestOptions options; // all but the first and last draw, which need the history
     std::optional<DrawArgument> from;
     std::optional<DrawArgument> to;
+    std::optional<int> era; // --era: 1 for the first; the latest when not given
     OutputFormat format = OutputFormat::Text;
     DataFile data_file;
 };
@@ -37,6 +43,9 @@ struct ImportCommand {
     std::string import_file; // the name as the system gives it, byte for byte
     ImportOptions options; // how the file writes its dates and fields, and whether rows may correct
     bool dry_run = false; // list what the import would do, write nothing
+    // --game: the game of the history the import goes into; a new history of it when --data
+    // names a file that does not exist.
+    std::optional<Game> game;
     DataFile data_file;
 };
 
@@ -45,12 +54,41 @@ struct ExportCommand {
     DataFile data_file;
 };
 
+// The draws a wheel is played on by default: the latest 312.
+inline constexpr int DefaultWheelBacktestDraws = 312;
+
+struct WheelCommand {
+    Game game = ProgramGame;
+    WheelProblem problem;
+    // With a second pool, each ticket is played with every pick of these numbers (SecondPicks).
+    std::vector<int> second;
+    WheelOptions search; // all but the progress
+    // Stop the search after this many seconds (search.effort then only bounds it); 0 for none.
+    int seconds = 0;
+    // Play the wheel on the latest `draws` stored draws.
+    bool backtest = false;
+    int draws = DefaultWheelBacktestDraws;
+    std::vector<TierPrize> prizes;
+    double cost = 0; // the price of one ticket
+    OutputFormat format = OutputFormat::Text;
+    DataFile data_file;
+};
+
 using SubcommandOptions
-    = std::variant<ReportCommand, BacktestCommand, ImportCommand, ExportCommand>;
+    = std::variant<ReportCommand, BacktestCommand, ImportCommand, ExportCommand, WheelCommand>;
 
 void RunReport(const ReportCommand& command, const CommandIo& io);
 void RunBacktestCommand(const BacktestCommand& command, const CommandIo& io);
+void RunWheel(const WheelCommand& command, const CommandIo& io);
 void RunExport(const ExportCommand& command, const CommandIo& io);
 // What it prints: the bad lines the reader kept (MaxFaultsKept) on io.err and a count of the rest,
 // or the counts on io.out; with --dry-run, each draw's entry before them.
 void RunImport(const ImportCommand& command, const CommandIo& io, const ImportReader& reader);
+
+// The import of draws of another game than the program's own, once its rows are read: every row
+// checked against `stored` (CheckGameImport; a history without draws for a new one), then
+// the bad lines or the counts printed as RunImport prints them, and the history saved in one
+// atomic save through `file`, whose lock the caller holds (but for a dry run). Any reader of an
+// import file that gives a game's draws ends here.
+void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHistory& file,
+    const GameHistory& stored, std::span<const GameImportRow> rows);

@@ -3,7 +3,9 @@
 // element when they share at least `hits` positions. The annealing follows Nurmela and
 // Östergård ("Upper bounds for covering designs by simulated annealing", 1993): the cost is the
 // number of elements no ticket meets, and a move takes an unmet element and changes one number of
-// a ticket so that it meets that element.
+// a ticket so that it meets that element. Cyclic starts: the same annealing over base tickets,
+// whose shifts mod a cycle make the wheel, with the orbits of the drawn-subsets as elements (many
+// of the best known coverings are cyclic, and the base tickets are few).
 #include "stats/wheel_search.h"
 
 #include "stats/random_source.h"
@@ -34,10 +36,28 @@ struct Mask {
 // this range by the run's index: the coolest run descends almost greedily, the hottest wanders.
 constexpr double CoolestTemperature = 0.12;
 constexpr double HottestTemperature = 0.45;
+// The default effort (WheelEffortFor): moves for each drawn-subset and the most work (moves times
+// the subsets a move counts, over a covering's).
+constexpr double MovesPerElement = 60'000;
+constexpr double MaxDefaultWork = 60'000'000;
 // Moves between two reports to the progress counter and two looks at the cancel flag.
 constexpr long ReportEvery = 4096;
 
 constexpr int NoPosition = -1;
+// Random tickets a move of hits 1 tries for one that shares no position with its element.
+constexpr int NearAttempts = 8;
+// The most positions of the keys under which the tickets are found: pairs at most, so that the
+// keys stay few (C(v, 2)).
+constexpr int MaxKeySize = 2;
+// Of every CyclicTurns runs all but the first also start from a cyclic wheel (see RunCycles),
+// found with this share of their moves, where the pool has at most MaxCyclicSubsets
+// drawn-subsets (each run counts their orbits).
+constexpr int CyclicTurns = 3;
+constexpr double CyclicShare = 0.5;
+constexpr double MaxCyclicSubsets = 500'000;
+// The positions the cycle leaves fixed, by turns: a cycle of the whole pool but one (the best
+// start for most "3 if 3" wheels measured) and of the whole pool.
+constexpr int CycleFixed[] = { 1, 0 };
 
 double UnitReal(Xoshiro256& random) { return double(random.Next() >> 11) * 0x1.0p-53; }
 
@@ -103,19 +123,54 @@ std::vector<int> Positions(const Mask& mask, int v, bool inside)
     return positions;
 }
 
-// The search's state: the tickets, how many tickets meet each element, and the unmet elements as
-// a list with each one's place in it, for picking one at random and updating in constant time.
+// The shifts a cyclic start is built under: a shift turns positions 0..length - 1 by the same
+// step mod length, and the positions after them stay fixed. No cycle (length 0) for the plain
+// search.
+struct Cycles {
+    int length = 0;
+
+    bool Any() const { return length > 0; }
+    int Turn(int position, int shift) const
+    {
+        return position >= length ? position : (position + shift) % length;
+    }
+};
+
+// The search's state: the tickets (as masks and as their positions), the tickets that hold each
+// position, how many tickets meet each element, and the unmet elements as a list with each one's
+// place in it, for picking one at random and updating in constant time.
+//
+// Under cycles, the tickets are base tickets, each standing for its shifts, and an element is an
+// orbit of the drawn-subsets under the shifts: a base ticket meets an orbit when it meets one of
+// its members, and so its shifts meet every member.
 class Cover {
 public:
-    explicit Cover(const WheelProblem& problem)
+    explicit Cover(const WheelProblem& problem, Cycles cycles = {})
         : v_(problem.PoolSize())
         , k_(problem.ticket_size)
         , t_(problem.guarantee.hits)
         , m_(problem.guarantee.drawn)
+        , cycles_(cycles)
         , choose_(v_, m_)
-        , met_(choose_(v_, m_), 0)
-        , place_(met_.size())
+        , key_size_(std::min(t_ - 1, MaxKeySize))
+        , holders_(std::size_t(choose_(v_, key_size_)))
     {
+        const std::uint64_t subsets = choose_(v_, m_);
+        if (cycles_.Any()) {
+            orbit_.assign(subsets, NoOrbit);
+            std::vector<int> member;
+            for (std::uint64_t rank = 0; rank < subsets; ++rank) {
+                if (orbit_[rank] != NoOrbit)
+                    continue;
+                const std::uint32_t id = std::uint32_t(representative_.size());
+                representative_.push_back(rank);
+                UnrankSubset(rank, member);
+                for (int shift = 0; shift < cycles_.length; ++shift)
+                    orbit_[Rank(Shifted(member, shift))] = id;
+            }
+        }
+        met_.assign(cycles_.Any() ? representative_.size() : subsets, 0);
+        place_.resize(met_.size());
         unmet_.resize(met_.size());
         for (std::size_t e = 0; e < met_.size(); ++e) {
             unmet_[e] = std::uint32_t(e);
@@ -129,15 +184,39 @@ public:
     int M() const { return m_; }
     std::size_t Unmet() const { return unmet_.size(); }
     const std::vector<Mask>& Tickets() const { return tickets_; }
+    // The positions a ticket's key shares with an element it is to meet after one move: hits - 1,
+    // at most MaxKeySize.
+    int KeySize() const { return key_size_; }
+    // The tickets that hold the key of increasing positions key[0..KeySize()).
+    const std::vector<std::int32_t>& Holders(const int* key) const
+    {
+        return holders_[std::size_t(Rank(key, key_size_))];
+    }
     std::uint16_t MetCount(std::uint64_t element) const { return met_[element]; }
 
-    std::uint32_t RandomUnmet(Xoshiro256& random) const
+    // The positions of a random member of a random unmet element, increasing, into `c`.
+    void RandomUnmet(Xoshiro256& random, std::vector<int>& c) const
     {
-        return unmet_[std::size_t(Pick(random, unmet_.size()))];
+        const std::uint32_t element = unmet_[std::size_t(Pick(random, unmet_.size()))];
+        if (!cycles_.Any()) {
+            UnrankSubset(element, c);
+            return;
+        }
+        UnrankSubset(representative_[element], c);
+        c = Shifted(c, Pick(random, std::size_t(cycles_.length)));
     }
 
-    // The positions of the element of colex rank `rank`, increasing, into `c`.
-    void Unrank(std::uint64_t rank, std::vector<int>& c) const
+    // `positions` turned by `shift`, increasing.
+    std::vector<int> Shifted(std::vector<int> positions, int shift) const
+    {
+        for (int& p : positions)
+            p = cycles_.Turn(p, shift);
+        std::sort(positions.begin(), positions.end());
+        return positions;
+    }
+
+    // The positions of the drawn-subset of colex rank `rank`, increasing, into `c`.
+    void UnrankSubset(std::uint64_t rank, std::vector<int>& c) const
     {
         c.resize(std::size_t(m_));
         int n = v_;
@@ -153,30 +232,17 @@ public:
 
     // f(rank) for the union of `fixed` (a position, or NoPosition), an ra-subset of a and an
     // rb-subset of b, for every choice of the two subsets; the three parts are disjoint.
+    // f(element) for the element of each.
     template <class F>
     void ForEachUnion(int fixed, const std::vector<int>& a, int ra, const std::vector<int>& b,
         int rb, F&& f) const
     {
-        std::array<int, MaxWheelPool> merged;
-        ForEachCombination(a, ra, [&](const int* chosen_a) {
-            ForEachCombination(b, rb, [&](const int* chosen_b) {
-                int n = 0;
-                if (fixed != NoPosition)
-                    merged[std::size_t(n++)] = fixed;
-                for (int i = 0; i < ra; ++i)
-                    merged[std::size_t(n++)] = chosen_a[i];
-                for (int i = 0; i < rb; ++i)
-                    merged[std::size_t(n++)] = chosen_b[i];
-                std::sort(merged.begin(), merged.begin() + n);
-                std::uint64_t rank = 0;
-                for (int i = 0; i < n; ++i)
-                    rank += choose_(merged[std::size_t(i)], i + 1);
-                f(rank);
-            });
+        ForEachPair(a, ra, b, rb, [&](const int* merged, int n) {
+            f(ElementOf(fixed == NoPosition ? Rank(merged, n) : RankWith(merged, n, fixed)));
         });
     }
 
-    // Every element `ticket` meets.
+    // Every element `ticket` meets, once for each of its members it meets.
     template <class F> void ForEachMet(const Mask& ticket, F&& f) const
     {
         const std::vector<int> inside = Positions(ticket, v_, true);
@@ -187,14 +253,24 @@ public:
 
     void Add(const Mask& ticket)
     {
+        const std::int32_t index = std::int32_t(tickets_.size());
         tickets_.push_back(ticket);
+        ForEachKey(ticket, NoPosition, [&](std::uint64_t key) { holders_[key].push_back(index); });
         ForEachMet(ticket, [&](std::uint64_t e) { Raise(e); });
     }
 
+    // Takes ticket `index` away; the last ticket takes its index.
     void Remove(std::size_t index)
     {
         ForEachMet(tickets_[index], [&](std::uint64_t e) { Lower(e); });
-        tickets_.erase(tickets_.begin() + std::ptrdiff_t(index));
+        tickets_[index] = tickets_.back();
+        tickets_.pop_back();
+        for (std::vector<std::int32_t>& holders : holders_)
+            holders.clear();
+        for (std::size_t i = 0; i < tickets_.size(); ++i) {
+            ForEachKey(tickets_[i], NoPosition,
+                [&](std::uint64_t key) { holders_[key].push_back(std::int32_t(i)); });
+        }
     }
 
     // The elements that only the ticket `index` meets.
@@ -205,29 +281,54 @@ public:
         return only;
     }
 
-    // Replacing position `out` of ticket `index` by `in`: the elements it stops meeting (`out`
-    // with hits - 1 other positions of the ticket and drawn - hits positions off it and `in`)
-    // and those it starts meeting (the same with `in` for `out`). Returns the change of the cost.
+    // Sets up the moves of ticket `index` that bring `in` onto it: the positions off the ticket
+    // but for `in`.
+    void Prepare(std::size_t index, int in)
+    {
+        outside_.clear();
+        if (m_ == t_)
+            return;
+        const Mask& ticket = tickets_[index];
+        for (int p = 0; p < v_; ++p) {
+            if (!ticket.Has(p) && p != in)
+                outside_.push_back(p);
+        }
+    }
+
+    // Replacing position `out` of ticket `index` by `in` (after Prepare(index, in)): the elements
+    // it stops meeting (`out` with hits - 1 other positions of the ticket and drawn - hits
+    // positions off it and `in`) and those it starts meeting (the same with `in` for `out`).
+    // Returns the change of the cost.
     long Evaluate(std::size_t index, int out, int in)
     {
-        const Mask& ticket = tickets_[index];
         rest_.clear();
-        outside_.clear();
-        for (int p = 0; p < v_; ++p) {
-            if (ticket.Has(p) ? p != out : p != in)
-                (ticket.Has(p) ? rest_ : outside_).push_back(p);
-        }
+        ForEachPosition(tickets_[index], [&](int p) {
+            if (p != out)
+                rest_.push_back(p);
+        });
         lost_.clear();
         gained_.clear();
         long change = 0;
-        ForEachUnion(out, rest_, t_ - 1, outside_, m_ - t_, [&](std::uint64_t e) {
-            lost_.push_back(e);
-            change += met_[e] == 1;
+        ForEachPair(rest_, t_ - 1, outside_, m_ - t_, [&](const int* merged, int n) {
+            const std::uint64_t lost = ElementOf(RankWith(merged, n, out));
+            const std::uint64_t gained = ElementOf(RankWith(merged, n, in));
+            lost_.push_back(lost);
+            gained_.push_back(gained);
+            change += (met_[lost] == 1) - (met_[gained] == 0);
         });
-        ForEachUnion(in, rest_, t_ - 1, outside_, m_ - t_, [&](std::uint64_t e) {
-            gained_.push_back(e);
-            change -= met_[e] == 0;
-        });
+        if (!cycles_.Any())
+            return change;
+        // Under a cycle the same element may be lost or gained more than once, or both lost and
+        // gained: count it by making the move on the counts and taking it back.
+        change = 0;
+        for (std::uint64_t e : lost_)
+            change += --met_[e] == 0;
+        for (std::uint64_t e : gained_)
+            change -= met_[e]++ == 0;
+        for (std::uint64_t e : gained_)
+            --met_[e];
+        for (std::uint64_t e : lost_)
+            ++met_[e];
         return change;
     }
 
@@ -238,11 +339,90 @@ public:
             Lower(e);
         for (std::uint64_t e : gained_)
             Raise(e);
-        tickets_[index].Clear(out);
-        tickets_[index].Set(in);
+        Mask& ticket = tickets_[index];
+        ForEachKey(ticket, out, [&](std::uint64_t key) {
+            std::vector<std::int32_t>& left = holders_[key];
+            *std::find(left.begin(), left.end(), std::int32_t(index)) = left.back();
+            left.pop_back();
+        });
+        ticket.Clear(out);
+        ticket.Set(in);
+        ForEachKey(
+            ticket, in, [&](std::uint64_t key) { holders_[key].push_back(std::int32_t(index)); });
     }
 
 private:
+    // f(p) for each position of `mask`, increasing.
+    template <class F> static void ForEachPosition(const Mask& mask, F&& f)
+    {
+        for (std::size_t w = 0; w < mask.words.size(); ++w) {
+            for (std::uint64_t bits = mask.words[w]; bits != 0; bits &= bits - 1)
+                f(int(w * 64) + std::countr_zero(bits));
+        }
+    }
+
+    // f(rank) for each key (KeySize() positions) of `ticket`; only those that hold `with`, if it
+    // is a position.
+    template <class F> void ForEachKey(const Mask& ticket, int with, F&& f) const
+    {
+        std::vector<int>& held = key_scratch_;
+        held.clear();
+        ForEachPosition(ticket, [&](int p) {
+            if (p != with)
+                held.push_back(p);
+        });
+        if (with == NoPosition) {
+            ForEachCombination(held, key_size_, [&](const int* key) { f(Rank(key, key_size_)); });
+        } else if (key_size_ > 0) {
+            ForEachCombination(held, key_size_ - 1,
+                [&](const int* key) { f(RankWith(key, key_size_ - 1, with)); });
+        }
+    }
+
+    // f(merged, n) for the union of an ra-subset of a and an rb-subset of b, for every choice of
+    // the two, merged in increasing order (a and b increasing and disjoint).
+    template <class F>
+    void ForEachPair(
+        const std::vector<int>& a, int ra, const std::vector<int>& b, int rb, F&& f) const
+    {
+        std::array<int, MaxWheelPool> merged;
+        ForEachCombination(a, ra, [&](const int* chosen_a) {
+            ForEachCombination(b, rb, [&](const int* chosen_b) {
+                std::merge(chosen_a, chosen_a + ra, chosen_b, chosen_b + rb, merged.begin());
+                f(merged.data(), ra + rb);
+            });
+        });
+    }
+
+    std::uint64_t ElementOf(std::uint64_t rank) const
+    {
+        return cycles_.Any() ? orbit_[rank] : rank;
+    }
+
+    std::uint64_t Rank(const std::vector<int>& c) const { return Rank(c.data(), int(c.size())); }
+
+    // The colex rank of the increasing positions c[0..n).
+    std::uint64_t Rank(const int* c, int n) const
+    {
+        std::uint64_t rank = 0;
+        for (int i = 0; i < n; ++i)
+            rank += choose_(c[i], i + 1);
+        return rank;
+    }
+
+    // The colex rank of the increasing positions c[0..n) with `extra` (none of them) among them.
+    std::uint64_t RankWith(const int* c, int n, int extra) const
+    {
+        std::uint64_t rank = 0;
+        int i = 0;
+        for (; i < n && c[i] < extra; ++i)
+            rank += choose_(c[i], i + 1);
+        rank += choose_(extra, i + 1);
+        for (; i < n; ++i)
+            rank += choose_(c[i], i + 2);
+        return rank;
+    }
+
     void Raise(std::uint64_t e)
     {
         if (met_[e]++ == 0) {
@@ -262,13 +442,24 @@ private:
         }
     }
 
+    static constexpr std::uint32_t NoOrbit = ~std::uint32_t(0);
+
     int v_, k_, t_, m_;
+    Cycles cycles_;
     Choose choose_;
+    // Under a cycle: the orbit of each drawn-subset (by colex rank) and a member of each orbit.
+    std::vector<std::uint32_t> orbit_;
+    std::vector<std::uint64_t> representative_;
     std::vector<std::uint16_t> met_;
     std::vector<std::int32_t> place_;
     std::vector<std::uint32_t> unmet_;
     std::vector<Mask> tickets_;
-    // Scratch space of Evaluate, kept to spare an allocation a move.
+    // The key size, and for each key (by colex rank) the indexes of the tickets that hold it, in
+    // no order.
+    int key_size_;
+    std::vector<std::vector<std::int32_t>> holders_;
+    mutable std::vector<int> key_scratch_;
+    // Scratch space of Prepare and Evaluate, kept to spare an allocation a move.
     std::vector<std::uint64_t> lost_, gained_;
     std::vector<int> rest_, outside_;
 };
@@ -281,7 +472,7 @@ void Greedy(Cover& cover, Xoshiro256& random)
     const int v = cover.V();
     while (cover.Unmet() > 0) {
         std::vector<int> start;
-        cover.Unrank(cover.RandomUnmet(random), start);
+        cover.RandomUnmet(random, start);
         Mask ticket;
         for (int i = 0; i < cover.T(); ++i) {
             const int at = Pick(random, start.size());
@@ -340,8 +531,9 @@ void DropOne(Cover& cover)
 }
 
 // One move of the annealing at a time: an unmet element, a ticket that shares hits - 1 of its
-// positions (any ticket where none does), one of the element's positions off the ticket in and
-// the cheapest of the ticket's positions off the element out.
+// positions (found among the tickets that hold one of the element's positions; any ticket where
+// none does), one of the element's positions off the ticket in and the cheapest of the ticket's
+// positions off the element out.
 class Annealer {
 public:
     Annealer(Cover& cover, Xoshiro256& random)
@@ -352,19 +544,12 @@ public:
 
     void Move(double temperature)
     {
-        cover_.Unrank(cover_.RandomUnmet(random_), element_);
+        cover_.RandomUnmet(random_, element_);
         Mask target;
         for (int p : element_)
             target.Set(p);
-        const std::vector<Mask>& tickets = cover_.Tickets();
-        near_.clear();
-        for (std::size_t i = 0; i < tickets.size(); ++i) {
-            if (tickets[i].Common(target) == cover_.T() - 1)
-                near_.push_back(i);
-        }
-        const std::size_t index = near_.empty() ? std::size_t(Pick(random_, tickets.size()))
-                                                : near_[std::size_t(Pick(random_, near_.size()))];
-        const Mask& ticket = tickets[index];
+        const std::size_t index = NearTicket(target);
+        const Mask& ticket = cover_.Tickets()[index];
         outs_.clear();
         ins_.clear();
         for (int p = 0; p < cover_.V(); ++p) {
@@ -378,6 +563,7 @@ public:
         // Of the numbers that may go out, the one that costs least (a random one among equals);
         // the move is then taken or not as the annealing decides.
         const int in = ins_[std::size_t(Pick(random_, ins_.size()))];
+        cover_.Prepare(index, in);
         int out = outs_[0];
         long change = 0;
         int ties = 0;
@@ -398,9 +584,44 @@ public:
     }
 
 private:
+    // A random ticket of those that share hits - 1 positions with `target` and hold its position
+    // of a random place (for hits 1, of all the tickets); a random ticket where there is none.
+    std::size_t NearTicket(const Mask& target)
+    {
+        const std::vector<Mask>& tickets = cover_.Tickets();
+        const int shared = cover_.T() - 1;
+        std::size_t chosen = std::size_t(Pick(random_, tickets.size()));
+        if (shared == 0) {
+            for (int attempt = 0; attempt < NearAttempts && tickets[chosen].Common(target) != 0;
+                 ++attempt)
+                chosen = std::size_t(Pick(random_, tickets.size()));
+            return chosen;
+        }
+        // A random key of the element's positions, kept in increasing order.
+        key_ = element_;
+        for (int i = 0; i < cover_.KeySize(); ++i)
+            std::swap(key_[std::size_t(i)],
+                key_[std::size_t(i + Pick(random_, key_.size() - std::size_t(i)))]);
+        std::sort(key_.begin(), key_.begin() + cover_.KeySize());
+        const std::vector<std::int32_t>& holders = cover_.Holders(key_.data());
+        if (cover_.KeySize() == shared) {
+            // An unmet element shares at most hits - 1 positions with any ticket: every holder
+            // of the key is near.
+            return holders.empty()
+                ? chosen
+                : std::size_t(holders[std::size_t(Pick(random_, holders.size()))]);
+        }
+        near_.clear();
+        for (const std::int32_t i : holders) {
+            if (tickets[std::size_t(i)].Common(target) == shared)
+                near_.push_back(std::size_t(i));
+        }
+        return near_.empty() ? chosen : near_[std::size_t(Pick(random_, near_.size()))];
+    }
+
     Cover& cover_;
     Xoshiro256& random_;
-    std::vector<int> element_, outs_, ins_;
+    std::vector<int> element_, key_, outs_, ins_;
     std::vector<std::size_t> near_;
 };
 
@@ -410,9 +631,104 @@ double RunTemperature(int run)
     return CoolestTemperature * std::pow(HottestTemperature / CoolestTemperature, share);
 }
 
-// One run: the greedy start from stream `run` of `seed`, then `moves` moves of the annealing, one
-// ticket fewer at each success. The smallest wheel met, as increasing positions 0..v-1 of the
-// pool; the greedy start's size in `greedy_size`.
+// The tickets of `base` and all their shifts under `cycles`, each once.
+std::vector<Mask> Developed(const std::vector<Mask>& base, Cycles cycles, int v)
+{
+    std::vector<std::vector<int>> all;
+    for (const Mask& ticket : base) {
+        const std::vector<int> positions = Positions(ticket, v, true);
+        for (int shift = 0; shift < cycles.length; ++shift) {
+            std::vector<int> shifted = positions;
+            for (int& p : shifted)
+                p = cycles.Turn(p, shift);
+            std::sort(shifted.begin(), shifted.end());
+            all.push_back(shifted);
+        }
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    std::vector<Mask> tickets;
+    for (const std::vector<int>& positions : all) {
+        Mask ticket;
+        for (int p : positions)
+            ticket.Set(p);
+        tickets.push_back(ticket);
+    }
+    return tickets;
+}
+
+// Counts a run's moves to the progress, in batches; says when a cancel came.
+class MoveCounter {
+public:
+    explicit MoveCounter(Progress* progress)
+        : progress_(progress)
+    {
+    }
+    // One move more; false once the search is cancelled.
+    bool Count()
+    {
+        ++counted_;
+        if (!progress_ || ++unreported_ < ReportEvery)
+            return true;
+        progress_->done.fetch_add(unreported_, std::memory_order_relaxed);
+        unreported_ = 0;
+        return !progress_->Cancelled();
+    }
+    // A run that ends early (a wheel of one ticket) counts the moves it did not need as done.
+    void Finish(long moves)
+    {
+        if (progress_ && !progress_->Cancelled())
+            progress_->done.fetch_add(moves - (counted_ - unreported_), std::memory_order_relaxed);
+    }
+    long Counted() const { return counted_; }
+    bool Cancelled() const { return progress_ && progress_->Cancelled(); }
+
+private:
+    Progress* progress_;
+    long counted_ = 0;
+    long unreported_ = 0;
+};
+
+// The annealing of `cover` until `moves` moves are counted or a cancel: at each success the
+// tickets are offered to `success`, and the weakest one is dropped.
+template <class Success>
+void Anneal(Cover& cover, Xoshiro256& random, double temperature, long moves, MoveCounter& counter,
+    Success&& success)
+{
+    if (counter.Cancelled())
+        return;
+    Annealer annealer(cover, random);
+    while (counter.Counted() < moves && cover.Tickets().size() > 1) {
+        if (cover.Unmet() == 0) {
+            success(cover.Tickets());
+            DropOne(cover);
+        } else {
+            annealer.Move(temperature);
+        }
+        if (!counter.Count())
+            break;
+    }
+    if (cover.Unmet() == 0)
+        success(cover.Tickets());
+}
+
+// The cycle of a run's cyclic start, or none: every CyclicTurns-th run has none, and the others
+// take turns at the cycles of CycleFixed, where the pool has more positions than a ticket beside
+// the fixed ones and its orbits are few enough to count.
+Cycles RunCycles(const WheelProblem& problem, int run)
+{
+    if (run % CyclicTurns == 0
+        || ChooseReal(problem.PoolSize(), problem.guarantee.drawn) > MaxCyclicSubsets)
+        return {};
+    const int turn = run - run / CyclicTurns - 1;
+    const int length = problem.PoolSize() - CycleFixed[std::size_t(turn) % std::size(CycleFixed)];
+    return length > problem.ticket_size ? Cycles { length } : Cycles {};
+}
+
+// One run: the greedy start from stream `run` of `seed`, and for a cyclic run the smaller of it and
+// the best cyclic wheel that a share of the moves finds by annealing base tickets; then the rest
+// of the `moves` moves of the annealing, one ticket fewer at each success. The smallest wheel met,
+// as increasing positions 0..v-1 of the pool; the greedy start's size in `greedy_size`.
 std::vector<std::vector<int>> SearchWheelRun(const WheelProblem& problem, std::uint64_t seed,
     int run, long moves, int& greedy_size, Progress* progress)
 {
@@ -421,29 +737,28 @@ std::vector<std::vector<int>> SearchWheelRun(const WheelProblem& problem, std::u
     Greedy(cover, random);
     greedy_size = int(cover.Tickets().size());
     std::vector<Mask> best = cover.Tickets();
-    Annealer annealer(cover, random);
     const double temperature = RunTemperature(run);
-    long unreported = 0, reported = 0;
-    for (long move = 0; move < moves && best.size() > 1; ++move) {
-        if (cover.Unmet() == 0) {
-            best = cover.Tickets();
-            DropOne(cover);
-        } else {
-            annealer.Move(temperature);
-        }
-        if (progress && ++unreported == ReportEvery) {
-            progress->done.fetch_add(unreported, std::memory_order_relaxed);
-            reported += unreported;
-            unreported = 0;
-            if (progress->Cancelled())
-                break;
+    MoveCounter counter(progress);
+    if (const Cycles cycles = RunCycles(problem, run); cycles.Any()) {
+        Cover base(problem, cycles);
+        Greedy(base, random);
+        Anneal(base, random, temperature, long(double(moves) * CyclicShare), counter,
+            [&](const std::vector<Mask>& tickets) {
+                std::vector<Mask> developed = Developed(tickets, cycles, problem.PoolSize());
+                if (developed.size() < best.size())
+                    best = std::move(developed);
+            });
+        if (best.size() < cover.Tickets().size()) {
+            cover = Cover(problem);
+            for (const Mask& ticket : best)
+                cover.Add(ticket);
         }
     }
-    if (cover.Unmet() == 0 && cover.Tickets().size() < best.size())
-        best = cover.Tickets();
-    // A run that ends early (a wheel of one ticket) counts the moves it did not need as done.
-    if (progress && !progress->Cancelled())
-        progress->done.fetch_add(moves - reported, std::memory_order_relaxed);
+    Anneal(cover, random, temperature, moves, counter, [&](const std::vector<Mask>& tickets) {
+        if (tickets.size() < best.size())
+            best = tickets;
+    });
+    counter.Finish(moves);
     return AsPositions(best, problem.PoolSize());
 }
 
@@ -466,6 +781,17 @@ struct RunWheels {
 
 } // namespace
 
+long WheelEffortFor(const WheelProblem& problem)
+{
+    const int v = problem.PoolSize(), k = problem.ticket_size;
+    const WheelGuarantee g = problem.guarantee;
+    const double elements = ChooseReal(v, g.drawn);
+    const double scale = std::max(1.0, ChooseReal(v - k - 1, g.drawn - g.hits));
+    const double moves = std::clamp(MovesPerElement * elements / scale,
+        double(MinDefaultWheelEffort), double(MaxDefaultWheelEffort));
+    return long(std::min(moves, MaxDefaultWork / scale));
+}
+
 std::variant<WheelResult, std::string> BuildWheel(
     const WheelProblem& problem, const WheelOptions& options)
 {
@@ -478,7 +804,8 @@ std::variant<WheelResult, std::string> BuildWheel(
         return "every such wheel needs at least " + std::to_string(result.lower_bound)
             + " tickets, more than the most allowed (" + std::to_string(options.max_tickets) + ")";
 
-    const long per_run = std::max(0L, options.effort) / WheelRuns;
+    const long effort = options.effort.value_or(WheelEffortFor(problem));
+    const long per_run = std::max(0L, effort) / WheelRuns;
     if (options.progress)
         options.progress->total = per_run * WheelRuns;
     const RunWheels zero { std::vector<std::vector<std::vector<int>>>(WheelRuns),

@@ -1,4 +1,4 @@
-// The wheel search: a greedy start improved by simulated annealing over the tickets with
+// The wheel search: greedy and cyclic starts improved by simulated annealing over the tickets with
 // incremental counts of how often each drawn-subset is met, shrinking by one ticket at each
 // success; seeded runs on the machine's cores, the same wheel for any number of threads.
 #pragma once
@@ -13,17 +13,20 @@
 #include <variant>
 #include <vector>
 
-// The moves of every run together when none is given, and the runs the moves are shared among:
-// a fixed count, so that the threads change only the wall time, never the wheel.
-constexpr long DefaultWheelEffort = 4'000'000;
+// The runs the moves are shared among: a fixed count, so that the threads change only the wall
+// time, never the wheel.
 constexpr int WheelRuns = 15;
+// The fewest and the most moves of the default effort (WheelEffortFor).
+constexpr long MinDefaultWheelEffort = 20'000'000;
+constexpr long MaxDefaultWheelEffort = 60'000'000;
 // A wheel of more tickets than this is refused unless the caller allows more.
 constexpr int DefaultMaxTickets = 5000;
 
 struct WheelOptions {
     std::uint64_t seed = DefaultSeed;
-    // Local-search moves in all, shared evenly among the runs.
-    long effort = DefaultWheelEffort;
+    // Local-search moves in all, shared evenly among the runs (0 for the greedy start alone);
+    // nothing for as many as the problem's size asks, WheelEffortFor(problem).
+    std::optional<long> effort;
     // 0: every core.
     int threads = 0;
     int max_tickets = DefaultMaxTickets;
@@ -45,6 +48,12 @@ struct WheelResult {
     // and it depends on when the cancel came.
     bool cancelled = false;
 };
+
+// The moves a search of `problem` gets by default: 60,000 for each drawn-subset, at least 20 and
+// at most 60 million; and where a move counts more subsets than a covering's (a lotto design's
+// counts C(v - k - 1, m - t) times as many), fewer, so that the moves times that factor stay
+// within 60 million: no search gets more work than the largest coverings.
+long WheelEffortFor(const WheelProblem& problem);
 
 // The smallest wheel the runs found, proved by CheckWheel; or why there is none: a WheelFault, a
 // lower bound above options.max_tickets, or no wheel found within max_tickets.

@@ -205,12 +205,12 @@ TEST(CommandLineGrammar, UsageErrorsExitTwoWithTheUsageAndDataErrorsOneWithOneLi
             "a subcommand comes first", true },
         { "mistyped subcommand", { "reprot" }, 2,
             "unknown subcommand 'reprot'; did you mean 'report'? The subcommands are report, "
-            "backtest, import, export.",
+            "backtest, import, export, wheel.",
             true },
         { "swapped letters", { "exprot", "--format", "json" }, 2, "did you mean 'export'?", true },
         { "nothing like a subcommand", { "draws.csv" }, 2,
             "unknown subcommand 'draws.csv'; the subcommands are report, backtest, import, "
-            "export.",
+            "export, wheel.",
             true },
         { "no such day", { "report", "--as-of", "1997-02-30" }, 2,
             "report: --as-of 1997-02-30 is not a date of the calendar", true },

@@ -183,6 +183,10 @@ TEST(CommandLine, EverySubcommandAndTheProgramExplainThemselves)
                 "--data" } },
         { "import", { "--date-format", "--separator", "--correct", "--dry-run", "--data" } },
         { "export", { "--format", "--data" } },
+        { "wheel",
+            { "--pool", "--guarantee", "--game", "--second", "--effort", "--seconds", "--seed",
+                "--max-tickets", "--backtest", "--draws", "--prizes", "--cost", "--format",
+                "--data" } },
     };
     QProcess windows_help;
     windows_help.start(Program, { QStringLiteral("--help") });
@@ -215,6 +219,7 @@ TEST(CommandLine, TheDataOptionSaysWhetherTheFileIsWrittenToo)
         { "backtest", "--data FILE read the history in FILE" },
         { "import", "--data FILE read and write the history in FILE" },
         { "export", "--data FILE read the history in FILE" },
+        { "wheel", "--data FILE read the history in FILE" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subcommand);
@@ -393,7 +398,8 @@ TEST(CommandLine, EverySubcommandRefusesADamagedFileAndLeavesItExactlyAsItIs)
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden);
 
     for (const QStringList& arguments : { QStringList { "report" }, QStringList { "backtest" },
-             QStringList { "export" }, QStringList { "import", import_file } }) {
+             QStringList { "export" }, QStringList { "import", import_file },
+             QStringList { "wheel", "--pool", "1-9", "--guarantee", "2-if-2", "--backtest" } }) {
         SCOPED_TRACE(qPrintable(arguments.front()));
         const Ran ran = RunProgram(arguments + QStringList { "--data", path });
         EXPECT_EQ(ran.exit_code, 1);

@@ -169,6 +169,40 @@ TEST(WheelSearchTest, CountsItsMovesAndStopsOnCancel)
     EXPECT_LT(cancelled.done.load(), cancelled.total.load());
 }
 
+TEST(WheelSearchTest, DefaultEffortGrowsWithTheProblemAndItsMoves)
+{
+    // Coverings: more moves for larger pools, within the same floor and ceiling.
+    long previous = 0;
+    for (const int v : { 10, 14, 20, 25, 36 }) {
+        const long effort = WheelEffortFor(Problem(v, 5, 3, 3));
+        EXPECT_GE(effort, previous) << v;
+        EXPECT_GE(effort, WheelEffortFor(Problem(10, 5, 3, 3))) << v;
+        EXPECT_LE(effort, WheelEffortFor(Problem(36, 5, 3, 3))) << v;
+        previous = effort;
+    }
+    EXPECT_GT(WheelEffortFor(Problem(36, 5, 3, 3)), WheelEffortFor(Problem(14, 5, 3, 3)));
+    // A lotto design's move counts C(v - k - 1, m - t) times a covering's subsets: fewer moves,
+    // for no more work than the largest covering gets.
+    const struct {
+        int v, t, m;
+        double per_move;
+    } lotto[] = { { 20, 3, 4, 14 }, { 36, 3, 4, 30 }, { 36, 2, 5, 4060 }, { 20, 3, 5, 91 } };
+    for (const auto& c : lotto) {
+        const long effort = WheelEffortFor(Problem(c.v, 5, c.t, c.m));
+        EXPECT_GT(effort, 0) << c.v << " " << c.t << "-if-" << c.m;
+        EXPECT_LE(double(effort) * c.per_move, double(WheelEffortFor(Problem(36, 5, 3, 3))))
+            << c.v << " " << c.t << "-if-" << c.m;
+    }
+    // The default effort is the one a search without an effort gets (cancelled at once here).
+    const WheelProblem problem = Problem(16, 5, 3, 3);
+    Progress progress;
+    progress.cancelled = true;
+    WheelOptions options;
+    options.progress = &progress;
+    EXPECT_TRUE(Built(problem, options).cancelled);
+    EXPECT_EQ(progress.total.load(), WheelEffortFor(problem) / WheelRuns * WheelRuns);
+}
+
 TEST(WheelRecordsTest, BestKnownSizesOfTheTable)
 {
     EXPECT_EQ(BestKnownCovering(14, 5, 3), 43);
