@@ -9,11 +9,12 @@
 #include "history/history_file.h"
 #include "history/saved_history.h"
 #include "platform/clock_random_source.h"
+#include "platform/file_checks.h"
 #include "platform/message_box.h"
 #include "ui/window_catalog.h"
 
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +39,12 @@ QString SaveFailureAdvice(const SavedHistory& saved)
     if (!saved.SavingAllowed())
         return SavingOffAdvice;
     return saved.FileReadOnly() ? ReadOnlyAdvice : WriteFailedAdvice;
+}
+
+// The copies on one history file meet under the name of its lock, byte for byte.
+QByteArray SingleCopyKey(const SavedHistory& saved)
+{
+    return QByteArray::fromStdString(saved.LockPath().native());
 }
 
 } // namespace
@@ -67,7 +74,7 @@ void AnalyzerApp::SetHistory(DrawHistory history)
     history_->BuildRecentDraws();
 }
 
-void AnalyzerApp::SetDataFile(const QString& path)
+void AnalyzerApp::SetDataFile(const std::filesystem::path& path)
 {
     saved_ = std::make_unique<SavedHistory>(path, SavedHistory::MakeFolder::No);
 }
@@ -174,7 +181,8 @@ AnalyzerApp::ChangedFileAnswer AnalyzerApp::AskAboutChangedFile(const QString& s
         answer.choice = ChangedFileAnswer::Choice::Reload;
     } else if (box->clickedButton() == save_as) {
         answer.path = QFileDialog::getSaveFileName(owner, QStringLiteral("Save History As"),
-            QFileInfo(saved_->Path()).absolutePath(), QStringLiteral("History files (*.csv)"));
+            QFile::decodeName(QByteArray::fromStdString(saved_->Path().parent_path().native())),
+            QStringLiteral("History files (*.csv)"));
         if (!answer.path.isEmpty())
             answer.choice = ChangedFileAnswer::Choice::SaveAs;
     }
@@ -201,7 +209,7 @@ bool AnalyzerApp::SaveHistoryAs(DrawHistory changed, const QString& path)
     if (other->RealPath() == saved_->RealPath()) {
         Report(QStringLiteral("the history was not saved as %1, since that is the file that "
                               "changed on disk; the entry was not saved")
-                   .arg(other->Path()),
+                   .arg(ShownName(other->Path())),
             Severity::Error, QStringLiteral("Choose another name, or reload the file."));
         return false;
     }
@@ -210,7 +218,7 @@ bool AnalyzerApp::SaveHistoryAs(DrawHistory changed, const QString& path)
         if (message.isEmpty())
             message = QStringLiteral("the history file %1 is in use by another copy of the "
                                      "program")
-                          .arg(other->Path());
+                          .arg(ShownName(other->Path()));
         Report(message + QStringLiteral("; the entry was not saved"));
         return false;
     }
@@ -223,7 +231,7 @@ bool AnalyzerApp::SaveHistoryAs(DrawHistory changed, const QString& path)
         return false;
     }
     Report(QStringLiteral("the history was saved as %1, which this run saves to from now on")
-               .arg(other->Path()),
+               .arg(ShownName(other->Path())),
         Severity::LogOnly);
     saved_ = std::move(other);
     *history_ = std::move(changed);
@@ -235,7 +243,7 @@ bool AnalyzerApp::TakeSingleCopyLock()
     QString message;
     switch (saved_->Lock(message)) {
     case SavedHistory::LockResult::Held:
-        ListenForOtherCopies(saved_->LockPath());
+        ListenForOtherCopies(SingleCopyKey(*saved_));
         return true;
     case SavedHistory::LockResult::Unavailable:
         start_reports_.push_back({ message, Severity::Warning,
@@ -247,7 +255,7 @@ bool AnalyzerApp::TakeSingleCopyLock()
     }
     // The copy that runs on the file comes forward in this one's place; one that does not answer
     // (hung, on another machine, or with another runtime folder) is at least named.
-    if (!AskToComeForward(saved_->LockPath()))
+    if (!AskToComeForward(SingleCopyKey(*saved_)))
         Report(message, Severity::Warning,
             QStringLiteral("Switch to the copy that is running, or close it and start the program "
                            "again."));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,7 +62,7 @@ public:
     // it the file is draws.csv in the user's application data folder. Its lock is the program's
     // single-copy lock: a second copy on the same file brings the running one forward and ends
     // (or, when that copy does not answer, says where it runs), one on another file runs.
-    void SetDataFile(const QString& path);
+    void SetDataFile(const std::filesystem::path& path);
     SavedHistory& Saved() { return *saved_; }
 
     // Whether messages may wait for the user in a message box; the screenshot tour runs with

@@ -4,6 +4,7 @@
 #include "app/screenshot_tour.h"
 #include "cli/command_line.h"
 #include "history/saved_history.h"
+#include "platform/file_checks.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -52,7 +53,7 @@ std::optional<std::string> OtherGameMessage(const WindowsOptions& options)
     const SavedHistory::Contents contents = file.Read();
     if (contents.kind != SavedHistory::Contents::Kind::Game)
         return std::nullopt;
-    const std::string path = file.Path().toStdString();
+    const std::string path = ShownName(file.Path()).toStdString();
     return std::string(MessagePrefix) + "the history file " + path + " holds draws of "
         + GameText(contents.game.LatestGame()) + ", and the windows show only "
         + GameText(ProgramGame) + " on its fixed schedule; the subcommands report and backtest "

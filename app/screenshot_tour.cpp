@@ -14,16 +14,16 @@
 #include "ui/window_catalog.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <cstdio>
+#include <system_error>
 
 namespace {
 
 class Tour {
 public:
-    explicit Tour(const QString& folder)
-        : folder_(folder)
+    explicit Tour(std::filesystem::path folder)
+        : folder_(std::move(folder))
     {
     }
 
@@ -100,21 +100,21 @@ private:
     // Whole or not at all, and never through a link planted in a shared folder.
     void Write(const QPixmap& picture, const QString& name)
     {
-        const QString path = folder_.filePath(name + ".png");
+        const std::filesystem::path path = folder_ / NativeName(name + ".png");
         QString reason;
         if (WritePng(picture.toImage(), path, reason))
             return;
         std::fprintf(stderr, "quorvane-lottery-analyzer: could not write %s: %s\n",
-            qPrintable(path), qPrintable(reason));
+            qPrintable(ShownName(path)), qPrintable(reason));
         ok = false;
     }
 
-    QDir folder_;
+    std::filesystem::path folder_;
 };
 
 } // namespace
 
-int RunScreenshotTour(AnalyzerApp& app, const QString& folder)
+int RunScreenshotTour(AnalyzerApp& app, const std::filesystem::path& folder)
 {
     // The random set of the random generator's picture, the same in every tour.
     constexpr std::uint32_t TourSeed = 1;
@@ -130,11 +130,14 @@ int RunScreenshotTour(AnalyzerApp& app, const QString& folder)
     }
     if (std::optional<QString> refused = RefusedLink(folder)) {
         std::fprintf(stderr, "quorvane-lottery-analyzer: cannot write into %s: %s\n",
-            qPrintable(folder), qPrintable(*refused));
+            qPrintable(ShownName(folder)), qPrintable(*refused));
         return 1;
     }
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "quorvane-lottery-analyzer: cannot make %s\n", qPrintable(folder));
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::fprintf(
+            stderr, "quorvane-lottery-analyzer: cannot make %s\n", qPrintable(ShownName(folder)));
         return 1;
     }
     Tour tour(folder);

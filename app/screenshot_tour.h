@@ -2,10 +2,11 @@
 // writes each client area as a PNG file.
 #pragma once
 
-#include <QString>
+#include <filesystem>
 
 class AnalyzerApp;
 
-// Starts the application (a second copy writes nothing and returns 0) and writes DIR/NAME.png
-// for every window; returns the exit code.
-int RunScreenshotTour(AnalyzerApp& app, const QString& folder);
+// Starts the application (a second copy writes nothing and returns 0) and writes FOLDER/NAME.png
+// for every window, the folder named by the system's bytes and made if missing; returns the exit
+// code.
+int RunScreenshotTour(AnalyzerApp& app, const std::filesystem::path& folder);

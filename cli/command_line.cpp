@@ -650,7 +650,7 @@ Invocation ReadWindowsFiles(const ParsedArguments& parsed)
         if (const std::optional<std::string> data = parsed.Value(DataOption))
             options.data_file = DataFileName(*data);
         if (const std::optional<std::string> folder = parsed.Value(ScreenshotsOption))
-            options.screenshots = SystemFileName(ScreenshotsOption, *folder);
+            options.screenshots = std::filesystem::path(*folder);
         return options;
     } catch (const UsageError& error) {
         return Answer { std::string(MessagePrefix) + error.what() + "\n", UsageExitCode };

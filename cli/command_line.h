@@ -8,7 +8,7 @@
 #include "cli/import_reader.h"
 #include "cli/subcommands.h"
 
-#include <QString>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,8 +17,8 @@
 
 // The windows and their options.
 struct WindowsOptions {
-    std::optional<QString> data_file; // --data, checked
-    std::optional<QString> screenshots; // --screenshots: the tour's folder
+    std::optional<std::filesystem::path> data_file; // --data, checked
+    std::optional<std::filesystem::path> screenshots; // --screenshots: the tour's folder
 };
 
 // A subcommand and its options, read and checked.

@@ -5,29 +5,19 @@
 #include "history/built_in_history.h"
 #include "history/history_file.h"
 
-#include <QFile>
+#include "platform/file_checks.h"
+
 #include <variant>
 
-QString SystemFileName(std::string_view option, const std::string& bytes)
+std::filesystem::path DataFileName(const std::string& bytes)
 {
-    const QByteArray native = QByteArray::fromStdString(bytes);
-    QString name = QFile::decodeName(native);
-    if (QFile::encodeName(name) != native)
-        throw UsageError("--" + std::string(option) + " " + bytes
-            + ": the name is not valid UTF-8, so the program cannot name that file exactly; "
-              "rename it");
-    return name;
-}
-
-QString DataFileName(const std::string& bytes)
-{
-    QString path = SystemFileName(DataOption, bytes);
+    std::filesystem::path path(bytes);
     if (std::optional<QString> fault = SavedHistory::NamedFileFault(path))
         throw UsageError(fault->toStdString());
     return path;
 }
 
-std::unique_ptr<SavedHistory> OpenHistoryFile(const std::optional<QString>& data_file)
+std::unique_ptr<SavedHistory> OpenHistoryFile(const std::optional<std::filesystem::path>& data_file)
 {
     if (!data_file)
         return std::make_unique<SavedHistory>(
@@ -45,7 +35,7 @@ std::vector<Draw> BuiltInArchive()
 
 LoadedHistory LoadHistory(SavedHistory& file)
 {
-    const std::string path = file.Path().toStdString();
+    const std::string path = ShownName(file.Path()).toStdString();
     SavedHistory::Contents contents = file.Read();
     switch (contents.kind) {
     case SavedHistory::Contents::Kind::Missing:

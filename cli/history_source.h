@@ -6,6 +6,7 @@
 #include "history/draw_history.h"
 #include "history/saved_history.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,17 +16,13 @@
 // The option every subcommand takes for its history file, as the windows do.
 inline constexpr std::string_view DataOption = "data";
 
-// The file that a name given on the command line (`bytes`, as the system gave it) names, for Qt.
-// A UsageError when Qt cannot name exactly that file: its file names are Unicode, and a name that
-// is not valid UTF-8 would come back as another name.
-QString SystemFileName(std::string_view option, const std::string& bytes);
-
-// The history file --data names (for the windows and the subcommands alike): a UsageError when it
-// cannot name one (see SystemFileName and SavedHistory::NamedFileFault).
-QString DataFileName(const std::string& bytes);
+// The history file --data names (for the windows and the subcommands alike), byte for byte as
+// the system gave it: a UsageError when it cannot name one (see SavedHistory::NamedFileFault).
+std::filesystem::path DataFileName(const std::string& bytes);
 
 // The history file: `data_file` (from DataFileName) when given, else the windows' default file.
-std::unique_ptr<SavedHistory> OpenHistoryFile(const std::optional<QString>& data_file);
+std::unique_ptr<SavedHistory> OpenHistoryFile(
+    const std::optional<std::filesystem::path>& data_file);
 
 struct LoadedHistory {
     std::vector<Draw> archive; // the program's own draws, oldest first; empty for another game

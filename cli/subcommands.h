@@ -10,7 +10,7 @@
 #include "stats/wheel_figures.h"
 #include "stats/wheel_search.h"
 
-#include <QString>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,7 +20,7 @@ inline constexpr std::string_view FormatOption = "format";
 inline constexpr std::string_view SeedOption = "seed";
 
 // The history file of --data, checked (cli/history_source.h); nothing for the windows' own.
-using DataFile = std::optional<QString>;
+using DataFile = std::optional<std::filesystem::path>;
 
 struct ReportCommand {
     ReportOptions options; // all but as_of_draw, which needs the history

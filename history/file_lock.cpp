@@ -4,7 +4,6 @@
 
 #include "platform/file_checks.h"
 
-#include <QFile>
 #include <QList>
 #include <QSysInfo>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -28,8 +28,6 @@ constexpr int MaxLockAttempts = 100;
 constexpr mode_t LockFileMode = 0644;
 // Never follow a link, never wait on a pipe or a device, never take a terminal.
 constexpr int OpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-
-QByteArray NativePath(const QString& path) { return QFile::encodeName(path); }
 
 QString SystemError(int error) { return qt_error_string(error); }
 
@@ -117,8 +115,8 @@ LockHolder LockHolder::ThisProcess()
     return holder;
 }
 
-FileLock::FileLock(const QString& path)
-    : path_(path)
+FileLock::FileLock(std::filesystem::path path)
+    : path_(std::move(path))
 {
 }
 
@@ -129,21 +127,21 @@ FileLock::Outcome FileLock::TryLock()
     Release();
     holder_ = {};
     failure_.clear();
-    const QByteArray path = NativePath(path_);
+    const char* const path = path_.c_str();
     for (int attempt = 0; attempt < MaxLockAttempts; ++attempt) {
         struct stat named { };
-        if (::lstat(path.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        if (::lstat(path, &named) == 0 && !S_ISREG(named.st_mode)) {
             failure_ = StandsInItsPlace(named.st_mode);
             return Outcome::Unavailable;
         }
         bool writable = true;
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | OpenFlags, LockFileMode);
+        int fd = ::open(path, O_RDWR | O_CREAT | OpenFlags, LockFileMode);
         int error = errno;
         if (fd < 0 && error == EACCES) {
             // Another user's file: its lock can be taken all the same. (When there is no file,
             // the folder refused to make one, and that is the reason to give.)
             writable = false;
-            fd = ::open(path.constData(), O_RDONLY | OpenFlags);
+            fd = ::open(path, O_RDONLY | OpenFlags);
             if (fd < 0 && errno != ENOENT)
                 error = errno;
         }
@@ -175,11 +173,11 @@ FileLock::Outcome FileLock::TryLock()
         }
         // The holder that let go just before removed the name, or a next copy made it anew: the
         // lock counts only on the file the name still stands for.
-        if (::lstat(path.constData(), &named) != 0 || !SameFile(named, opened)) {
+        if (::lstat(path, &named) != 0 || !SameFile(named, opened)) {
             ::close(fd);
             continue;
         }
-        if (!writable && ::unlink(path.constData()) == 0) {
+        if (!writable && ::unlink(path) == 0) {
             // Removed under its lock, so no one holds a lock on it; the next attempt makes a file
             // of this user's that names this copy.
             ::close(fd);
@@ -200,9 +198,9 @@ void FileLock::Release()
         return;
     struct stat named { };
     struct stat held { };
-    const QByteArray path = NativePath(path_);
-    if (::lstat(path.constData(), &named) == 0 && ::fstat(fd_, &held) == 0 && SameFile(named, held))
-        ::unlink(path.constData());
+    const char* const path = path_.c_str();
+    if (::lstat(path, &named) == 0 && ::fstat(fd_, &held) == 0 && SameFile(named, held))
+        ::unlink(path);
     ::close(fd_);
     fd_ = -1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <sys/types.h>
 
 // What a kind of file that is not a regular one is called in messages ("a named pipe"); empty
@@ -29,7 +30,7 @@ struct LockHolder {
 
 class FileLock {
 public:
-    explicit FileLock(const QString& path);
+    explicit FileLock(std::filesystem::path path);
     // Lets go of a held lock: the file is removed while the lock is still held, so no other copy
     // can take a lock on a name that is going away.
     ~FileLock();
@@ -43,7 +44,7 @@ public:
     // a device, a socket) is never opened in a way that could follow it or block.
     Outcome TryLock();
 
-    const QString& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return path_; }
     // HeldByAnotherCopy: who, as the lock file says.
     const LockHolder& Holder() const { return holder_; }
     // Unavailable: why, a short clause ("a named pipe stands in its place", the system's error).
@@ -52,7 +53,7 @@ public:
 private:
     void Release();
 
-    QString path_;
+    std::filesystem::path path_;
     int fd_ = -1;
     LockHolder holder_;
     QString failure_;

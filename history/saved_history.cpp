@@ -7,29 +7,48 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
 const QString DataFileName = QStringLiteral("draws.csv");
-const QString TemporarySuffix = QStringLiteral(".saving");
-const QString LockSuffix = QStringLiteral(".lock");
-const QString DamagedSuffix = QStringLiteral(".damaged-");
+constexpr std::string_view TemporarySuffix = ".saving";
+constexpr std::string_view LockSuffix = ".lock";
+constexpr std::string_view DamagedSuffix = ".damaged-";
 const QString DamagedStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 constexpr int MaxDamagedNames = 1000;
 constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-QByteArray NativePath(const QString& path) { return QFile::encodeName(path); }
+// The path with `suffix` added to its last name: a sibling of the file.
+fs::path WithSuffix(const fs::path& path, std::string_view suffix)
+{
+    return fs::path(path.native() + std::string(suffix));
+}
 
-QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+QString FileName(const fs::path& path) { return ShownName(path.filename()); }
+
+bool IsSymLink(const fs::path& path)
+{
+    struct stat status { };
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Makes the folder and those above it as needed; a failure shows when a file is made in it.
+void MakeFolders(const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+}
 
 QString SystemError(int error) { return qt_error_string(error); }
 
@@ -57,12 +76,12 @@ QByteArray ReadUpToHistorySize(int fd)
 
 // Why a file may not be replaced: none of its write permission bits is set (which even the
 // superuser respects here), or this user may not write it. Nothing when it may.
-std::optional<QString> ReadOnlyReason(const QString& path, const struct stat& status)
+std::optional<QString> ReadOnlyReason(const fs::path& path, const struct stat& status)
 {
     if ((status.st_mode & WriteBits) == 0)
         return QStringLiteral("its permissions are %1")
             .arg(status.st_mode & PermissionBits, 4, 8, QLatin1Char('0'));
-    if (::access(NativePath(path).constData(), W_OK) == 0)
+    if (::access(path.c_str(), W_OK) == 0)
         return std::nullopt;
     const int error = errno;
     if (error == EACCES || error == EROFS)
@@ -75,12 +94,11 @@ class PosixFileWriter final : public HistoryWriter {
 public:
     ~PosixFileWriter() override { CloseFile(); }
 
-    bool Open(const QString& path, std::optional<ReplacedFile> replaced, QString& reason) override
+    bool Open(const fs::path& path, std::optional<ReplacedFile> replaced, QString& reason) override
     {
         CloseFile();
         // O_NOFOLLOW: the temporary name is ours; a link planted there is not followed.
-        fd_ = ::open(NativePath(path).constData(),
-            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd_ < 0) {
             // errno first: building the file name may make system calls of its own.
             const int error = errno;
@@ -142,18 +160,16 @@ public:
         return true;
     }
 
-    bool Rename(const QString& from, const QString& to, QString& reason) override
+    bool Rename(const fs::path& from, const fs::path& to, QString& reason) override
     {
-        if (::rename(NativePath(from).constData(), NativePath(to).constData()) != 0) {
+        if (::rename(from.c_str(), to.c_str()) != 0) {
             const int error = errno;
             reason = QStringLiteral("cannot rename %1 to %2: %3")
                          .arg(FileName(from), FileName(to), SystemError(error));
             return false;
         }
         // The rename is durable only once the folder entry is on disk.
-        const QString folder = QFileInfo(to).absolutePath();
-        const int folder_fd
-            = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder_fd = ::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder_fd < 0 || ::fsync(folder_fd) != 0) {
             const int error = errno;
             reason = QStringLiteral("its folder could not be written to disk: %1")
@@ -164,10 +180,10 @@ public:
         return true;
     }
 
-    void Discard(const QString& path) override
+    void Discard(const fs::path& path) override
     {
         CloseFile();
-        ::unlink(NativePath(path).constData());
+        ::unlink(path.c_str());
     }
 
 private:
@@ -183,21 +199,20 @@ private:
 
 // Renames without ever replacing an existing file: renameat2 where the file system knows
 // RENAME_NOREPLACE, else a hard link (which refuses an existing name) and unlinking the old name.
-bool RenameNoReplace(const QString& from, const QString& to, int& error)
+bool RenameNoReplace(const fs::path& from, const fs::path& to, int& error)
 {
-    const QByteArray source = NativePath(from);
-    const QByteArray target = NativePath(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
-        == 0)
+    const char* const source = from.c_str();
+    const char* const target = to.c_str();
+    if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
         return true;
     error = errno;
     if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
         return false;
-    if (::link(source.constData(), target.constData()) != 0) {
+    if (::link(source, target) != 0) {
         error = errno;
         return false;
     }
-    ::unlink(source.constData());
+    ::unlink(source);
     return true;
 }
 
@@ -205,11 +220,14 @@ bool RenameNoReplace(const QString& from, const QString& to, int& error)
 
 std::unique_ptr<HistoryWriter> MakeFileWriter() { return std::make_unique<PosixFileWriter>(); }
 
-std::optional<QString> MoveDamagedFile(const QString& path, const QDateTime& when, QString& reason)
+std::optional<fs::path> MoveDamagedFile(
+    const fs::path& path, const QDateTime& when, QString& reason)
 {
-    const QString base = path + DamagedSuffix + when.toString(DamagedStampFormat);
+    const fs::path base = WithSuffix(
+        path, std::string(DamagedSuffix) + when.toString(DamagedStampFormat).toStdString());
     for (int attempt = 1; attempt <= MaxDamagedNames; ++attempt) {
-        const QString candidate = attempt == 1 ? base : base + QStringLiteral("-%1").arg(attempt);
+        const fs::path candidate
+            = attempt == 1 ? base : WithSuffix(base, "-" + std::to_string(attempt));
         int error = 0;
         if (RenameNoReplace(path, candidate, error))
             return candidate;
@@ -223,52 +241,76 @@ std::optional<QString> MoveDamagedFile(const QString& path, const QDateTime& whe
     return std::nullopt;
 }
 
-SavedHistory::SavedHistory(const QString& path, MakeFolder make_folder)
-    : path_(QFileInfo(path).absoluteFilePath())
+namespace {
+
+// The path made absolute from the working folder, without "." or ".." or a final "/".
+fs::path AbsolutePath(const fs::path& path)
+{
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error).lexically_normal();
+    if (absolute.filename().empty() && absolute.has_relative_path())
+        absolute = absolute.parent_path();
+    return absolute;
+}
+
+} // namespace
+
+SavedHistory::SavedHistory(const fs::path& path, MakeFolder make_folder)
+    : path_(AbsolutePath(path))
     , real_path_(LinkChainEnd(path_))
     , make_folder_(make_folder)
     , writer_(MakeFileWriter())
 {
 }
 
-QString SavedHistory::DefaultPath()
+SavedHistory::SavedHistory(const QString& path, MakeFolder make_folder)
+    : SavedHistory(NativeName(path), make_folder)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(DataFileName);
 }
 
-std::optional<QString> SavedHistory::NamedFileFault(const QString& path)
+fs::path SavedHistory::DefaultPath()
 {
-    if (path.isEmpty())
+    return NativeName(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                          .filePath(DataFileName));
+}
+
+std::optional<QString> SavedHistory::NamedFileFault(const fs::path& path)
+{
+    if (path.empty())
         return QStringLiteral("--data needs the name of a history file, and \"\" names none");
-    const QString real = LinkChainEnd(path);
-    if (path.endsWith(QLatin1Char('/')) || QFileInfo(real).isDir())
-        return QStringLiteral("--data %1 names a folder, not a history file").arg(path);
-    const QString folder = QFileInfo(real).absolutePath();
-    if (!QFileInfo(folder).isDir())
-        return QStringLiteral("--data %1: the folder %2 does not exist").arg(path, folder);
-    // A device, a pipe or a socket is never opened, let alone moved aside as a damaged file.
+    const QString shown = ShownName(path);
+    const fs::path real = LinkChainEnd(path);
     struct stat status { };
-    if (::stat(NativePath(real).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+    const bool exists = ::stat(real.c_str(), &status) == 0;
+    if (path.native().back() == '/' || (exists && S_ISDIR(status.st_mode)))
+        return QStringLiteral("--data %1 names a folder, not a history file").arg(shown);
+    const fs::path folder = real.parent_path();
+    struct stat folder_status { };
+    if (::stat(folder.c_str(), &folder_status) != 0 || !S_ISDIR(folder_status.st_mode))
+        return QStringLiteral("--data %1: the folder %2 does not exist")
+            .arg(shown, ShownName(folder));
+    // A device, a pipe or a socket is never opened, let alone moved aside as a damaged file.
+    if (exists && !S_ISREG(status.st_mode))
         return QStringLiteral("--data %1 is %2, not a history file")
-            .arg(path, NonRegularFileKind(status.st_mode));
+            .arg(shown, NonRegularFileKind(status.st_mode));
     return std::nullopt;
 }
 
-QString SavedHistory::LockPath() const { return real_path_ + LockSuffix; }
+fs::path SavedHistory::LockPath() const { return WithSuffix(real_path_, LockSuffix); }
 
 QString SavedHistory::Named() const
 {
-    if (!QFileInfo(path_).isSymLink())
-        return path_;
-    return QStringLiteral("%1 (a link to %2)").arg(path_, real_path_);
+    if (!IsSymLink(path_))
+        return ShownName(path_);
+    return QStringLiteral("%1 (a link to %2)").arg(ShownName(path_), ShownName(real_path_));
 }
 
 SavedHistory::LockResult SavedHistory::Lock(QString& message)
 {
     if (make_folder_ == MakeFolder::Yes)
-        QDir().mkpath(QFileInfo(real_path_).absolutePath()); // a failure shows in the lock
-    const QString lock_path = LockPath();
+        MakeFolders(real_path_.parent_path()); // a failure shows in the lock
+    const fs::path lock_path = LockPath();
+    const QString lock_shown = ShownName(lock_path);
     lock_ = std::make_unique<FileLock>(lock_path);
     switch (lock_->TryLock()) {
     case FileLock::Outcome::Held:
@@ -276,10 +318,11 @@ SavedHistory::LockResult SavedHistory::Lock(QString& message)
     case FileLock::Outcome::HeldByAnotherCopy: {
         const QString where = lock_->Holder().Where();
         lock_.reset();
-        message = QStringLiteral("the history file %1 is in use by another copy of the program%2, "
-                                 "which holds the lock %3")
-                      .arg(path_, where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where),
-                          lock_path);
+        message
+            = QStringLiteral("the history file %1 is in use by another copy of the program%2, "
+                             "which holds the lock %3")
+                  .arg(ShownName(path_),
+                      where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where), lock_shown);
         return LockResult::HeldByAnotherCopy;
     }
     case FileLock::Outcome::Unavailable:
@@ -289,11 +332,11 @@ SavedHistory::LockResult SavedHistory::Lock(QString& message)
     lock_.reset();
     saving_blocked_reason_ = QStringLiteral("saving is off for this run because the lock file %1 "
                                             "beside the history file could not be made (%2)")
-                                 .arg(lock_path, failure);
+                                 .arg(lock_shown, failure);
     message = QStringLiteral("the lock file %1 beside the history file cannot be made (%2); "
                              "saving is off for this run, since without the lock another copy of "
                              "the program could overwrite the draws saved by this one")
-                  .arg(lock_path, failure);
+                  .arg(lock_shown, failure);
     return LockResult::Unavailable;
 }
 
@@ -309,10 +352,9 @@ QString NotARegularFile(mode_t mode)
 // Reads a whole regular file, no more than any history file holds and one byte, so that the parser
 // can tell a larger one; false with `reason` set when it cannot be read. What is opened is checked
 // again, as the name may have changed since it was looked at; `status` is what was opened.
-bool ReadRegularFile(
-    const QByteArray& path, QByteArray& bytes, struct stat& status, QString& reason)
+bool ReadRegularFile(const fs::path& path, QByteArray& bytes, struct stat& status, QString& reason)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         reason = SystemError(errno);
         return false;
@@ -368,16 +410,15 @@ SavedHistory::Contents SavedHistory::Read()
     // Until the file is read whole it stays unseen: a save then finds a file it did not read
     // there and leaves it.
     seen_ = {};
-    const QByteArray path = NativePath(real_path_);
     struct stat status { };
-    if (::stat(path.constData(), &status) != 0) {
+    if (::stat(real_path_.c_str(), &status) != 0) {
         if (errno == ENOENT)
             return contents;
         contents.reason = SystemError(errno);
     } else if (!S_ISREG(status.st_mode)) {
         // Reading a device or a pipe could block or change it: only a regular file is opened.
         contents.reason = NotARegularFile(status.st_mode);
-    } else if (QByteArray bytes; ReadRegularFile(path, bytes, status, contents.reason)) {
+    } else if (QByteArray bytes; ReadRegularFile(real_path_, bytes, status, contents.reason)) {
         seen_ = SeenOf(status, bytes);
         Parse(bytes, contents);
         return contents;
@@ -398,40 +439,41 @@ SavedHistory::Loaded SavedHistory::Load()
         saving_blocked_reason_
             = QStringLiteral("saving is off for this run because the history file %1 could not be "
                              "read at start")
-                  .arg(path_);
+                  .arg(ShownName(path_));
         return { std::nullopt,
             QStringLiteral("the history file %1 cannot be read (%2); the built-in history is "
                            "used, and saving is off for this run so that the file is not replaced")
-                .arg(path_, contents.reason) };
+                .arg(ShownName(path_), contents.reason) };
     case Contents::Kind::Game:
         saving_blocked_reason_
             = QStringLiteral("saving is off for this run because the history file %1 holds "
                              "another game")
-                  .arg(path_);
+                  .arg(ShownName(path_));
         return { std::nullopt,
             QStringLiteral("the history file %1 holds draws of %2, not of the program's own game; "
                            "the built-in history is used, and the file is left as it is")
-                .arg(path_, QString::fromStdString(GameText(contents.game.LatestGame()))) };
+                .arg(ShownName(path_),
+                    QString::fromStdString(GameText(contents.game.LatestGame()))) };
     case Contents::Kind::Damaged:
         break;
     }
     const HistoryFileFault& fault = contents.fault;
     // One arg call for all three: a second call would also replace a "%2" in the path.
-    const QString damage
-        = QStringLiteral("the history file %1 is damaged at line %2: %3")
-              .arg(path_, QString::number(fault.line), QString::fromStdString(fault.what));
+    const QString damage = QStringLiteral("the history file %1 is damaged at line %2: %3")
+                               .arg(ShownName(path_), QString::number(fault.line),
+                                   QString::fromStdString(fault.what));
     QString reason;
-    if (std::optional<QString> moved
+    if (std::optional<fs::path> moved
         = MoveDamagedFile(real_path_, QDateTime::currentDateTime(), reason)) {
         seen_ = {};
         return { std::nullopt,
             damage
                 + QStringLiteral("; it was moved to %1 and the built-in history is used")
-                      .arg(*moved) };
+                      .arg(ShownName(*moved)) };
     }
     saving_blocked_reason_ = QStringLiteral("saving is off for this run because the damaged "
                                             "history file %1 could not be moved aside")
-                                 .arg(path_);
+                                 .arg(ShownName(path_));
     return { std::nullopt,
         damage
             + QStringLiteral("; it could not be moved aside (%1), so the built-in history is used "
@@ -446,9 +488,9 @@ SavedHistory::Seen SavedHistory::SeenOf(const struct stat& status, const QByteAr
 
 std::optional<QString> SavedHistory::ChangedOnDisk() const
 {
-    const QByteArray native = NativePath(real_path_);
+    const char* const native = real_path_.c_str();
     struct stat status { };
-    if (::stat(native.constData(), &status) != 0) {
+    if (::stat(native, &status) != 0) {
         const int error = errno;
         if (error != ENOENT)
             return QStringLiteral("it cannot be looked at now: %1").arg(SystemError(error));
@@ -465,7 +507,7 @@ std::optional<QString> SavedHistory::ChangedOnDisk() const
     const QString changed = QStringLiteral("another program changed it");
     if (qint64(status.st_size) != seen_.size)
         return changed;
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(native, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return QStringLiteral("it cannot be read now: %1").arg(SystemError(errno));
     // Looked at again through the open file, in case it was replaced in between.
@@ -480,7 +522,7 @@ std::optional<QString> SavedHistory::ChangedOnDisk() const
 bool SavedHistory::FileReadOnly() const
 {
     struct stat status { };
-    return ::stat(NativePath(real_path_).constData(), &status) == 0
+    return ::stat(real_path_.c_str(), &status) == 0
         && ReadOnlyReason(real_path_, status).has_value();
 }
 
@@ -506,14 +548,13 @@ bool SavedHistory::SaveText(const std::string& text, QString& reason)
                      .arg(Named(), *refused);
         return false;
     }
-    const QString folder = QFileInfo(real_path_).absolutePath();
     if (make_folder_ == MakeFolder::Yes)
-        QDir().mkpath(folder); // a failure shows when the file is created
+        MakeFolders(real_path_.parent_path()); // a failure shows when the file is created
     // The new file takes the old one's permission bits, owner and group; a read-only file is not
     // replaced, nor one with other names, which would go on naming the old file.
     std::optional<ReplacedFile> replaced;
     struct stat old_file { };
-    if (::stat(NativePath(real_path_).constData(), &old_file) == 0) {
+    if (::stat(real_path_.c_str(), &old_file) == 0) {
         if (std::optional<QString> read_only = ReadOnlyReason(real_path_, old_file)) {
             reason = QStringLiteral(
                 "could not save the history file %1: the file is read-only (%2), so it is left "
@@ -532,7 +573,7 @@ bool SavedHistory::SaveText(const std::string& text, QString& reason)
         replaced
             = ReplacedFile { old_file.st_mode & PermissionBits, old_file.st_uid, old_file.st_gid };
     }
-    const QString temporary = real_path_ + TemporarySuffix;
+    const fs::path temporary = WithSuffix(real_path_, TemporarySuffix);
     const QByteArray bytes = QByteArray::fromStdString(text);
 
     QString step;
@@ -559,8 +600,7 @@ bool SavedHistory::SaveText(const std::string& text, QString& reason)
         return false;
     }
     struct stat new_file { };
-    seen_ = ::stat(NativePath(real_path_).constData(), &new_file) == 0 ? SeenOf(new_file, bytes)
-                                                                       : Seen {};
+    seen_ = ::stat(real_path_.c_str(), &new_file) == 0 ? SeenOf(new_file, bytes) : Seen {};
     if (!step.isEmpty())
         reason = QStringLiteral("the history file %1 was saved, but %2").arg(Named(), step);
     return true;

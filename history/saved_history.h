@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -32,7 +33,8 @@ public:
     // Creates the file, or empties it if it exists, for writing, with the permission bits of the
     // file it replaces and, where the system allows, its owner and group; with the system's
     // defaults for a new file when it replaces none.
-    virtual bool Open(const QString& path, std::optional<ReplacedFile> replaced, QString& reason)
+    virtual bool Open(
+        const std::filesystem::path& path, std::optional<ReplacedFile> replaced, QString& reason)
         = 0;
     // Writes all the bytes to the open file.
     virtual bool Write(const QByteArray& bytes, QString& reason) = 0;
@@ -41,9 +43,11 @@ public:
     // Renames `from` over `to` in one step, then makes the rename durable by syncing the folder.
     // Once the rename is done the new file is in place whatever the folder sync says: it returns
     // true then and puts a folder sync failure into `reason` as a warning.
-    virtual bool Rename(const QString& from, const QString& to, QString& reason) = 0;
+    virtual bool Rename(
+        const std::filesystem::path& from, const std::filesystem::path& to, QString& reason)
+        = 0;
     // Closes the file if it is still open and removes it: what a failed save leaves behind.
-    virtual void Discard(const QString& path) = 0;
+    virtual void Discard(const std::filesystem::path& path) = 0;
 };
 
 // The writer the program uses: plain POSIX calls with fsync on the file and on its folder.
@@ -52,7 +56,8 @@ std::unique_ptr<HistoryWriter> MakeFileWriter();
 // Renames a damaged file to PATH.damaged-YYYYMMDD-HHMMSS (local time `when`) beside it, never
 // replacing a file: if that name is taken it tries PATH.damaged-YYYYMMDD-HHMMSS-2, -3, ... The
 // new path, or nothing when the file could not be moved (then `reason` says why).
-std::optional<QString> MoveDamagedFile(const QString& path, const QDateTime& when, QString& reason);
+std::optional<std::filesystem::path> MoveDamagedFile(
+    const std::filesystem::path& path, const QDateTime& when, QString& reason);
 
 class SavedHistory {
 public:
@@ -61,22 +66,25 @@ public:
     enum class MakeFolder { No, Yes };
 
     // The file `path` names, or the final target of its chain of symbolic links when it is one:
-    // that is the file read, locked and replaced, and the link is left as it is.
+    // that is the file read, locked and replaced, and the link is left as it is. The name is the
+    // system's bytes, whatever they are.
+    SavedHistory(const std::filesystem::path& path, MakeFolder make_folder);
+    // A name as Qt gives it (a file dialog's), which is Unicode.
     SavedHistory(const QString& path, MakeFolder make_folder);
 
     // The user's application data folder, draws.csv.
-    static QString DefaultPath();
+    static std::filesystem::path DefaultPath();
 
     // Why `path`, given on the command line, cannot name a history file: it is empty, names a
     // folder, or the folder the file would be saved in does not exist. Nothing when it can.
-    static std::optional<QString> NamedFileFault(const QString& path);
+    static std::optional<QString> NamedFileFault(const std::filesystem::path& path);
 
-    // The path as it was given, made absolute; messages name the file by it.
-    const QString& Path() const { return path_; }
+    // The path as it was given, made absolute; messages name the file by it (ShownName).
+    const std::filesystem::path& Path() const { return path_; }
     // The real file: Path with every symbolic link on the way followed.
-    const QString& RealPath() const { return real_path_; }
+    const std::filesystem::path& RealPath() const { return real_path_; }
     // RealPath.lock: two names of one file share one lock.
-    QString LockPath() const;
+    std::filesystem::path LockPath() const;
 
     enum class LockResult { Held, HeldByAnotherCopy, Unavailable };
     // Takes the lock beside the real file (FileLock), held while this object lives, so that no
@@ -155,8 +163,8 @@ private:
     };
     static Seen SeenOf(const struct stat& status, const QByteArray& bytes);
 
-    QString path_;
-    QString real_path_;
+    std::filesystem::path path_;
+    std::filesystem::path real_path_;
     MakeFolder make_folder_;
     QString saving_blocked_reason_;
     std::unique_ptr<HistoryWriter> writer_;

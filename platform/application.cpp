@@ -145,7 +145,7 @@ void Application::BringForward()
     Activate(windows.back());
 }
 
-void Application::ListenForOtherCopies(const QString& key)
+void Application::ListenForOtherCopies(const QByteArray& key)
 {
     single_copy_ = std::make_unique<SingleCopyServer>(key, [this] { BringForward(); });
 }

@@ -61,7 +61,7 @@ protected:
     virtual bool TakeSingleCopyLock() { return true; }
     // Listens for copies started later on the same `key` (the real path of the single-copy lock
     // this copy holds) and brings this one forward for each that asks.
-    void ListenForOtherCopies(const QString& key);
+    void ListenForOtherCopies(const QByteArray& key);
     // Stops listening; called before the lock is let go, as closing the server removes the
     // socket, which by then could be the next holder's.
     void StopListeningForOtherCopies() { single_copy_.reset(); }

@@ -1,4 +1,4 @@
-// Copying and saving pictures: the clipboard, the file dialog and QSaveFile.
+// Copying and saving pictures: the clipboard, the file dialog and the atomic write.
 #include "platform/picture_export.h"
 
 #include "platform/file_checks.h"
@@ -13,12 +13,85 @@
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const char* const PngMimeType = "image/png";
+// The temporary file's name: TARGET.saving-PROCESS-N, tried with the next N while one is taken.
+constexpr std::string_view TemporaryInfix = ".saving-";
+constexpr int MaxTemporaryNames = 100;
+constexpr mode_t NewFileMode = 0666; // less the user's file mask
+constexpr mode_t PermissionBits = 07777;
+
+QString SystemError(int error) { return qt_error_string(error); }
+
+// A new file beside `target`, open for writing; -1 with errno set when none could be made.
+int MakeTemporaryFile(const std::filesystem::path& target, std::filesystem::path& temporary)
+{
+    const std::string stem
+        = target.native() + std::string(TemporaryInfix) + std::to_string(::getpid()) + "-";
+    for (int attempt = 1; attempt <= MaxTemporaryNames; ++attempt) {
+        temporary = stem + std::to_string(attempt);
+        const int fd = ::open(
+            temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC; // a write that takes nothing: the device is full
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Writes `bytes` as the whole file `target` through a temporary file renamed over it once it is
+// synced; an existing target's permission bits pass to the new file.
+bool ReplaceFile(const std::filesystem::path& target, const QByteArray& bytes, QString& reason)
+{
+    std::filesystem::path temporary;
+    const int fd = MakeTemporaryFile(target, temporary);
+    if (fd < 0) {
+        reason = SystemError(errno);
+        return false;
+    }
+    struct stat old_file { };
+    bool done = ::stat(target.c_str(), &old_file) != 0
+        || ::fchmod(fd, old_file.st_mode & PermissionBits) == 0;
+    done = done && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && done) {
+        done = false;
+        error = errno;
+    }
+    if (done && ::rename(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    if (done)
+        error = errno;
+    ::unlink(temporary.c_str());
+    reason = SystemError(error);
+    return false;
+}
 
 SaveNameChooser& Chooser()
 {
@@ -81,29 +154,19 @@ void CopyPicture(const QImage& picture)
     QApplication::clipboard()->setMimeData(data);
 }
 
-bool WritePng(const QImage& picture, const QString& path, QString& reason)
+bool WritePng(const QImage& picture, const std::filesystem::path& path, QString& reason)
 {
     if (std::optional<QString> fault = WriteTargetFault(path)) {
         reason = *fault;
         return false;
     }
+    const QByteArray bytes = PngData(picture);
+    if (bytes.isEmpty()) {
+        reason = QStringLiteral("the picture could not be made into PNG data");
+        return false;
+    }
     // The file the checked links lead to, so that the save follows no link of its own.
-    QSaveFile file(LinkChainEnd(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(picture)) {
-        reason = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    return ReplaceFile(LinkChainEnd(path), bytes, reason);
 }
 
 bool WriteWholeFile(const QByteArray& bytes, const QString& path, QString& reason)
@@ -139,7 +202,7 @@ bool SavePicture(QWidget* owner, const QImage& picture, const QString& file_name
     if (path.isEmpty())
         return false;
     QString reason;
-    if (WritePng(picture, path, reason))
+    if (WritePng(picture, NativeName(path), reason))
         return true;
     ReportSaveFailure(
         owner, QStringLiteral("Save Picture"), QStringLiteral("the picture"), path, reason);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QStandardPaths>
 #include <QString>
+#include <filesystem>
 #include <functional>
 
 class QWidget;
@@ -15,12 +16,13 @@ void CopyPicture(const QImage& picture);
 // The PNG data of a picture.
 QByteArray PngData(const QImage& picture);
 
-// Writes the picture to `path` as a PNG file through a temporary file beside it that takes the
-// path's place only once it is complete, so an existing file is either replaced whole or left
-// as it was. A path that is not a regular file (a folder, pipe, socket or device), or that leads
-// through a link another user planted in a shared folder, is refused before anything is opened
-// (WriteTargetFault). False, with the reason, when it could not be written.
-bool WritePng(const QImage& picture, const QString& path, QString& reason);
+// Writes the picture to `path` (the system's bytes) as a PNG file through a temporary file beside
+// it that takes the path's place only once it is complete and on disk, so an existing file is
+// either replaced whole, keeping its permission bits, or left as it was. A path that is not a
+// regular file (a folder, pipe, socket or device), or that leads through a link another user
+// planted in a shared folder, is refused before anything is opened (WriteTargetFault). False,
+// with the reason, when it could not be written.
+bool WritePng(const QImage& picture, const std::filesystem::path& path, QString& reason);
 
 // What asks the user for the file to save to: given the dialog's owner and the proposed path, it
 // returns the chosen path, or an empty one when the user cancels. The file dialog asks before

@@ -23,19 +23,19 @@ constexpr int RetryMs = 10;
 
 } // namespace
 
-QString SingleCopySocketName(const QString& key)
+QString SingleCopySocketName(const QByteArray& key)
 {
     QCryptographicHash digest(QCryptographicHash::Sha256);
     digest.addData(QByteArray::number(qulonglong(::geteuid())));
     digest.addData(QByteArrayView("\0", 1));
-    digest.addData(key.toUtf8());
+    digest.addData(key);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return QDir(folder.isEmpty() ? QDir::tempPath() : folder)
         .filePath(QStringLiteral("quorvane-lottery-analyzer-%1")
                       .arg(QString::fromLatin1(digest.result().toHex().left(NameDigits))));
 }
 
-SingleCopyServer::SingleCopyServer(const QString& key, std::function<void()> come_forward)
+SingleCopyServer::SingleCopyServer(const QByteArray& key, std::function<void()> come_forward)
     : server_(std::make_unique<QLocalServer>())
     , come_forward_(std::move(come_forward))
 {
@@ -70,7 +70,7 @@ SingleCopyServer::~SingleCopyServer() = default;
 
 bool SingleCopyServer::Listening() const { return server_->isListening(); }
 
-bool AskToComeForward(const QString& key, std::chrono::milliseconds timeout)
+bool AskToComeForward(const QByteArray& key, std::chrono::milliseconds timeout)
 {
     const QString name = SingleCopySocketName(key);
     const QDeadlineTimer deadline(timeout);

@@ -3,15 +3,20 @@
 // help within 80 columns, every write checked (the full device, a small full file system), and
 // file names handed to the system byte for byte.
 #include "history/history_file.h"
+#include "lock_probe.h"
 #include "stats/report.h"
 #include "tests/test_support.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/mount.h>
@@ -53,15 +58,12 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Runs the program with `arguments` handed over byte for byte, with no display in its
-// environment, its output going to `out_path` (a file of the test's own when empty).
-Ran RunProgram(const std::vector<std::string>& arguments, const std::string& out_path = {})
+// Starts the program with `arguments` handed over byte for byte, with no display in its
+// environment (the windows then on Qt's offscreen platform when `offscreen`), its output going to
+// the files named; its process id, or -1 with the reason in `failure`.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& out_file,
+    const std::string& err_file, bool offscreen, std::string& failure)
 {
-    QTemporaryDir capture;
-    const std::string out_file
-        = out_path.empty() ? capture.filePath(QStringLiteral("out")).toStdString() : out_path;
-    const std::string err_file = capture.filePath(QStringLiteral("err")).toStdString();
-
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view variable(*entry);
@@ -69,6 +71,8 @@ Ran RunProgram(const std::vector<std::string>& arguments, const std::string& out
             && !variable.starts_with("QT_QPA_PLATFORM="))
             environment.emplace_back(variable);
     }
+    if (offscreen)
+        environment.emplace_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;
     for (std::string& variable : environment)
         envp.push_back(variable.data());
@@ -89,18 +93,76 @@ Ran RunProgram(const std::vector<std::string>& arguments, const std::string& out
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, Program, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    Ran ran;
     if (spawned != 0) {
-        ran.err = std::string("cannot start the program: ") + std::strerror(spawned);
-        return ran;
+        failure = std::string("cannot start the program: ") + std::strerror(spawned);
+        return -1;
     }
+    return pid;
+}
+
+int WaitForExit(pid_t pid)
+{
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-    ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the program as StartProgram starts it, its output going to `out_path` (a file of the
+// test's own when empty), and waits for it to end.
+Ran RunProgram(const std::vector<std::string>& arguments, const std::string& out_path = {},
+    bool offscreen = false)
+{
+    QTemporaryDir capture;
+    const std::string out_file
+        = out_path.empty() ? capture.filePath(QStringLiteral("out")).toStdString() : out_path;
+    const std::string err_file = capture.filePath(QStringLiteral("err")).toStdString();
+    Ran ran;
+    const pid_t pid = StartProgram(arguments, out_file, err_file, offscreen, ran.err);
+    if (pid < 0)
+        return ran;
+    ran.exit_code = WaitForExit(pid);
     if (out_path.empty())
         ran.out = ReadFile(out_file);
     ran.err = ReadFile(err_file);
     return ran;
+}
+
+// A temporary folder, removed with everything in it whatever the names (Qt's temporary folder
+// cannot remove a name that is not valid UTF-8).
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "qv-names-XXXXXX").native();
+        if (::mkdtemp(name.data()))
+            path_ = name;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder with a final "/", empty when it could not be made.
+    std::string Base() const { return path_.empty() ? path_ : path_ + "/"; }
+
+private:
+    std::string path_;
+};
+
+// The names in `folder`, sorted, as the system's bytes.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+        std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().native());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string Joined(const std::vector<std::string>& words)
@@ -307,12 +369,14 @@ TEST(CommandLineWrites, AnExportOntoASmallFileSystemThatFillsUpFails)
 }
 
 // Names that are bytes: an import file whose name is not valid UTF-8 is the file read; a history
-// file of such a name is refused before anything is read or written (no other file is made in
-// its place); a UTF-8 name beyond ASCII is read and written as it is.
+// file of such a name, or in a folder of such a name, is made, read and written under exactly
+// that name (no other file is made in its place), and messages show the odd bytes escaped; a
+// UTF-8 name beyond ASCII is read and written as it is.
 TEST(CommandLineNames, FileNamesAreTheSystemsBytes)
 {
-    QTemporaryDir folder;
-    const std::string base = folder.path().toStdString() + "/";
+    const ScratchFolder folder;
+    const std::string base = folder.Base();
+    ASSERT_FALSE(base.empty());
     const std::string history = FormatHistoryFile(StoredArchive());
 
     const std::string data = base + "draws.csv";
@@ -328,21 +392,54 @@ TEST(CommandLineNames, FileNamesAreTheSystemsBytes)
     EXPECT_NE(missing.err.find("cannot read " + base + "gone\xfe.csv: "), std::string::npos)
         << missing.err;
 
-    const std::string byte_named = base + "hist\xff.csv";
-    WriteFile(byte_named, history);
-    for (const std::vector<std::string>& arguments :
-        { std::vector<std::string> { "export", "--data", byte_named },
-            { "import", import_file, "--data", byte_named }, { "--data", byte_named },
-            { "--screenshots", base + "shots\xff" } }) {
-        SCOPED_TRACE(arguments.front());
-        const Ran refused = RunProgram(arguments);
-        EXPECT_EQ(refused.exit_code, 2);
-        EXPECT_NE(refused.err.find("the name is not valid UTF-8"), std::string::npos)
-            << refused.err;
-        EXPECT_EQ(ReadFile(byte_named), history);
-        EXPECT_FALSE(Exists(base + "hist\xef\xbf\xbd.csv")) << "another file was made";
-        EXPECT_FALSE(Exists(base + "shots\xef\xbf\xbd"));
+    const std::string odd_folder = base + "in\xc3(";
+    ASSERT_EQ(::mkdir(odd_folder.c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string shown; // as messages and the report show it
+    };
+    const Case cases[] = {
+        { "bytes 0xff 0xfe in the name", base + "hist\xff\xfe.csv", base + "hist\\xff\\xfe.csv" },
+        { "an invalid sequence in the folder's name", odd_folder + "/draws.csv",
+            base + "in\\xc3(/draws.csv" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Made from the built-in history and the imported draw, as the first import makes one.
+        const Ran created = RunProgram({ "import", import_file, "--data", c.path });
+        EXPECT_EQ(created.exit_code, 0) << created.err;
+        EXPECT_EQ(ReadFile(c.path), ReadFile(data));
+        const Ran exported = RunProgram({ "export", "--data", c.path });
+        EXPECT_EQ(exported.exit_code, 0) << exported.err;
+        EXPECT_EQ(exported.out, ReadFile(data));
+        const Ran reported = RunProgram({ "report", "--data", c.path });
+        EXPECT_EQ(reported.exit_code, 0) << reported.err;
+        EXPECT_NE(
+            reported.out.find("history: the history file " + c.shown + "\n"), std::string::npos)
+            << reported.out.substr(0, 200);
+        // Saved again through its temporary file and its lock, both of which are gone after.
+        const Ran again = RunProgram({ "import", import_file, "--data", c.path });
+        EXPECT_EQ(again.exit_code, 0) << again.err;
+        EXPECT_EQ(ReadFile(c.path), ReadFile(data)) << "the same draw twice changes nothing";
+        // A message that names the file shows it readably, and the file is left as it is.
+        WriteFile(c.path, "garbage\n");
+        const Ran damaged = RunProgram({ "export", "--data", c.path });
+        EXPECT_EQ(damaged.exit_code, 1);
+        EXPECT_EQ(damaged.err.rfind(std::string(Prefix) + "export: the history file " + c.shown
+                          + " is damaged at line 1: ",
+                      0),
+            0u)
+            << damaged.err;
+        EXPECT_TRUE(std::all_of(damaged.err.begin(), damaged.err.end(), [](char byte) {
+            return byte == '\n' || (byte >= ' ' && byte < 0x7f);
+        })) << "a byte that is not printable ASCII in the message";
+        EXPECT_EQ(ReadFile(c.path), "garbage\n");
     }
+    EXPECT_EQ(FolderEntries(odd_folder), std::vector<std::string> { "draws.csv" });
+    EXPECT_EQ(FolderEntries(base),
+        (std::vector<std::string> { "draws.csv", "hist\xff\xfe.csv", "in\xc3(", "new\xff.csv" }))
+        << "no other file was made, and nothing was left beside the files";
 
     const std::string accented = base + "hist\xc3\xafre.csv";
     WriteFile(accented, history);
@@ -352,4 +449,138 @@ TEST(CommandLineNames, FileNamesAreTheSystemsBytes)
     const Ran added = RunProgram({ "import", import_file, "--data", accented });
     EXPECT_EQ(added.exit_code, 0) << added.err;
     EXPECT_EQ(ReadFile(accented), ReadFile(data));
+}
+
+// A running copy of the windows on Qt's offscreen platform, killed at the end of the test.
+class WindowsCopy {
+public:
+    explicit WindowsCopy(const std::vector<std::string>& arguments)
+        : pid_(StartProgram(arguments, capture_.filePath(QStringLiteral("out")).toStdString(),
+            capture_.filePath(QStringLiteral("err")).toStdString(), true, failure_))
+    {
+    }
+    ~WindowsCopy()
+    {
+        if (pid_ > 0 && Running()) {
+            ::kill(pid_, SIGKILL);
+            WaitForExit(pid_);
+        }
+    }
+    WindowsCopy(const WindowsCopy&) = delete;
+    WindowsCopy& operator=(const WindowsCopy&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    const std::string& Failure() const { return failure_; }
+    bool Running() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // Waits until this copy holds the lock file `lock` (the system's bytes), or has ended.
+    bool HoldsLock(const std::string& lock) const
+    {
+        return QTest::qWaitFor(
+                   [&] { return SystemLockHeldBy(lock, pid_) || !Running(); }, GenerousBoundMs)
+            && SystemLockHeldBy(lock, pid_);
+    }
+
+private:
+    QTemporaryDir capture_;
+    std::string failure_;
+    pid_t pid_;
+};
+
+// Null: the names differ only in bytes that are not UTF-8 ("\xff\xfe" and "\xfe\xff", which a
+// decoding to Unicode makes one name), so each is its own file with its own lock and its own
+// running copy. The lock is under the exact name: a second copy on that name is kept off it, and
+// after the holder is killed the next copy takes it.
+TEST(CommandLineNames, AFileOfAnyNameIsLockedUnderThatName)
+{
+    const ScratchFolder folder;
+    const std::string base = folder.Base();
+    ASSERT_FALSE(base.empty());
+    const std::string odd_folder = base + "in\xc3(";
+    ASSERT_EQ(::mkdir(odd_folder.c_str(), 0755), 0);
+    const std::string data = odd_folder + "/hist\xff\xfe.csv";
+    const std::string shown = base + "in\\xc3(/hist\\xff\\xfe.csv";
+    const std::string twin = odd_folder + "/hist\xfe\xff.csv";
+    const std::string history = FormatHistoryFile(StoredArchive());
+    WriteFile(data, history);
+    const std::string import_file = base + "new.csv";
+    WriteFile(import_file, NextDrawRow());
+
+    WindowsCopy holder({ "--data", data });
+    ASSERT_GT(holder.Pid(), 0) << holder.Failure();
+    ASSERT_TRUE(holder.HoldsLock(data + ".lock")) << "the first copy did not take its lock";
+
+    const Ran kept_off = RunProgram({ "import", import_file, "--data", data });
+    EXPECT_EQ(kept_off.exit_code, 1);
+    EXPECT_NE(kept_off.err.find("the history file " + shown
+                  + " is in use by another copy of the program (process "
+                  + std::to_string(holder.Pid()) + " on host "),
+        std::string::npos)
+        << kept_off.err;
+    EXPECT_NE(kept_off.err.find("which holds the lock " + shown + ".lock;"), std::string::npos)
+        << kept_off.err;
+    EXPECT_EQ(ReadFile(data), history) << "the import wrote beside the running copy";
+
+    // A second windows copy on the name asks the first to come forward and ends.
+    const Ran second = RunProgram({ "--data", data }, {}, true);
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(second.err, "") << "the first copy did not answer";
+    EXPECT_TRUE(holder.Running());
+
+    // The twin is another file: its import runs beside the holder, and so does a windows copy.
+    const Ran twin_import = RunProgram({ "import", import_file, "--data", twin });
+    EXPECT_EQ(twin_import.exit_code, 0) << twin_import.err;
+    EXPECT_NE(ReadFile(twin), history);
+    {
+        WindowsCopy twin_copy({ "--data", twin });
+        ASSERT_GT(twin_copy.Pid(), 0) << twin_copy.Failure();
+        EXPECT_TRUE(twin_copy.HoldsLock(twin + ".lock")) << "the twin's copy did not start";
+    }
+
+    ::kill(holder.Pid(), SIGKILL);
+    EXPECT_EQ(WaitForExit(holder.Pid()), 128 + SIGKILL);
+    const Ran after = RunProgram({ "import", import_file, "--data", data });
+    EXPECT_EQ(after.exit_code, 0) << after.err;
+    EXPECT_EQ(ReadFile(data), ReadFile(twin)) << "the import after the kill did not save";
+}
+
+// The tour writes into a folder whose name is not UTF-8, inside another such folder, the same
+// pictures it writes into a plain one; its damaged history file of such a name is moved aside
+// beside itself under that name.
+TEST(CommandLineNames, TheTourWritesIntoAFolderOfAnyName)
+{
+    const ScratchFolder folder;
+    const std::string base = folder.Base();
+    ASSERT_FALSE(base.empty());
+    const std::string odd_folder = base + "in\xc3(";
+    ASSERT_EQ(::mkdir(odd_folder.c_str(), 0755), 0);
+    const std::string damaged = odd_folder + "/bad\xff.csv";
+    WriteFile(damaged, "garbage\n");
+
+    const std::string shots = odd_folder + "/shots\xff\xfe";
+    const Ran odd = RunProgram({ "--screenshots", shots, "--data", damaged });
+    EXPECT_EQ(odd.exit_code, 0) << odd.err;
+    const std::string moved_prefix = "bad\xff.csv.damaged-";
+    EXPECT_NE(
+        odd.err.find("the history file " + base + "in\\xc3(/bad\\xff.csv is damaged at line 1"),
+        std::string::npos)
+        << odd.err;
+    EXPECT_NE(odd.err.find("it was moved to " + base + "in\\xc3(/bad\\xff.csv.damaged-"),
+        std::string::npos)
+        << odd.err;
+    const std::vector<std::string> beside = FolderEntries(odd_folder);
+    ASSERT_EQ(beside.size(), 2u);
+    EXPECT_EQ(beside[0].rfind(moved_prefix, 0), 0u) << beside[0];
+    EXPECT_EQ(ReadFile(odd_folder + "/" + beside[0]), "garbage\n");
+    EXPECT_EQ(beside[1], "shots\xff\xfe");
+
+    const std::string plain_shots = base + "shots";
+    const Ran plain = RunProgram({ "--screenshots", plain_shots, "--data", base + "plain.csv" });
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    const std::vector<std::string> pictures = FolderEntries(plain_shots);
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(FolderEntries(shots), pictures);
+    for (const std::string& picture : pictures) {
+        SCOPED_TRACE(picture);
+        EXPECT_EQ(ReadFile(shots + "/" + picture), ReadFile(plain_shots + "/" + picture));
+    }
 }

@@ -126,15 +126,17 @@ TEST(SavedHistoryMove, ADamagedFileNeverReplacesAnEarlierOne)
     WriteBytes(first + "-2", "second");
     WriteBytes(path, "third");
     QString reason;
-    const std::optional<QString> moved = MoveDamagedFile(path, when, reason);
+    const std::optional<std::filesystem::path> moved
+        = MoveDamagedFile(NativeName(path), when, reason);
     ASSERT_TRUE(moved) << qPrintable(reason);
-    EXPECT_EQ(*moved, first + "-3");
-    EXPECT_EQ(ReadBytes(*moved), "third");
+    EXPECT_EQ(*moved, NativeName(first + "-3"));
+    EXPECT_EQ(ReadBytes(first + "-3"), "third");
     EXPECT_EQ(ReadBytes(first), "first");
     EXPECT_EQ(ReadBytes(first + "-2"), "second");
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    EXPECT_FALSE(MoveDamagedFile(path, when, reason)) << "there is nothing left to move";
+    EXPECT_FALSE(MoveDamagedFile(NativeName(path), when, reason))
+        << "there is nothing left to move";
     EXPECT_FALSE(reason.isEmpty());
 }
 

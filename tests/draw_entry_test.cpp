@@ -8,6 +8,7 @@
 #include "gfx/surface.h"
 #include "history/draw_history.h"
 #include "history/saved_history.h"
+#include "platform/file_checks.h"
 #include "ui/commands.h"
 #include "ui/palette.h"
 #include "ui/text_format.h"
@@ -46,7 +47,7 @@ protected:
     // it so that every test starts from the built-in history.
     void TearDown() override
     {
-        const QString saved_file = App().Saved().Path();
+        const QString saved_file = ShownName(App().Saved().Path());
         AppTest::TearDown();
         QFile::remove(saved_file);
     }
@@ -366,7 +367,7 @@ TEST_F(DrawEntryTest, AFileChangedOnDiskIsReloadedWithTheEntryKeptForTheNextSave
     for (int number : { 3, 14, 15, 26, 35 })
         ClickNumber(entry, number);
     const Draw entered = { 3, 14, 15, 26, 35 };
-    const QString path = App().Saved().RealPath();
+    const QString path = ShownName(App().Saved().RealPath());
     const std::string their_text = FormatHistoryFile(theirs);
     {
         QFile file(path);
@@ -407,7 +408,7 @@ TEST_F(DrawEntryTest, AFileChangedOnDiskIsLeftAndTheHistorySavedUnderAnotherName
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = App().Saved().RealPath();
+    const QString path = ShownName(App().Saved().RealPath());
     const QString other = folder.filePath(QStringLiteral("mine.csv"));
     QString chosen = path;
     App().SetChangedFileQuestion([&](const QString&) {
@@ -442,7 +443,7 @@ TEST_F(DrawEntryTest, AFileChangedOnDiskIsLeftAndTheHistorySavedUnderAnotherName
     mine.push_back({ 1, 2, 3, 4, 6 });
     EXPECT_EQ(read(other), FormatHistoryFile(mine));
     EXPECT_EQ(read(path), their_text);
-    EXPECT_EQ(App().Saved().Path(), other);
+    EXPECT_EQ(App().Saved().Path(), NativeName(other));
     EXPECT_EQ(App().History().RecentDraw(RingSize), mine.back());
     App().SetChangedFileQuestion(nullptr);
     QFile::remove(path);

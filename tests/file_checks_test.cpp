@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -85,6 +86,85 @@ TEST(LinkRule, AStrangersLinkInAWorldWritableStickyFolderIsNotFollowed)
     }
 }
 
+// A name shown in a message: what is valid UTF-8 and printable as it is, everything else byte by
+// byte as \xHH, so that a name can neither garble the terminal nor pass for another.
+TEST(ShownName, ValidUtf8StaysAndEveryOtherByteOrControlIsEscaped)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        { "ASCII", "/tmp/draws.csv", QStringLiteral("/tmp/draws.csv") },
+        { "two-byte UTF-8", "hist\xc3\xafre.csv", QString::fromUtf8("hist\u00efre.csv") },
+        { "four-byte UTF-8", "\xf0\x9f\x8e\xb2.csv", QString::fromUtf8("\U0001F3B2.csv") },
+        { "the highest code point", "\xf4\x8f\xbf\xbf", QString::fromUcs4(U"\U0010FFFF") },
+        { "the first character after the C1 controls", "\xc2\xa0", QString(QChar(0xa0)) },
+        { "bytes that start no character", "hist\xff\xfe.csv",
+            QStringLiteral("hist\\xff\\xfe.csv") },
+        { "a lone continuation byte",
+            "a\x80"
+            "b",
+            QStringLiteral("a\\x80b") },
+        { "a lead byte without its continuation", "in\xc3(", QStringLiteral("in\\xc3(") },
+        { "a sequence cut off at the end", "a\xe2\x82", QStringLiteral("a\\xe2\\x82") },
+        { "an overlong slash", "\xc0\xaf", QStringLiteral("\\xc0\\xaf") },
+        { "a surrogate", "\xed\xa0\x80", QStringLiteral("\\xed\\xa0\\x80") },
+        { "beyond the last code point", "\xf4\x90\x80\x80",
+            QStringLiteral("\\xf4\\x90\\x80\\x80") },
+        { "an escape sequence", "x\x1b[31m", QStringLiteral("x\\x1b[31m") },
+        { "a line break", "a\nb", QStringLiteral("a\\x0ab") },
+        { "DEL", "a\x7f", QStringLiteral("a\\x7f") },
+        { "a C1 control", "a\xc2\x9b", QStringLiteral("a\\xc2\\x9b") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShownName(std::filesystem::path(c.bytes)), c.shown);
+    }
+}
+
+// Links among the folders are followed as the system follows them, one name at a time: ".." after
+// a link is taken in the folder the link leads to, a link's own links are followed too, and names
+// that do not exist yet are kept.
+TEST(LinkChain, EveryLinkOnTheWayIsFollowedAsTheSystemFollowsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    namespace fs = std::filesystem;
+    const fs::path top = fs::canonical(NativeName(folder.path()));
+    fs::create_directories(top / "real/sub");
+    fs::create_directories(top / "in\xc3(");
+    fs::create_symlink("real", top / "a");
+    fs::create_symlink("a", top / "b");
+    fs::create_symlink(top / "real/sub", top / "deep");
+    fs::create_symlink("in\xc3(", top / "odd\xff");
+    fs::create_symlink("../sub/file.csv", top / "real/sub/back");
+    struct Case {
+        const char* name;
+        fs::path path;
+        fs::path end;
+    };
+    const Case cases[] = {
+        { "no link", top / "real/file.csv", top / "real/file.csv" },
+        { "a relative folder link", top / "a/file.csv", top / "real/file.csv" },
+        { "a link to a folder link", top / "b/sub/file.csv", top / "real/sub/file.csv" },
+        { "'..' after a link, in the folder it leads to", top / "deep/../file.csv",
+            top / "real/file.csv" },
+        { "names not there yet", top / "a/new/file.csv", top / "real/new/file.csv" },
+        { "a link in a folder reached by a link", top / "b/sub/back", top / "real/sub/file.csv" },
+        { "names that are not UTF-8", top / "odd\xff/file\xfe.csv", top / "in\xc3(/file\xfe.csv" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LinkChainEnd(c.path), c.end);
+        EXPECT_EQ(RefusedLink(c.path), std::nullopt) << "the user's own links";
+    }
+    std::error_code error;
+    fs::remove_all(top / "in\xc3(", error);
+    fs::remove(top / "odd\xff", error);
+}
+
 TEST(PictureTarget, OnlyARegularFileIsWrittenAndWhatStandsThereIsNamed)
 {
     QTemporaryDir folder;
@@ -121,7 +201,7 @@ TEST(PictureTarget, OnlyARegularFileIsWrittenAndWhatStandsThereIsNamed)
         const QString path = folder.filePath(QStringLiteral("picture-%1.png").arg(++index));
         c.make(path);
         QString reason;
-        const bool written = WritePng(SmallPicture(), path, reason);
+        const bool written = WritePng(SmallPicture(), NativeName(path), reason);
         EXPECT_EQ(KindOf(path), c.kind);
         if (!c.refusal) {
             EXPECT_TRUE(written) << qPrintable(reason);
@@ -143,7 +223,7 @@ TEST(PictureTarget, ADeviceIsRefusedAndLeftAsItIs)
     if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
         GTEST_SKIP() << "this system lets no device be made here";
     QString reason;
-    EXPECT_FALSE(WritePng(SmallPicture(), path, reason));
+    EXPECT_FALSE(WritePng(SmallPicture(), NativeName(path), reason));
     EXPECT_EQ(reason, QStringLiteral("it is a character device, not a file"));
     EXPECT_EQ(KindOf(path), mode_t(S_IFCHR));
 }
@@ -184,7 +264,7 @@ TEST(PictureTarget, AStrangersLinkInASharedFolderIsNotFollowedTheUsersOwnIs)
     const QString planted = shared + "/main.png";
     MakeLink(target, planted, StrangerUid);
     QString reason;
-    EXPECT_FALSE(WritePng(SmallPicture(), planted, reason));
+    EXPECT_FALSE(WritePng(SmallPicture(), NativeName(planted), reason));
     EXPECT_EQ(reason,
         QStringLiteral("it is a symbolic link that another user (uid %1) made in the shared "
                        "folder %2, and such a link is not followed")
@@ -193,7 +273,7 @@ TEST(PictureTarget, AStrangersLinkInASharedFolderIsNotFollowedTheUsersOwnIs)
     // A chain that passes through the stranger's link is refused at that link.
     const QString own = shared + "/own.png";
     MakeLink(planted, own, ::geteuid());
-    EXPECT_FALSE(WritePng(SmallPicture(), own, reason));
+    EXPECT_FALSE(WritePng(SmallPicture(), NativeName(own), reason));
     EXPECT_TRUE(reason.startsWith(QStringLiteral("it leads through %1, a symbolic link that "
                                                  "another user")
                                       .arg(planted)))
@@ -202,10 +282,48 @@ TEST(PictureTarget, AStrangersLinkInASharedFolderIsNotFollowedTheUsersOwnIs)
 
     ASSERT_TRUE(QFile::remove(planted));
     MakeLink(target, planted, ::geteuid());
-    EXPECT_TRUE(WritePng(SmallPicture(), own, reason)) << qPrintable(reason);
+    EXPECT_TRUE(WritePng(SmallPicture(), NativeName(own), reason)) << qPrintable(reason);
     EXPECT_EQ(QImage(target, "PNG"), SmallPicture());
     EXPECT_EQ(KindOf(planted), mode_t(S_IFLNK)) << "the links are left as they are";
     EXPECT_EQ(KindOf(own), mode_t(S_IFLNK));
+}
+
+// A stranger's link among the folders of the path, in a shared folder, is refused as the last
+// name's would be, also when the user's own link leads through it; the user's own is followed.
+TEST(PictureTarget, AStrangersFolderLinkInASharedFolderIsNotFollowedTheUsersOwnIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user can only be made by the superuser";
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const QString shared = top.filePath(QStringLiteral("shared"));
+    MakeSharedFolder(shared);
+    const QString victim = top.filePath(QStringLiteral("victim"));
+    ASSERT_TRUE(QDir().mkpath(victim));
+
+    const QString planted = shared + "/pictures";
+    MakeLink(victim, planted, StrangerUid);
+    const QString refusal = QStringLiteral("it leads through %1, a symbolic link that another "
+                                           "user (uid %2) made in the shared folder %3, and "
+                                           "such a link is not followed")
+                                .arg(planted)
+                                .arg(StrangerUid)
+                                .arg(shared);
+    QString reason;
+    EXPECT_FALSE(WritePng(SmallPicture(), NativeName(planted + "/main.png"), reason));
+    EXPECT_EQ(reason, refusal);
+    const QString own = top.filePath(QStringLiteral("own"));
+    MakeLink(planted, own, ::geteuid());
+    EXPECT_FALSE(WritePng(SmallPicture(), NativeName(own + "/main.png"), reason));
+    EXPECT_EQ(reason, refusal);
+    EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {});
+
+    ASSERT_TRUE(QFile::remove(planted));
+    MakeLink(victim, planted, ::geteuid());
+    EXPECT_TRUE(WritePng(SmallPicture(), NativeName(own + "/main.png"), reason))
+        << qPrintable(reason);
+    EXPECT_EQ(QImage(victim + "/main.png", "PNG"), SmallPicture());
 }
 
 // The tour writes every other picture, says which ones it could not write and why, and ends with

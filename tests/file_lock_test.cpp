@@ -87,10 +87,10 @@ TEST_F(SavedHistoryTest, ALockFileWithoutALiveHolderNeverKeepsTheNextCopyOut)
 TEST_F(SavedHistoryTest, ALiveHolderKeepsTheNextCopyOutAndIsNamed)
 {
     const QString lock = DataFile() + ".lock";
-    FileLock held(lock);
+    FileLock held(NativeName(lock));
     ASSERT_EQ(held.TryLock(), FileLock::Outcome::Held);
     // Whatever the file says, its lock is what counts: an emptied file still keeps others out.
-    FileLock second(lock);
+    FileLock second(NativeName(lock));
     ASSERT_EQ(second.TryLock(), FileLock::Outcome::HeldByAnotherCopy);
     EXPECT_EQ(second.Holder().process, qint64(::getpid()));
     EXPECT_EQ(second.Holder().host, QSysInfo::machineHostName());
@@ -304,7 +304,7 @@ TEST_F(SavedHistoryTest, CopiesTakingAndLettingGoOfOneLockNeverHoldItTogether)
     for (int copy = 0; copy < Copies; ++copy) {
         copies.emplace_back([&] {
             for (int attempt = 0; attempt < Attempts; ++attempt) {
-                FileLock file_lock(lock);
+                FileLock file_lock(NativeName(lock));
                 const FileLock::Outcome outcome = file_lock.TryLock();
                 if (outcome == FileLock::Outcome::Unavailable)
                     ++unavailable;

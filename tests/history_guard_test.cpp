@@ -240,3 +240,46 @@ TEST_F(SavedHistoryTest, ASaveFollowsNoLinkAStrangerPlantedInASharedFolder)
     EXPECT_EQ(Lines(ReadBytes(target)).size(), 402u);
     EXPECT_EQ(LinkText(planted), target);
 }
+
+// The same rule for a link among the path's folders: a stranger's link to a folder, planted in a
+// shared folder, is not followed by a save; the user's own is.
+TEST_F(SavedHistoryTest, ASaveGoesThroughNoFolderLinkAStrangerPlantedInASharedFolder)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "a link of another user can only be made by the superuser";
+    const QString shared = Folder() + "/shared";
+    MakeSharedFolder(shared);
+    const QString victim = Folder() + "/victim";
+    ASSERT_TRUE(QDir().mkpath(victim));
+    const std::string text = FormatHistoryFile(VariedArchive(400));
+    const QString target = victim + "/" + DataFileName;
+    WriteBytes(target, text);
+
+    const QString planted = shared + "/data";
+    MakeLink(victim, planted, StrangerUid);
+    {
+        RunningApp app(planted + "/" + DataFileName);
+        ASSERT_TRUE(app.Started());
+        ErrorOutput output;
+        EXPECT_FALSE(app->StoreEntry(RecentRows, Entry));
+        const std::vector<std::string> messages = output.MessageLines();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(Contains(messages[0],
+            QStringLiteral("it leads through %1, a symbolic link that another user (uid %2) made "
+                           "in the shared folder %3, and such a link is not followed")
+                .arg(planted)
+                .arg(StrangerUid)
+                .arg(shared)))
+            << messages[0];
+    }
+    EXPECT_EQ(ReadBytes(target), text);
+
+    ASSERT_TRUE(QFile::remove(planted));
+    MakeLink(victim, planted, ::geteuid());
+    {
+        RunningApp app(planted + "/" + DataFileName);
+        ASSERT_TRUE(app.Started());
+        ASSERT_TRUE(app->StoreEntry(RecentRows, Entry));
+    }
+    EXPECT_EQ(Lines(ReadBytes(target)).size(), 402u);
+}

@@ -26,10 +26,11 @@ inline constexpr int GenerousBoundMs = 60000;
 // Whether /proc/locks lists an flock that process `pid` (any process, without one) holds on the
 // file at `path`. Taking the lock to find out would keep a starting copy out, so the table is read
 // instead.
-inline bool SystemLockHeldBy(const QString& path, std::optional<qint64> pid)
+// `path` is the system's bytes.
+inline bool SystemLockHeldBy(const std::string& path, std::optional<qint64> pid)
 {
     struct stat status { };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(path.c_str(), &status) != 0)
         return false;
     // Lines like "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF", the device in hex.
     char device[64];
@@ -48,6 +49,11 @@ inline bool SystemLockHeldBy(const QString& path, std::optional<qint64> pid)
             return true;
     }
     return false;
+}
+
+inline bool SystemLockHeldBy(const QString& path, std::optional<qint64> pid)
+{
+    return SystemLockHeldBy(QFile::encodeName(path).toStdString(), pid);
 }
 
 // Whether the lock file names process `pid` as its holder.

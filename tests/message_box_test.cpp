@@ -144,7 +144,7 @@ TEST_F(SavedHistoryTest, ADamagedFileFoundAtStartIsToldOverTheMainWindowWithWhat
 {
     WriteBytes(DataFile(), "this is not a history file\n");
     auto app = std::make_unique<AnalyzerApp>();
-    app->SetDataFile(DataFile());
+    app->SetDataFile(NativeName(DataFile()));
     app->SetMessageBoxes(AnalyzerApp::MessageBoxes::Always);
     BoxAnswerer answerer;
     ASSERT_EQ(app->Start(), Application::StartResult::Started);

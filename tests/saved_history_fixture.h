@@ -9,6 +9,7 @@
 #include "history/history_file.h"
 #include "history/saved_history.h"
 #include "lock_probe.h"
+#include "platform/file_checks.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -115,7 +116,7 @@ public:
     explicit RunningApp(const QString& data_file)
         : app_(std::make_unique<AnalyzerApp>())
     {
-        app_->SetDataFile(data_file);
+        app_->SetDataFile(NativeName(data_file));
         started_ = app_->Start() == Application::StartResult::Started;
         Settle();
     }
@@ -193,7 +194,8 @@ public:
     {
     }
 
-    bool Open(const QString& path, std::optional<ReplacedFile> replaced, QString& reason) override
+    bool Open(const std::filesystem::path& path, std::optional<ReplacedFile> replaced,
+        QString& reason) override
     {
         return !Fails(Step::Open, reason) && real_->Open(path, replaced, reason);
     }
@@ -208,11 +210,12 @@ public:
     {
         return !Fails(Step::Flush, reason) && real_->Flush(reason);
     }
-    bool Rename(const QString& from, const QString& to, QString& reason) override
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+        QString& reason) override
     {
         return !Fails(Step::Rename, reason) && real_->Rename(from, to, reason);
     }
-    void Discard(const QString& path) override
+    void Discard(const std::filesystem::path& path) override
     {
         if (cleanup_ == Cleanup::Yes)
             real_->Discard(path);

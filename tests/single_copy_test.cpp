@@ -65,7 +65,7 @@ TEST_F(AppTest, ASecondCopyBringsTheTopWindowForwardAndEndsWithCodeZero)
         c.put_away();
         if (HasFatalFailure())
             return;
-        const SecondCopy second = RunSecondCopy(App().Saved().Path());
+        const SecondCopy second = RunSecondCopy(ShownName(App().Saved().Path()));
         EXPECT_EQ(second.exit_code, 0);
         EXPECT_TRUE(second.error_lines.empty()) << second.error_lines.front();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Top() == view; }, 60000))
@@ -80,7 +80,8 @@ TEST_F(AppTest, ASecondCopyBringsTheTopWindowForwardAndEndsWithCodeZero)
 TEST_F(SavedHistoryTest, ASecondCopyThatGetsNoAnswerNamesTheHolderAndEndsWithCodeZero)
 {
     WriteBytes(DataFile(), FormatHistoryFile(VariedArchive(400)));
-    const QString lock = SavedHistory(DataFile(), SavedHistory::MakeFolder::No).LockPath();
+    const std::filesystem::path lock
+        = SavedHistory(DataFile(), SavedHistory::MakeFolder::No).LockPath();
     FileLock held(lock);
     ASSERT_EQ(held.TryLock(), FileLock::Outcome::Held);
     const std::string message
@@ -88,14 +89,15 @@ TEST_F(SavedHistoryTest, ASecondCopyThatGetsNoAnswerNamesTheHolderAndEndsWithCod
                          "copy of the program (process %2 on host %3), which holds the lock %4")
               .arg(DataFile())
               .arg(::getpid())
-              .arg(QSysInfo::machineHostName(), lock)
+              .arg(QSysInfo::machineHostName(), ShownName(lock))
               .toStdString();
     for (const bool listening : { false, true }) {
         SCOPED_TRACE(listening ? "a holder that listens and never answers" : "no one listens");
         // This thread waits for the second copy without an event loop: the server never answers.
         QLocalServer hung;
         if (listening) {
-            ASSERT_TRUE(hung.listen(SingleCopySocketName(lock))) << qPrintable(hung.errorString());
+            ASSERT_TRUE(hung.listen(SingleCopySocketName(QByteArray::fromStdString(lock.native()))))
+                << qPrintable(hung.errorString());
         }
         const ProgramRun second = RunTour({ QStringLiteral("--data"), DataFile() });
         EXPECT_EQ(second.exit_code, 0);

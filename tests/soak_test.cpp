@@ -6,6 +6,7 @@
 #include "history/draw_history.h"
 #include "history/history_file.h"
 #include "lock_probe.h"
+#include "platform/file_checks.h"
 #include "platform/picture_export.h"
 #include "platform/picture_print.h"
 #include "test_support.h"
@@ -327,7 +328,7 @@ private:
     bool StartProgram()
     {
         app_ = std::make_unique<AnalyzerApp>();
-        app_->SetDataFile(data_file_);
+        app_->SetDataFile(NativeName(data_file_));
         app_->SetRandomSource(std::make_unique<SeededSource>(random_()));
         if (app_->Start() != Application::StartResult::Started) {
             Fail("the program did not start: " + app_->StartError().toStdString());

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s HISTORY_FILE\n", argv[0]);
         return 1;
     }
-    SavedHistory saved(QString::fromLocal8Bit(argv[1]), SavedHistory::MakeFolder::No);
+    SavedHistory saved(std::filesystem::path(argv[1]), SavedHistory::MakeFolder::No);
     SavedHistory::Loaded loaded = saved.Load();
     if (!loaded.history) {
         std::fprintf(stderr, "save loop: %s\n", qPrintable(loaded.message));
