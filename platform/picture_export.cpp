@@ -156,40 +156,22 @@ void CopyPicture(const QImage& picture)
 
 bool WritePng(const QImage& picture, const std::filesystem::path& path, QString& reason)
 {
-    if (std::optional<QString> fault = WriteTargetFault(path)) {
-        reason = *fault;
-        return false;
-    }
     const QByteArray bytes = PngData(picture);
     if (bytes.isEmpty()) {
         reason = QStringLiteral("the picture could not be made into PNG data");
         return false;
     }
-    // The file the checked links lead to, so that the save follows no link of its own.
-    return ReplaceFile(LinkChainEnd(path), bytes, reason);
+    return WriteWholeFile(bytes, path, reason);
 }
 
-bool WriteWholeFile(const QByteArray& bytes, const QString& path, QString& reason)
+bool WriteWholeFile(const QByteArray& bytes, const std::filesystem::path& path, QString& reason)
 {
     if (std::optional<QString> fault = WriteTargetFault(path)) {
         reason = *fault;
         return false;
     }
-    QSaveFile file(LinkChainEnd(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    // The file the checked links lead to, so that the save follows no link of its own.
+    return ReplaceFile(LinkChainEnd(path), bytes, reason);
 }
 
 void SetSaveNameChooser(SaveNameChooser chooser) { Chooser() = std::move(chooser); }

@@ -42,7 +42,7 @@ QString AskForSaveName(
 QString UserFolder(QStandardPaths::StandardLocation kind);
 
 // Writes `bytes` to `path` whole or not at all, with WritePng's checks of the path.
-bool WriteWholeFile(const QByteArray& bytes, const QString& path, QString& reason);
+bool WriteWholeFile(const QByteArray& bytes, const std::filesystem::path& path, QString& reason);
 
 // Tells the user, in a message box on `owner` with `caption`, that `what` could not be saved to
 // `path` and why, and what to do; returns at once.

@@ -4,6 +4,7 @@
 
 #include "gfx/system_font.h"
 #include "history/draw_history.h"
+#include "platform/file_checks.h"
 #include "platform/picture_export.h"
 #include "platform/picture_print.h"
 #include "stats/wheel_figures.h"
@@ -577,7 +578,8 @@ void WheelDialog::SaveTickets()
     if (path.isEmpty())
         return;
     QString reason;
-    if (!WriteWholeFile(QByteArray::fromStdString(WheelCsv(tickets_, DrawNumbers)), path, reason))
+    if (!WriteWholeFile(
+            QByteArray::fromStdString(WheelCsv(tickets_, DrawNumbers)), NativeName(path), reason))
         ReportSaveFailure(
             this, QStringLiteral("Save Wheel"), QStringLiteral("the wheel"), path, reason);
 }
