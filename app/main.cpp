@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -42,8 +43,30 @@ int RunCommandLine(char* program, const SubcommandRun& run)
     return RunSubcommand(run, io, ImportDraws);
 }
 
+// The windows show the program's own game alone. For a history file of another game, the one
+// message that says so, names its game and where it is analysed; nothing for any other file.
+std::optional<std::string> OtherGameMessage(const WindowsOptions& options)
+{
+    SavedHistory file(
+        options.data_file.value_or(SavedHistory::DefaultPath()), SavedHistory::MakeFolder::No);
+    const SavedHistory::Contents contents = file.Read();
+    if (contents.kind != SavedHistory::Contents::Kind::Game)
+        return std::nullopt;
+    const std::string path = file.Path().toStdString();
+    return std::string(MessagePrefix) + "the history file " + path + " holds draws of "
+        + GameText(contents.game.LatestGame()) + ", and the windows show only "
+        + GameText(ProgramGame) + " on its fixed schedule; the subcommands report and backtest "
+        + "analyse it (report --data " + path + ")\n";
+}
+
 int RunWindows(char* program, const WindowsOptions& options)
 {
+    // Before Qt opens anything: no window of a game it does not show.
+    SetProgramNames();
+    if (const std::optional<std::string> refusal = OtherGameMessage(options)) {
+        std::fputs(refusal->c_str(), stderr);
+        return UsageExitCode;
+    }
     // The tour needs no display; the platform must be chosen before Qt starts.
     if (options.screenshots) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

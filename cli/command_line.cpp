@@ -4,6 +4,7 @@
 
 #include "cli/arguments.h"
 #include "cli/history_source.h"
+#include "history/history_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,6 +132,21 @@ OptionEntry FormatOptionEntry(std::span<const OutputFormat> formats, std::string
     return { FormatOption, FormatNames(formats), std::string(help) };
 }
 
+constexpr std::string_view EraOption = "era";
+
+OptionEntry EraOptionEntry()
+{
+    return { EraOption, "N",
+        "the era of a history whose game changed, 1 for its first draws (default the latest)" };
+}
+
+std::optional<int> EraOf(const ParsedArguments& arguments)
+{
+    const std::optional<std::string> era = arguments.Value(EraOption);
+    return era ? std::optional(int(ParseWholeNumber(EraOption, *era, 1, MaxGameFileDraws)))
+               : std::nullopt;
+}
+
 std::vector<OptionEntry> ReportOptionTable()
 {
     const ReportOptions defaults;
@@ -139,6 +155,7 @@ std::vector<OptionEntry> ReportOptionTable()
             "the latest draws counted (default " + std::string(SpanName(defaults.span)) + ")" },
         { "as-of", "DRAW|YYYY-MM-DD",
             "stand at this draw, given by its number or date (default the latest)" },
+        EraOptionEntry(),
         { "sims", "N",
             "simulated random histories behind each p-value, 1 to " + std::to_string(MaxSims)
                 + " (default " + std::to_string(defaults.sims) + ")" },
@@ -156,6 +173,7 @@ std::vector<OptionEntry> BacktestOptionTable()
             "the first draw played, 2 or later (default the " + std::to_string(StrategyWindow + 1)
                 + "th, or the 2nd)" },
         { "to", "DRAW|YYYY-MM-DD", "the last draw played (default the latest)" },
+        EraOptionEntry(),
         { "strategies", "LIST",
             "comma list of " + StrategyNames() + " (default all "
                 + std::to_string(std::size(AllStrategies)) + ")" },
@@ -242,6 +260,7 @@ SubcommandOptions ReadReport(const ParsedArguments& arguments)
     if (const std::optional<std::string> sims = arguments.Value("sims"))
         command.options.sims = int(ParseWholeNumber("sims", *sims, 1, MaxSims));
     command.as_of = DrawOf(arguments, "as-of");
+    command.era = EraOf(arguments);
     command.data_file = DataFileOf(arguments);
     return command;
 }
@@ -259,6 +278,7 @@ SubcommandOptions ReadBacktest(const ParsedArguments& arguments)
         command.options.cost = ParseAmount("cost", *cost);
     command.from = DrawOf(arguments, "from");
     command.to = DrawOf(arguments, "to");
+    command.era = EraOf(arguments);
     command.data_file = DataFileOf(arguments);
     return command;
 }

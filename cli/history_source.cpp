@@ -49,7 +49,7 @@ LoadedHistory LoadHistory(SavedHistory& file)
     SavedHistory::Contents contents = file.Read();
     switch (contents.kind) {
     case SavedHistory::Contents::Kind::Missing:
-        return { BuiltInArchive(), "the built-in history" };
+        return { BuiltInArchive(), std::nullopt, "the built-in history" };
     case SavedHistory::Contents::Kind::Unreadable:
         throw DataError(
             "the history file " + path + " cannot be read (" + contents.reason.toStdString() + ")");
@@ -57,8 +57,23 @@ LoadedHistory LoadHistory(SavedHistory& file)
         throw DataError("the history file " + path + " is damaged at line "
             + std::to_string(contents.fault.line) + ": " + contents.fault.what
             + "; it is left as it is");
+    case SavedHistory::Contents::Kind::Game:
+        return { {}, std::move(contents.game), "the history file " + path };
     case SavedHistory::Contents::Kind::Draws:
         break;
     }
-    return { std::move(contents.draws), "the history file " + path };
+    return { std::move(contents.draws), std::nullopt, "the history file " + path };
+}
+
+GameHistory LoadedHistory::AnyGame() const { return game ? *game : ProgramHistory(archive); }
+
+EraChoice ChooseEra(const GameHistory& history, std::optional<int> era)
+{
+    const int count = history.EraCount();
+    if (era && (*era < 1 || *era > count))
+        throw UsageError("--era " + std::to_string(*era) + ": the history has "
+            + (count == 1 ? std::string("one era") : std::to_string(count) + " eras")
+            + ", numbered from 1 (its first draws) to " + std::to_string(count) + " (its latest)");
+    const int e = era ? *era - 1 : count - 1;
+    return { e, history.eras[std::size_t(e)].game, history.EraDraws(e) };
 }

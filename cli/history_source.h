@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,29 @@ QString DataFileName(const std::string& bytes);
 std::unique_ptr<SavedHistory> OpenHistoryFile(const std::optional<QString>& data_file);
 
 struct LoadedHistory {
-    std::vector<Draw> archive; // oldest first
+    std::vector<Draw> archive; // the program's own draws, oldest first; empty for another game
+    std::optional<GameHistory> game; // the history of another game, when the file holds one
     std::string origin; // "the history file PATH" or "the built-in history"
+
+    bool IsProgramGame() const { return !game; }
+    // The history as one of any game: the other game's, or the program's own as ProgramHistory.
+    GameHistory AnyGame() const;
 };
 
 // Reads the history file, or the built-in history when the file does not exist. A file that
 // cannot be read or fails its checks is a DataError naming the file and the line at fault; unlike
 // the windows, which keep a damaged file aside and go on, nothing is moved or written.
 LoadedHistory LoadHistory(SavedHistory& file);
+
+// The era that report and backtest analyse: `era` as --era gives it (1 for the first), or the
+// latest when it is not given. A UsageError, naming how many eras the history has, for an era it
+// does not have.
+struct EraChoice {
+    int era = 0; // from 0
+    Game game;
+    std::span<const GameDraw> draws;
+};
+EraChoice ChooseEra(const GameHistory& history, std::optional<int> era);
 
 // The draws of the program's built-in history block; a DataError if it is missing or refused.
 std::vector<Draw> BuiltInArchive();

@@ -28,6 +28,96 @@ LoadedHistory LoadFor(const DataFile& data_file)
     return LoadHistory(*OpenHistoryFile(data_file));
 }
 
+// The era the command names (ChooseEra). The statistics and the backtest read the program's own
+// draws only, so the draws of another game are refused here, naming the game and its era.
+void CheckAnalysedEra(const LoadedHistory& history, std::optional<int> era, std::string_view what)
+{
+    const GameHistory game = history.AnyGame();
+    const EraChoice chosen = ChooseEra(game, era);
+    if (history.IsProgramGame())
+        return;
+    throw DataError(history.origin + " holds draws of " + GameText(chosen.game) + " (era "
+        + std::to_string(chosen.era + 1) + " of " + std::to_string(game.EraCount()) + ", "
+        + std::to_string(chosen.draws.size()) + " draws), and " + std::string(what)
+        + " reads the program's own game only");
+}
+
+// A pool of a game's shape in the export's JSON: {"count":K,"pool":N}.
+void PoolJson(JsonWriter& json, std::string_view key, int count, int pool)
+{
+    json.Key(key);
+    json.BeginObject();
+    json.Key("count");
+    json.Integer(count);
+    json.Key("pool");
+    json.Integer(pool);
+    json.EndObject();
+}
+
+void NumbersJson(JsonWriter& json, std::string_view key, std::span<const std::uint8_t> numbers)
+{
+    json.Key(key);
+    json.BeginArray();
+    for (const std::uint8_t number : numbers)
+        json.Integer(number);
+    json.EndArray();
+}
+
+// The JSON export of another game's history: its eras with each one's shape, then the draws, each
+// with its era, the main numbers, and the bonus ball and second pool where its game has them.
+std::string GameExportJson(const GameHistory& history)
+{
+    JsonWriter json(ExportJsonBrokenLevels);
+    json.BeginObject();
+    json.Key("eras");
+    json.BeginArray();
+    for (int e = 0; e < history.EraCount(); ++e) {
+        const Game& game = history.eras[std::size_t(e)].game;
+        const std::span<const GameDraw> draws = history.EraDraws(e);
+        json.BeginObject();
+        json.Key("era");
+        json.Integer(e + 1);
+        json.Key("game");
+        json.String(GameText(game));
+        PoolJson(json, "main", game.count, game.pool);
+        json.Key("bonus");
+        json.Bool(game.bonus);
+        if (game.HasSecondPool())
+            PoolJson(json, "second", game.second_count, game.second_pool);
+        json.Key("first_draw");
+        json.Integer(draws.front().number);
+        json.Key("last_draw");
+        json.Integer(draws.back().number);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("draws");
+    json.BeginArray();
+    for (int e = 0; e < history.EraCount(); ++e) {
+        const Game& game = history.eras[std::size_t(e)].game;
+        for (const GameDraw& draw : history.EraDraws(e)) {
+            json.BeginObject();
+            json.Key("draw");
+            json.Integer(draw.number);
+            json.Key("date");
+            json.String(CalendarDateText(draw.date));
+            json.Key("era");
+            json.Integer(e + 1);
+            NumbersJson(json, "numbers", draw.main);
+            if (game.bonus) {
+                json.Key("bonus");
+                json.Integer(draw.bonus);
+            }
+            if (game.HasSecondPool())
+                NumbersJson(json, "second", draw.second);
+            json.EndObject();
+        }
+    }
+    json.EndArray();
+    json.EndObject();
+    return json.Finish();
+}
+
 std::string ExportJson(std::span<const Draw> archive)
 {
     JsonWriter json(ExportJsonBrokenLevels);
@@ -142,6 +232,7 @@ void RunReport(const ReportCommand& command, const CommandIo& io)
     ReportOptions options = command.options;
     const OutputFormat format = command.format;
     const LoadedHistory history = LoadFor(command.data_file);
+    CheckAnalysedEra(history, command.era, "report");
     const int count = int(history.archive.size());
     if (command.as_of)
         options.as_of_draw = ResolveDraw("as-of", *command.as_of, count);
@@ -160,6 +251,7 @@ void RunBacktestCommand(const BacktestCommand& command, const CommandIo& io)
     BacktestOptions options = command.options;
     const OutputFormat format = command.format;
     const LoadedHistory history = LoadFor(command.data_file);
+    CheckAnalysedEra(history, command.era, "backtest");
     const int count = int(history.archive.size());
     if (command.from) {
         options.first_draw = ResolveDraw("from", *command.from, count);
@@ -185,9 +277,14 @@ void RunExport(const ExportCommand& command, const CommandIo& io)
 {
     const OutputFormat format = command.format;
     const LoadedHistory history = LoadFor(command.data_file);
-    Write(io.out,
-        format == OutputFormat::Json ? ExportJson(history.archive)
-                                     : FormatHistoryFile(history.archive));
+    if (history.game)
+        Write(io.out,
+            format == OutputFormat::Json ? GameExportJson(*history.game)
+                                         : FormatGameHistoryFile(*history.game));
+    else
+        Write(io.out,
+            format == OutputFormat::Json ? ExportJson(history.archive)
+                                         : FormatHistoryFile(history.archive));
 }
 
 void RunImport(const ImportCommand& command, const CommandIo& io, const ImportReader& reader)

@@ -21,6 +21,7 @@ using DataFile = std::optional<QString>;
 struct ReportCommand {
     ReportOptions options; // all but as_of_draw, which needs the history
     std::optional<DrawArgument> as_of;
+    std::optional<int> era; // --era: 1 for the first; the latest when not given
     OutputFormat format = OutputFormat::Text;
     DataFile data_file;
 };
@@ -29,6 +30,7 @@ struct BacktestCommand {
     BacktestOptions options; // all but the first and last draw, which need the history
     std::optional<DrawArgument> from;
     std::optional<DrawArgument> to;
+    std::optional<int> era; // --era: 1 for the first; the latest when not given
     OutputFormat format = OutputFormat::Text;
     DataFile data_file;
 };

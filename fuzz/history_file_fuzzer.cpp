@@ -1,5 +1,6 @@
-// Fuzz target for ParseHistoryFile: every input is either a history whose draws are all valid and
-// survive writing and reading back, or one fault with a line number and a readable message.
+// Fuzz target for ParseHistoryFile and ParseGameHistoryFile: every input is either a history whose
+// draws are all valid and survive writing and reading back, or one fault with a line number and a
+// readable message; a text the program's own form takes reads as the same draws in either.
 #include "fuzz_check.h"
 #include "history/draw_history.h"
 #include "history/history_file.h"
@@ -46,6 +47,30 @@ void CheckHistory(const std::vector<Draw>& draws)
     Require(history.RecentDraw(RecentRows) == Draw {}, "row 313 is empty");
 }
 
+void CheckGameHistory(const GameHistory& history)
+{
+    Require(!history.draws.empty(), "a game's history holds a draw");
+    Require(history.draws.size() <= std::size_t(MaxGameFileDraws), "a game's history is capped");
+    Require(!history.eras.empty() && history.eras[0].first == 0, "the first era begins at 0");
+    for (int e = 0; e < history.EraCount(); ++e) {
+        const Era& era = history.eras[std::size_t(e)];
+        Require(GameFault(era.game).empty(), "every era is of a game");
+        Require(!history.EraDraws(e).empty(), "no era is empty");
+        Require(e == 0 || history.eras[std::size_t(e - 1)].game != era.game,
+            "an era begins where the game changes");
+        for (const GameDraw& draw : history.EraDraws(e))
+            Require(GameDrawFault(era.game, draw).empty(), "every draw fits its era's game");
+    }
+    for (std::size_t k = 1; k < history.draws.size(); ++k) {
+        Require(history.draws[k].number == history.draws[k - 1].number + 1,
+            "the draws are numbered without gaps");
+        Require(!(history.draws[k].date < history.draws[k - 1].date), "no date goes backwards");
+    }
+    auto again = ParseGameHistoryFile(FormatGameHistoryFile(history));
+    const auto* reread = std::get_if<GameHistory>(&again);
+    Require(reread && *reread == history, "a game's history reads back unchanged after writing");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -56,5 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckFault(*fault, text);
     else
         CheckHistory(std::get<std::vector<Draw>>(parsed));
+
+    auto game = ParseGameHistoryFile(text);
+    if (const auto* fault = std::get_if<HistoryFileFault>(&game)) {
+        CheckFault(*fault, text);
+    } else {
+        CheckGameHistory(std::get<GameHistory>(game));
+        if (const auto* own = std::get_if<std::vector<Draw>>(&parsed))
+            Require(std::get<GameHistory>(game) == ProgramHistory(*own),
+                "the program's own form reads as its draws in either reader");
+    }
     return 0;
 }

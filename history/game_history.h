@@ -43,6 +43,8 @@ struct GameHistory {
     // Whether this is the program's own game on its fixed schedule: one era of 5/36, draw k
     // numbered k + 1 and dated by the schedule.
     bool IsProgramHistory() const;
+
+    friend bool operator==(const GameHistory&, const GameHistory&) = default;
 };
 
 // Why `draw` cannot be a draw of `game` (the count of numbers of each pool, each within its pool

@@ -192,3 +192,355 @@ std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_v
                 + " draws; a history holds at least " + std::to_string(MinFileDraws) };
     return archive;
 }
+
+namespace {
+
+constexpr std::size_t LeadingFieldCount = 3; // draw, date, game
+
+// The columns of a game's file after draw, date and game: `numbers` main number columns, a bonus
+// column or none, `second` second pool columns.
+struct GameColumns {
+    int numbers = 0;
+    bool bonus = false;
+    int second = 0;
+
+    std::size_t FieldCount() const
+    {
+        return LeadingFieldCount + std::size_t(numbers) + (bonus ? 1 : 0) + std::size_t(second);
+    }
+    bool Fit(const Game& game) const
+    {
+        return game.count <= numbers && (!game.bonus || bonus) && game.second_count <= second;
+    }
+};
+
+GameColumns WidestColumns(const GameHistory& history)
+{
+    GameColumns columns;
+    for (const Era& era : history.eras) {
+        columns.numbers = std::max(columns.numbers, era.game.count);
+        columns.bonus = columns.bonus || era.game.bonus;
+        columns.second = std::max(columns.second, era.game.second_count);
+    }
+    return columns;
+}
+
+std::string GameFileHeader(const GameColumns& columns)
+{
+    std::string header(GameFileLeadingColumns);
+    for (int j = 1; j <= columns.numbers; ++j)
+        header += ",n" + std::to_string(j);
+    if (columns.bonus)
+        header += "," + std::string(BonusColumn);
+    for (int j = 1; j <= columns.second; ++j)
+        header += ",s" + std::to_string(j);
+    return header;
+}
+
+// The columns a game file's header names, or nothing when it is not one: draw, date, game, then
+// n1..nK (at least one), bonus or not, s1..sK2, each exactly so.
+std::optional<GameColumns> ReadGameFileHeader(const std::vector<std::string>& fields)
+{
+    std::string_view leading = GameFileLeadingColumns;
+    std::size_t at = 0;
+    for (; at < LeadingFieldCount; ++at) {
+        const std::size_t comma = leading.find(',');
+        if (at >= fields.size() || fields[at] != leading.substr(0, comma))
+            return std::nullopt;
+        leading.remove_prefix(comma == std::string_view::npos ? leading.size() : comma + 1);
+    }
+    GameColumns columns;
+    const auto numbered = [&](char letter, int& count) {
+        while (at < fields.size() && fields[at] == letter + std::to_string(count + 1)) {
+            ++count;
+            ++at;
+        }
+    };
+    numbered('n', columns.numbers);
+    if (at < fields.size() && fields[at] == BonusColumn) {
+        columns.bonus = true;
+        ++at;
+    }
+    numbered('s', columns.second);
+    if (at != fields.size() || columns.numbers == 0)
+        return std::nullopt;
+    return columns;
+}
+
+// A draw column: one to nine digits.
+std::optional<int> DrawNumber(std::string_view field)
+{
+    constexpr std::size_t MaxDigits = 9;
+    if (field.empty() || field.size() > MaxDigits
+        || !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int value = 0;
+    for (char c : field)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// A date written YYYY-MM-DD that the calendar has, or nothing.
+std::optional<CalendarDate> IsoDate(std::string_view field)
+{
+    if (field.size() != 10 || field[4] != '-' || field[7] != '-')
+        return std::nullopt;
+    const auto digits = [&](std::size_t at, std::size_t count) -> std::optional<int> {
+        return DrawNumber(field.substr(at, count));
+    };
+    const std::optional<int> year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1)
+        return std::nullopt;
+    constexpr int MonthDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const int days = MonthDays[*month - 1] + (*month == 2 && IsLeapYear(*year) ? 1 : 0);
+    if (*day > days)
+        return std::nullopt;
+    return CalendarDate { *year, *month, *day };
+}
+
+// Reads the `count` cells of one pool from `fields[at]` on and checks that the `width - count`
+// after them are empty; the columns are named `name` and their place from 1 (`name` alone for a
+// pool of one column). Nothing, or the fault.
+std::optional<std::string> ReadPoolCells(const std::vector<std::string>& fields, std::size_t at,
+    int count, int width, std::string_view column, std::vector<std::uint8_t>& numbers)
+{
+    for (int j = 0; j < width; ++j) {
+        const std::string& field = fields[at + std::size_t(j)];
+        const std::string name
+            = std::string(column) + (width > 1 || column.size() == 1 ? std::to_string(j + 1) : "");
+        if (j >= count) {
+            if (!field.empty())
+                return "the column " + name + " holds " + QuotedField(field)
+                    + ", but the game has no number there; leave it empty";
+            continue;
+        }
+        const std::optional<int> value = WholeNumber(field);
+        if (!value)
+            return "the column " + name + " " + QuotedField(field) + " is not a whole number";
+        if (*value < 1 || *value > MaxPool)
+            return "the column " + name + " is " + std::to_string(*value) + ", outside 1.."
+                + std::to_string(MaxPool);
+        numbers.push_back(std::uint8_t(*value));
+    }
+    return std::nullopt;
+}
+
+// The draw on one line of a game's file, or why the line is none: `previous` is the draw on the
+// line before (nothing on the first).
+std::variant<std::pair<Game, GameDraw>, std::string> ParseGameDrawLine(
+    const std::vector<std::string>& fields, const GameColumns& columns, const GameDraw* previous)
+{
+    if (fields.size() != columns.FieldCount())
+        return "the line has " + std::to_string(fields.size()) + " fields where the header has "
+            + std::to_string(columns.FieldCount());
+    GameDraw draw;
+    const std::optional<int> number = DrawNumber(fields[0]);
+    if (!number || *number < 1)
+        return "the draw column " + QuotedField(fields[0])
+            + " is not a draw number (a whole number from 1)";
+    if (previous && *number != previous->number + 1)
+        return "the draw column is " + std::to_string(*number) + " after draw "
+            + std::to_string(previous->number) + "; draws are numbered one after the other";
+    draw.number = *number;
+
+    const std::optional<CalendarDate> date = IsoDate(fields[1]);
+    if (!date)
+        return "the date " + QuotedField(fields[1]) + " is not a date written YYYY-MM-DD";
+    if (previous && *date < previous->date)
+        return "the date " + fields[1] + " is before the date of draw "
+            + std::to_string(previous->number) + ", " + CalendarDateText(previous->date);
+    draw.date = *date;
+
+    auto game = ParseGameCell(fields[2]);
+    if (auto* fault = std::get_if<std::string>(&game))
+        return "the game cell: " + *fault;
+    const Game& shape = std::get<Game>(game);
+    if (!columns.Fit(shape))
+        return "the game " + GameCellText(shape) + " needs more columns than the header has ("
+            + GameFileHeader(columns) + ")";
+
+    std::size_t at = LeadingFieldCount;
+    if (auto fault = ReadPoolCells(fields, at, shape.count, columns.numbers, "n", draw.main))
+        return *fault;
+    at += std::size_t(columns.numbers);
+    if (columns.bonus) {
+        std::vector<std::uint8_t> bonus;
+        if (auto fault = ReadPoolCells(fields, at, shape.bonus ? 1 : 0, 1, BonusColumn, bonus))
+            return *fault;
+        draw.bonus = bonus.empty() ? 0 : bonus[0];
+        ++at;
+    }
+    if (auto fault
+        = ReadPoolCells(fields, at, shape.second_count, columns.second, "s", draw.second))
+        return *fault;
+    if (std::string fault = GameDrawFault(shape, draw); !fault.empty())
+        return fault;
+    return std::pair { shape, std::move(draw) };
+}
+
+} // namespace
+
+std::string CalendarDateText(const CalendarDate& date)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+std::string GameCellText(const Game& game)
+{
+    std::string text = std::to_string(game.count) + " of " + std::to_string(game.pool);
+    if (game.bonus)
+        text += " + " + std::string(BonusColumn);
+    if (game.HasSecondPool())
+        text += " + " + std::to_string(game.second_count) + " of "
+            + std::to_string(game.second_pool);
+    return text;
+}
+
+std::variant<Game, std::string> ParseGameCell(std::string_view cell)
+{
+    std::string text;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == ' ' || cell[i] == '\t')
+            continue;
+        if (cell.substr(i, 2) == "of") {
+            text += '/';
+            ++i;
+            continue;
+        }
+        text += cell[i];
+    }
+    auto game = ParseGame(text);
+    if (std::holds_alternative<std::string>(game))
+        return QuotedField(cell)
+            + " is not a game: write K of N, then + bonus and + K2 of N2 if "
+              "the game has them (5 of 36, 6 of 49 + bonus, 5 of 69 + 1 of 26)";
+    return game;
+}
+
+bool HasProgramFileForm(const GameHistory& history)
+{
+    return history.draws.size() >= std::size_t(MinFileDraws)
+        && history.draws.size() <= std::size_t(MaxFileDraws) && history.IsProgramHistory();
+}
+
+namespace {
+
+// The draws of a history of the program's game, as the program stores them.
+std::vector<Draw> ProgramArchive(const GameHistory& history)
+{
+    std::vector<Draw> archive;
+    archive.reserve(history.draws.size());
+    for (const GameDraw& draw : history.draws) {
+        Draw numbers {};
+        std::copy_n(draw.main.begin(), std::min(numbers.size(), draw.main.size()), numbers.begin());
+        archive.push_back(numbers);
+    }
+    return archive;
+}
+
+} // namespace
+
+std::string FormatGameHistoryFile(const GameHistory& history)
+{
+    if (HasProgramFileForm(history))
+        return FormatHistoryFile(ProgramArchive(history));
+    const GameColumns columns = WidestColumns(history);
+    std::string text = GameFileHeader(columns) + "\n";
+    for (int e = 0; e < history.EraCount(); ++e) {
+        const Game& game = history.eras[std::size_t(e)].game;
+        const std::string game_cell = GameCellText(game);
+        for (const GameDraw& draw : history.EraDraws(e)) {
+            text += std::to_string(draw.number) + "," + CalendarDateText(draw.date) + ","
+                + game_cell;
+            const auto pool = [&text](const std::vector<std::uint8_t>& numbers, int width) {
+                for (int j = 0; j < width; ++j) {
+                    text += ',';
+                    if (j < int(numbers.size()))
+                        text += std::to_string(numbers[std::size_t(j)]);
+                }
+            };
+            pool(draw.main, columns.numbers);
+            if (columns.bonus)
+                text += game.bonus ? "," + std::to_string(draw.bonus) : ",";
+            pool(draw.second, columns.second);
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_view text)
+{
+    TextLines lines(text);
+    std::vector<std::string> fields;
+    std::optional<GameColumns> columns;
+    GameHistory history;
+    while (!lines.AtEnd()) {
+        const std::string_view line = lines.Next();
+        const int line_number = lines.Number();
+        if (lines.BytesRead() > MaxGameFileSize)
+            return HistoryFileFault { line_number,
+                "the file goes on past " + std::to_string(MaxGameFileSize)
+                    + " bytes, more than any history needs" };
+        if (line.size() > MaxGameLineLength)
+            return HistoryFileFault { line_number,
+                "the line is longer than " + std::to_string(MaxGameLineLength) + " characters" };
+        if (IsBlankLine(line))
+            continue;
+        if (std::optional<std::string> fault = SplitFields(line, fields))
+            return HistoryFileFault { line_number, std::move(*fault) };
+        if (!columns) {
+            if (IsHistoryFileHeader(fields)) {
+                auto own = ParseHistoryFile(text);
+                if (auto* fault = std::get_if<HistoryFileFault>(&own))
+                    return std::move(*fault);
+                return ProgramHistory(std::get<std::vector<Draw>>(own));
+            }
+            columns = ReadGameFileHeader(fields);
+            if (!columns)
+                return HistoryFileFault { line_number,
+                    "the first line is not the header \"" + std::string(HistoryFileHeader)
+                        + "\" nor one of a game's history, \"" + std::string(GameFileLeadingColumns)
+                        + ",n1,...\"" };
+            continue;
+        }
+        if (history.draws.size() >= std::size_t(MaxGameFileDraws))
+            return HistoryFileFault { line_number,
+                "the file holds more than " + std::to_string(MaxGameFileDraws) + " draws" };
+        auto parsed = ParseGameDrawLine(
+            fields, *columns, history.draws.empty() ? nullptr : &history.draws.back());
+        if (auto* fault = std::get_if<std::string>(&parsed))
+            return HistoryFileFault { line_number, std::move(*fault) };
+        auto& [game, draw] = std::get<std::pair<Game, GameDraw>>(parsed);
+        if (history.eras.empty() || history.eras.back().game != game)
+            history.eras.push_back(Era { game, int(history.draws.size()) });
+        history.draws.push_back(std::move(draw));
+    }
+    if (!columns)
+        return HistoryFileFault { 1,
+            WithoutByteOrderMark(text).empty() ? "the file is empty"
+                                               : "the file holds nothing but blank lines" };
+    if (history.draws.empty())
+        return HistoryFileFault { lines.Number() + 1, "the file holds no draw after its header" };
+    return history;
+}
+
+HistoryFileContents ParseAnyHistoryFile(std::string_view text)
+{
+    auto own = ParseHistoryFile(text);
+    if (auto* draws = std::get_if<std::vector<Draw>>(&own))
+        return std::move(*draws);
+    auto game = ParseGameHistoryFile(text);
+    if (auto* history = std::get_if<GameHistory>(&game)) {
+        if (HasProgramFileForm(*history))
+            return ProgramArchive(*history);
+        return std::move(*history);
+    }
+    HistoryFileFault& own_fault = std::get<HistoryFileFault>(own);
+    HistoryFileFault& game_fault = std::get<HistoryFileFault>(game);
+    return game_fault.line > own_fault.line ? std::move(game_fault) : std::move(own_fault);
+}

@@ -1,9 +1,12 @@
 // The history file format: every stored draw as one text line "draw,date,n1,n2,n3,n4,n5" under a
-// header line, oldest first. Parsing and writing only; standard C++, so it can be fuzzed alone.
+// header line, oldest first; the history of any other game as "draw,date,game,n1,...", the game
+// on every line. Parsing and writing only; standard C++, so it can be fuzzed alone.
 #pragma once
 
 #include "history/draw_history.h"
+#include "history/game_history.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -60,3 +63,53 @@ std::string FormatHistoryFile(std::span<const Draw> archive);
 // standing for one inside them. Anything else is a fault, and the first one is returned with the
 // number of its line in the text, blank lines counted.
 std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_view text);
+
+// The history file of any game. The program's own game on its fixed schedule keeps the form above;
+// any other history is written as a header "draw,date,game,n1,...,nK[,bonus][,s1,...,sK2]" with
+// the columns of its widest era, and one line a draw:
+//     draw,date,game,n1,n2,n3,n4,n5,n6,bonus
+//     1,2024-01-03,6 of 49 + bonus,4,9,17,23,31,44,12
+// The game cell names the draw's game as "K of N", "+ bonus" and "+ K2 of N2" after it (a bare
+// "6/49" would be turned into a date by a spreadsheet); "6/49+bonus" is read too. Where a game
+// draws fewer numbers than the columns hold, its cells are empty. From the line whose game
+// differs from the line before, a new era begins. The draw column is the lottery's own count,
+// one more on each line; the date is YYYY-MM-DD, never before the line before.
+constexpr std::string_view GameFileLeadingColumns = "draw,date,game";
+constexpr std::string_view BonusColumn = "bonus";
+// A game's file holds at least one draw and at most this many; its lines are at most this long
+// (the widest game, 98 numbers in each pool, needs about 650 characters); and its text at most
+// this many bytes (100000 draws of 20 of 80 need about 9 MB). A reader may stop after this many
+// bytes and one more, as above.
+constexpr int MaxGameFileDraws = 100000;
+constexpr std::size_t MaxGameLineLength = 2048;
+constexpr std::size_t MaxGameFileSize = std::size_t(16) << 20;
+// The most bytes either form of the history file may hold.
+constexpr std::size_t MaxAnyHistoryFileSize = std::max(MaxHistoryFileSize, MaxGameFileSize);
+
+// A calendar date as YYYY-MM-DD.
+std::string CalendarDateText(const CalendarDate& date);
+
+// The game as its file's game cell writes it: "5 of 36", "6 of 49 + bonus", "5 of 69 + 1 of 26".
+std::string GameCellText(const Game& game);
+// The game a game cell names ("6 of 49 + bonus" or "6/49+bonus", blanks anywhere), or why none.
+std::variant<Game, std::string> ParseGameCell(std::string_view cell);
+
+// Whether the history is kept in the program's own file form: the program's game on its fixed
+// schedule, with MinFileDraws..MaxFileDraws draws.
+bool HasProgramFileForm(const GameHistory& history);
+
+// The file text of any history: the program's own form (FormatHistoryFile) when it has that form,
+// else the game form above; every line ends in "\n".
+std::string FormatGameHistoryFile(const GameHistory& history);
+
+// Reads either form, with the same tolerance as ParseHistoryFile: a file in the program's own form
+// gives ProgramHistory of its draws. In the game form every line is checked: the header, the
+// field count, the draw column, the date, the game cell, each cell against the game's shape
+// (GameDrawFault), then the count, 1..MaxGameFileDraws. The first fault, with its line.
+std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_view text);
+
+// What a history file holds: the program's own draws, oldest first (its own form, or the game form
+// of its game on its fixed schedule), the history of another game, or the first fault: the one the
+// program's own reader finds, unless the game reader got further into the file.
+using HistoryFileContents = std::variant<std::vector<Draw>, GameHistory, HistoryFileFault>;
+HistoryFileContents ParseAnyHistoryFile(std::string_view text);

@@ -41,7 +41,7 @@ QByteArray Digest(const QByteArray& bytes)
 // At most the bytes a history file may hold, and one more: a longer file differs in its size.
 QByteArray ReadUpToHistorySize(int fd)
 {
-    QByteArray bytes(qsizetype(MaxHistoryFileSize) + 1, Qt::Uninitialized);
+    QByteArray bytes(qsizetype(MaxAnyHistoryFileSize) + 1, Qt::Uninitialized);
     qsizetype got = 0;
     while (got < bytes.size()) {
         const ssize_t read = ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got));
@@ -323,7 +323,7 @@ bool ReadRegularFile(
         ::close(fd);
         return false;
     }
-    bytes.resize(qsizetype(MaxHistoryFileSize) + 1);
+    bytes.resize(qsizetype(MaxAnyHistoryFileSize) + 1);
     qsizetype filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
@@ -346,10 +346,14 @@ bool ReadRegularFile(
 // The draws of a history file's bytes, or the first fault in them.
 void Parse(const QByteArray& bytes, SavedHistory::Contents& contents)
 {
-    auto parsed = ParseHistoryFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    auto parsed
+        = ParseAnyHistoryFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (auto* draws = std::get_if<std::vector<Draw>>(&parsed)) {
         contents.kind = SavedHistory::Contents::Kind::Draws;
         contents.draws = std::move(*draws);
+    } else if (auto* game = std::get_if<GameHistory>(&parsed)) {
+        contents.kind = SavedHistory::Contents::Kind::Game;
+        contents.game = std::move(*game);
     } else {
         contents.kind = SavedHistory::Contents::Kind::Damaged;
         contents.fault = std::get<HistoryFileFault>(parsed);
@@ -399,6 +403,15 @@ SavedHistory::Loaded SavedHistory::Load()
             QStringLiteral("the history file %1 cannot be read (%2); the built-in history is "
                            "used, and saving is off for this run so that the file is not replaced")
                 .arg(path_, contents.reason) };
+    case Contents::Kind::Game:
+        saving_blocked_reason_
+            = QStringLiteral("saving is off for this run because the history file %1 holds "
+                             "another game")
+                  .arg(path_);
+        return { std::nullopt,
+            QStringLiteral("the history file %1 holds draws of %2, not of the program's own game; "
+                           "the built-in history is used, and the file is left as it is")
+                .arg(path_, QString::fromStdString(GameText(contents.game.LatestGame()))) };
     case Contents::Kind::Damaged:
         break;
     }
@@ -473,6 +486,16 @@ bool SavedHistory::FileReadOnly() const
 
 bool SavedHistory::Save(const DrawHistory& history, QString& reason)
 {
+    return SaveText(FormatHistoryFile(ArchiveOf(history)), reason);
+}
+
+bool SavedHistory::Save(const GameHistory& history, QString& reason)
+{
+    return SaveText(FormatGameHistoryFile(history), reason);
+}
+
+bool SavedHistory::SaveText(const std::string& text, QString& reason)
+{
     reason.clear();
     if (!SavingAllowed()) {
         reason = saving_blocked_reason_;
@@ -510,7 +533,7 @@ bool SavedHistory::Save(const DrawHistory& history, QString& reason)
             = ReplacedFile { old_file.st_mode & PermissionBits, old_file.st_uid, old_file.st_gid };
     }
     const QString temporary = real_path_ + TemporarySuffix;
-    const QByteArray bytes = QByteArray::fromStdString(FormatHistoryFile(ArchiveOf(history)));
+    const QByteArray bytes = QByteArray::fromStdString(text);
 
     QString step;
     std::optional<QString> change;

@@ -90,8 +90,9 @@ public:
 
     // What the file holds, read and checked without changing anything.
     struct Contents {
-        enum class Kind { Missing, Draws, Damaged, Unreadable } kind = Kind::Missing;
+        enum class Kind { Missing, Draws, Game, Damaged, Unreadable } kind = Kind::Missing;
         std::vector<Draw> draws; // Draws: oldest first
+        GameHistory game; // Game: the history of another game than the program's own
         HistoryFileFault fault; // Damaged: the first line at fault
         QString reason; // Unreadable: the system's reason
     };
@@ -105,10 +106,11 @@ public:
         // What the user is told, one line naming the file; empty when all went well.
         QString message;
     };
-    // Reads and checks the file. No file: nothing and no message. A damaged file is moved aside
-    // (the real file, beside it) with MoveDamagedFile and the message says where to. A file that
-    // exists but cannot be read is left where it is and saving is turned off for this run, so that
-    // it is not replaced.
+    // Reads and checks the file. No file: nothing and no message. A file of another game is left
+    // as it is, saving is off for this run, and the message names its game. A damaged file is moved
+    // aside (the real file, beside it) with MoveDamagedFile and the message says where to. A file
+    // that exists but cannot be read is left where it is and saving is turned off for this run, so
+    // that it is not replaced.
     Loaded Load();
 
     // Whether the file may be replaced in this run, and if not why.
@@ -128,6 +130,8 @@ public:
     // True with a non-empty `reason` is a warning: the file was replaced but its folder could not
     // be synced.
     bool Save(const DrawHistory& history, QString& reason);
+    // The same for the history of any game, in its file's form (FormatGameHistoryFile).
+    bool Save(const GameHistory& history, QString& reason);
 
     // How the file differs from what this object last read or wrote (another program changed,
     // replaced, made or removed it): a clause for a message. Nothing when it is as it was.
@@ -136,6 +140,8 @@ public:
     void SetWriter(std::unique_ptr<HistoryWriter> writer);
 
 private:
+    bool SaveText(const std::string& text, QString& reason);
+
     // How messages name the file: its path, and the real file when the path is a link.
     QString Named() const;
 

@@ -1,0 +1,226 @@
+// The history file of another game through the program: saved and loaded under the same checks,
+// its eras chosen by --era, exported in its own form and as JSON, and refused by the windows.
+#include "cli/arguments.h"
+#include "cli/history_source.h"
+#include "history/history_file.h"
+#include "history/saved_history.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString Program = QStringLiteral(QV_PROGRAM_PATH);
+
+// A main pool that grows from 59 to 69 and a second pool from 25 to 26, from draw 12 on.
+constexpr const char* RuleChangeText = "draw,date,game,n1,n2,n3,n4,n5,s1\n"
+                                       "10,2015-10-03,5 of 59 + 1 of 25,59,1,20,33,41,25\n"
+                                       "11,2015-10-07,5 of 59 + 1 of 25,3,4,5,6,7,1\n"
+                                       "12,2015-10-07,5 of 69 + 1 of 26,69,2,61,8,9,26\n"
+                                       "13,2016-02-29,5 of 69 + 1 of 26,10,11,12,13,14,3\n"
+                                       "14,2016-03-02,5 of 69 + 1 of 26,15,16,17,18,19,4\n";
+// The main pool alone changing: 5/59 for one draw, then 5/69.
+constexpr const char* MainPoolChangeText = "draw,date,game,n1,n2,n3,n4,n5\n"
+                                           "1,2001-05-05,5 of 59,1,2,3,4,59\n"
+                                           "2,2001-05-09,5 of 69,1,2,3,4,69\n"
+                                           "3,2001-05-12,5 of 69,5,6,7,8,9\n";
+
+GameHistory Read(const char* text) { return std::get<GameHistory>(ParseGameHistoryFile(text)); }
+
+struct Ran {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program without a display, so that a subcommand that made a window would fail.
+Ran RunProgram(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(Program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return { -1, {}, "the program did not end normally" };
+    return { process.exitCode(), process.readAllStandardOutput().toStdString(),
+        process.readAllStandardError().toStdString() };
+}
+
+class GameFile : public ::testing::Test {
+protected:
+    void Write(const QByteArray& text)
+    {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    QByteArray Contents() const
+    {
+        QFile file(path_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder_;
+    QString path_ = folder_.filePath(QStringLiteral("game.csv"));
+};
+
+} // namespace
+
+TEST_F(GameFile, IsReadAndSavedUnderTheSameChecksAndLeftAloneByTheWindowsLoad)
+{
+    Write(RuleChangeText);
+    SavedHistory saved(path_, SavedHistory::MakeFolder::No);
+    SavedHistory::Contents contents = saved.Read();
+    ASSERT_EQ(contents.kind, SavedHistory::Contents::Kind::Game);
+    EXPECT_EQ(contents.game, Read(RuleChangeText));
+
+    // Saved in its own form, atomically; a change by another program since is not overwritten.
+    GameHistory more = contents.game;
+    more.draws.push_back(GameDraw { 15, { 2016, 3, 5 }, { 1, 2, 3, 4, 5 }, 0, { 6 } });
+    QString reason;
+    ASSERT_TRUE(saved.Save(more, reason)) << qPrintable(reason);
+    EXPECT_EQ(Contents().toStdString(), FormatGameHistoryFile(more));
+    Write(RuleChangeText);
+    EXPECT_FALSE(saved.Save(more, reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("changed on disk"))) << qPrintable(reason);
+    EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
+
+    // The windows' load keeps it where it is, uses the built-in history and saves nothing.
+    SavedHistory windows(path_, SavedHistory::MakeFolder::No);
+    const SavedHistory::Loaded loaded = windows.Load();
+    EXPECT_FALSE(loaded.history);
+    EXPECT_TRUE(loaded.message.contains(QStringLiteral("holds draws of 5/69+1/26")))
+        << qPrintable(loaded.message);
+    EXPECT_FALSE(windows.SavingAllowed());
+    EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
+}
+
+TEST(GameEras, TheLatestEraByDefaultAnotherByNumberAndNoneThatIsNotThere)
+{
+    for (const char* text : { RuleChangeText, MainPoolChangeText }) {
+        const GameHistory history = Read(text);
+        ASSERT_EQ(history.EraCount(), 2);
+        const EraChoice latest = ChooseEra(history, std::nullopt);
+        EXPECT_EQ(latest.era, 1);
+        EXPECT_EQ(latest.game.pool, 69);
+        EXPECT_EQ(
+            latest.draws.front().number, history.draws[std::size_t(history.eras[1].first)].number);
+        EXPECT_EQ(latest.draws.back().number, history.draws.back().number);
+        const EraChoice first = ChooseEra(history, 1);
+        EXPECT_EQ(first.game.pool, 59);
+        EXPECT_EQ(first.draws.size(), std::size_t(history.eras[1].first));
+        EXPECT_EQ(first.draws.front().number, history.draws.front().number);
+        EXPECT_THROW(ChooseEra(history, 3), UsageError);
+        EXPECT_THROW(ChooseEra(history, 0), UsageError);
+    }
+}
+
+TEST_F(GameFile, ReportAndBacktestTakeAnEraAndRefuseOneTheHistoryHasNot)
+{
+    Write(RuleChangeText);
+    for (const char* command : { "report", "backtest" }) {
+        SCOPED_TRACE(command);
+        const QStringList data { QString::fromLatin1(command), QStringLiteral("--data"), path_ };
+        for (const char* era : { "3", "0", "x", "-1" }) {
+            const Ran bad = RunProgram(data + QStringList { QStringLiteral("--era"), era });
+            EXPECT_EQ(bad.exit_code, 2) << era << bad.err;
+        }
+        const Ran third = RunProgram(data + QStringList { QStringLiteral("--era"), "3" });
+        EXPECT_NE(third.err.find("--era 3: the history has 2 eras"), std::string::npos)
+            << third.err;
+        // The program's own history has one era.
+        const Ran own = RunProgram({ QString::fromLatin1(command), QStringLiteral("--era"), "2",
+            QStringLiteral("--data"), folder_.filePath(QStringLiteral("missing.csv")) });
+        EXPECT_EQ(own.exit_code, 2);
+        EXPECT_NE(own.err.find("the history has one era"), std::string::npos) << own.err;
+    }
+    EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
+}
+
+TEST_F(GameFile, ExportWritesTheFilesOwnFormOrJsonWithTheGamesShape)
+{
+    // A spreadsheet's re-save comes back in the file's own form.
+    Write(QByteArray("\xEF\xBB\xBF") + QByteArray(RuleChangeText).replace("\n", "\r\n"));
+    const Ran csv = RunProgram({ QStringLiteral("export"), QStringLiteral("--data"), path_ });
+    EXPECT_EQ(csv.exit_code, 0) << csv.err;
+    EXPECT_EQ(csv.out, RuleChangeText);
+
+    const Ran json = RunProgram({ QStringLiteral("export"), QStringLiteral("--format"),
+        QStringLiteral("json"), QStringLiteral("--data"), path_ });
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    const QJsonObject document
+        = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    const QJsonArray eras = document.value(QStringLiteral("eras")).toArray();
+    ASSERT_EQ(eras.size(), 2);
+    const QJsonObject second = eras[1].toObject();
+    EXPECT_EQ(second.value(QStringLiteral("era")).toInt(), 2);
+    EXPECT_EQ(second.value(QStringLiteral("game")).toString(), QStringLiteral("5/69+1/26"));
+    EXPECT_EQ(
+        second.value(QStringLiteral("main")).toObject().value(QStringLiteral("pool")).toInt(), 69);
+    EXPECT_EQ(
+        second.value(QStringLiteral("main")).toObject().value(QStringLiteral("count")).toInt(), 5);
+    EXPECT_EQ(
+        second.value(QStringLiteral("second")).toObject().value(QStringLiteral("pool")).toInt(),
+        26);
+    EXPECT_FALSE(second.value(QStringLiteral("bonus")).toBool());
+    EXPECT_EQ(second.value(QStringLiteral("first_draw")).toInt(), 12);
+    EXPECT_EQ(second.value(QStringLiteral("last_draw")).toInt(), 14);
+
+    // Every draw read back from the JSON is a draw of the file.
+    const GameHistory history = Read(RuleChangeText);
+    const QJsonArray draws = document.value(QStringLiteral("draws")).toArray();
+    ASSERT_EQ(draws.size(), qsizetype(history.draws.size()));
+    for (qsizetype k = 0; k < draws.size(); ++k) {
+        const QJsonObject draw = draws[k].toObject();
+        const GameDraw& expected = history.draws[std::size_t(k)];
+        EXPECT_EQ(draw.value(QStringLiteral("draw")).toInt(), expected.number);
+        EXPECT_EQ(draw.value(QStringLiteral("date")).toString().toStdString(),
+            CalendarDateText(expected.date));
+        EXPECT_EQ(draw.value(QStringLiteral("era")).toInt(), k < 2 ? 1 : 2);
+        std::vector<std::uint8_t> main, second_pool;
+        for (const QJsonValue number : draw.value(QStringLiteral("numbers")).toArray())
+            main.push_back(std::uint8_t(number.toInt()));
+        for (const QJsonValue number : draw.value(QStringLiteral("second")).toArray())
+            second_pool.push_back(std::uint8_t(number.toInt()));
+        EXPECT_EQ(main, expected.main);
+        EXPECT_EQ(second_pool, expected.second);
+        EXPECT_FALSE(draw.contains(QStringLiteral("bonus")));
+    }
+}
+
+TEST_F(GameFile, TheWindowsRefuseItInOneMessageAndOpenNothing)
+{
+    Write(RuleChangeText);
+    QTemporaryDir shots;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    program.setProcessEnvironment(environment);
+    for (const QStringList& extra :
+        { QStringList {}, QStringList { QStringLiteral("--screenshots"), shots.path() } }) {
+        program.start(Program, QStringList { QStringLiteral("--data"), path_ } + extra);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 2);
+        const std::string err = program.readAllStandardError().toStdString();
+        EXPECT_EQ(err,
+            "quorvane-lottery-analyzer: the history file " + path_.toStdString()
+                + " holds draws of 5/69+1/26, and the windows show only 5/36 on its fixed "
+                  "schedule; the subcommands report and backtest analyse it (report --data "
+                + path_.toStdString() + ")\n");
+        EXPECT_TRUE(QDir(shots.path()).isEmpty());
+    }
+    EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
+    EXPECT_FALSE(QFile::exists(path_ + ".lock"));
+}
