@@ -255,8 +255,18 @@ SubcommandOptions ReadReport(const ParsedArguments& arguments)
     ReportCommand command;
     command.format = FormatOf(arguments, ReportFormats);
     command.options.seed = SeedOf(arguments);
-    if (const std::optional<std::string> span = arguments.Value("span"))
-        command.options.span = ParseSpan(*span);
+    // A span's word for the program's game, any number of draws for another's; which the
+    // history holds is known only once it is read.
+    if (const std::optional<std::string> span = arguments.Value("span")) {
+        try {
+            ParseSpan(*span);
+        } catch (const UsageError&) {
+            if (span->empty() || span->find_first_not_of("0123456789") != std::string::npos)
+                throw;
+            ParseGameSpan(*span);
+        }
+        command.span = span;
+    }
     if (const std::optional<std::string> sims = arguments.Value("sims"))
         command.options.sims = int(ParseWholeNumber("sims", *sims, 1, MaxSims));
     command.as_of = DrawOf(arguments, "as-of");
@@ -273,7 +283,7 @@ SubcommandOptions ReadBacktest(const ParsedArguments& arguments)
     if (const std::optional<std::string> strategies = arguments.Value("strategies"))
         command.options.strategies = ParseStrategies(*strategies);
     if (const std::optional<std::string> prizes = arguments.Value("prizes"))
-        command.options.prizes = ParsePrizes(*prizes);
+        command.prizes = ParsePrizes(*prizes);
     if (const std::optional<std::string> cost = arguments.Value("cost"))
         command.options.cost = ParseAmount("cost", *cost);
     command.from = DrawOf(arguments, "from");
