@@ -5,7 +5,6 @@
 #include "stats/overdue.h"
 #include "stats/random_source.h"
 #include "stats/simulation.h"
-#include "stats/trends.h"
 
 #include <algorithm>
 #include <numeric>
@@ -54,16 +53,14 @@ Picks PickTrend(PoolSpan before)
     const int numbers = before.pool.pool;
     const PoolSpan latest = before.Last(std::min(before.Size(), TrendWindow));
     // Over one span every slope is 2 Sxy / (2 Sxx) with the same Sxx: 2 Sxy orders them exactly.
+    // It is the sum of 2t - n - 1 over the draws t = 1..n that hold the number (FitSpan's
+    // twice_sxy), added here in one pass over the draws for all numbers at once.
     std::vector<long> twice_sxy(std::size_t(numbers + 1), 0);
-    if (latest.Size() >= 2) {
-        std::vector<std::int16_t> series(std::size_t(latest.Size()), 0);
-        for (int n = 1; n <= numbers; ++n) {
-            for (int i = 0; i < latest.Size(); ++i) {
-                const std::span<const std::uint8_t> draw = latest.DrawAt(i);
-                series[std::size_t(i)]
-                    = std::find(draw.begin(), draw.end(), n) != draw.end() ? 1 : 0;
-            }
-            twice_sxy[std::size_t(n)] = FitSpan(series).twice_sxy;
+    const long length = latest.Size();
+    if (length >= 2) {
+        for (long t = 1; t <= length; ++t) {
+            for (std::uint8_t n : latest.DrawAt(int(t - 1)))
+                twice_sxy[n] += 2 * t - length - 1;
         }
     }
     return TopNumbers([&](int n) { return twice_sxy[std::size_t(n)]; }, numbers, before.pool.count);

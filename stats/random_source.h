@@ -3,6 +3,7 @@
 #pragma once
 
 #include "history/draw_history.h"
+#include "history/game_history.h"
 #include "stats/pool_draws.h"
 
 #include <algorithm>
@@ -135,6 +136,26 @@ void RandomPoolDraw(Generator& generator, const NumberPool& pool, std::span<std:
         ball = std::uint8_t(Bounded(generator, std::uint64_t(pool.pool)) + LowestNumber);
     while (std::find(main.begin(), main.end(), ball) != main.end());
     out[0] = ball;
+}
+
+// One draw of a fair game of `game`'s shape: the main numbers, the bonus ball after them from the
+// rest of the pool, the second pool apart; each pool's numbers in ascending order.
+template <class Generator> GameDraw RandomGameDraw(Generator& generator, const Game& game)
+{
+    GameDraw draw;
+    draw.main.resize(std::size_t(game.count));
+    RandomPoolDraw(generator, { PoolKind::Main, game.count, game.pool, 0 }, draw.main);
+    if (game.bonus) {
+        do
+            draw.bonus = std::uint8_t(Bounded(generator, std::uint64_t(game.pool)) + LowestNumber);
+        while (std::find(draw.main.begin(), draw.main.end(), draw.bonus) != draw.main.end());
+    }
+    if (game.HasSecondPool()) {
+        draw.second.resize(std::size_t(game.second_count));
+        RandomPoolDraw(
+            generator, { PoolKind::Second, game.second_count, game.second_pool, 0 }, draw.second);
+    }
+    return draw;
 }
 
 // True with the chance `p`: a uniform double of 53 bits below p.

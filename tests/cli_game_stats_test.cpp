@@ -45,22 +45,10 @@ void AddDraws(GameHistory& history, const Game& game, int length, int first, Xos
 {
     history.eras.push_back({ game, int(history.draws.size()) });
     for (int i = 0; i < length; ++i) {
-        GameDraw draw;
+        GameDraw draw = RandomGameDraw(generator, game);
         draw.number = first + i;
         const int day = int(history.draws.size()) * 3;
         draw.date = { 2020 + day / 360, 1 + day % 360 / 30, 1 + day % 30 };
-        draw.main.resize(std::size_t(game.count));
-        RandomPoolDraw(generator, { PoolKind::Main, game.count, game.pool, 0 }, draw.main);
-        if (game.HasSecondPool()) {
-            draw.second.resize(std::size_t(game.second_count));
-            RandomPoolDraw(generator, { PoolKind::Second, game.second_count, game.second_pool, 0 },
-                draw.second);
-        }
-        if (game.bonus) {
-            do
-                draw.bonus = std::uint8_t(Bounded(generator, std::uint64_t(game.pool)) + 1);
-            while (std::find(draw.main.begin(), draw.main.end(), draw.bonus) != draw.main.end());
-        }
         history.draws.push_back(draw);
     }
 }
