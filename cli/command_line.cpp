@@ -152,7 +152,8 @@ std::vector<OptionEntry> ReportOptionTable()
     const ReportOptions defaults;
     return {
         { "span", "312|182|91|28|14|all",
-            "the latest draws counted (default " + std::string(SpanName(defaults.span)) + ")" },
+            "the latest draws counted (default " + std::string(SpanName(defaults.span))
+                + "); for another game's history any number of them, by default all the era's" },
         { "as-of", "DRAW|YYYY-MM-DD",
             "stand at this draw, given by its number or date (default the latest)" },
         EraOptionEntry(),
@@ -177,7 +178,9 @@ std::vector<OptionEntry> BacktestOptionTable()
         { "strategies", "LIST",
             "comma list of " + StrategyNames() + " (default all "
                 + std::to_string(std::size(AllStrategies)) + ")" },
-        { "prizes", "3=A,4=B,5=C", "the prize for each number of matches (default none)" },
+        { "prizes", "3=A,4=B,5=C",
+            "the prize for each number of matches (default none); for another game by tier: "
+            "5+b=A with the bonus ball, 4+1=B with one of the second pool's" },
         { "cost", "X", "the price of one play (default 0)" },
         SeedOptionEntry(),
         FormatOptionEntry(
