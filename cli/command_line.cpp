@@ -193,6 +193,7 @@ constexpr std::string_view DateFormatOption = "date-format";
 constexpr std::string_view SeparatorOption = "separator";
 constexpr std::string_view CorrectOption = "correct";
 constexpr std::string_view DryRunOption = "dry-run";
+constexpr std::string_view GameOption = "game";
 
 std::vector<OptionEntry> ImportOptionTable()
 {
@@ -206,6 +207,9 @@ std::vector<OptionEntry> ImportOptionTable()
             "let a row change one of the latest " + std::to_string(RingSize) + " stored draws" },
         { DryRunOption, "",
             "list each draw the import would add, change or leave, and write nothing" },
+        { GameOption, "K/N[+bonus][+K2/N2]",
+            "the game of the history, as 6/49+bonus; a new history of it when --data names a "
+            "file that does not exist (default the history's own game)" },
         DataOptionEntry(DataUse::ReadAndWrite),
     };
 }
@@ -317,6 +321,12 @@ SubcommandOptions ReadImport(const ParsedArguments& arguments)
     command.options.corrections
         = arguments.Has(CorrectOption) ? Corrections::Allowed : Corrections::Refused;
     command.dry_run = arguments.Has(DryRunOption);
+    if (const std::optional<std::string> game = arguments.Value(GameOption)) {
+        auto parsed = ParseGame(*game);
+        if (const auto* fault = std::get_if<std::string>(&parsed))
+            throw UsageError("--game " + *fault);
+        command.game = std::get<Game>(parsed);
+    }
     command.data_file = DataFileOf(arguments);
     return command;
 }

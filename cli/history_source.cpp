@@ -49,7 +49,7 @@ LoadedHistory LoadHistory(SavedHistory& file)
     SavedHistory::Contents contents = file.Read();
     switch (contents.kind) {
     case SavedHistory::Contents::Kind::Missing:
-        return { BuiltInArchive(), std::nullopt, "the built-in history" };
+        return { BuiltInArchive(), std::nullopt, "the built-in history", true };
     case SavedHistory::Contents::Kind::Unreadable:
         throw DataError(
             "the history file " + path + " cannot be read (" + contents.reason.toStdString() + ")");
@@ -72,8 +72,9 @@ EraChoice ChooseEra(const GameHistory& history, std::optional<int> era)
     const int count = history.EraCount();
     if (era && (*era < 1 || *era > count))
         throw UsageError("--era " + std::to_string(*era) + ": the history has "
-            + (count == 1 ? std::string("one era") : std::to_string(count) + " eras")
-            + ", numbered from 1 (its first draws) to " + std::to_string(count) + " (its latest)");
+            + (count == 1 ? std::string("one era, 1")
+                          : std::to_string(count) + " eras, 1 (its first draws) to "
+                        + std::to_string(count) + " (its latest)"));
     const int e = era ? *era - 1 : count - 1;
     return { e, history.eras[std::size_t(e)].game, history.EraDraws(e) };
 }

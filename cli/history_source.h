@@ -31,6 +31,7 @@ struct LoadedHistory {
     std::vector<Draw> archive; // the program's own draws, oldest first; empty for another game
     std::optional<GameHistory> game; // the history of another game, when the file holds one
     std::string origin; // "the history file PATH" or "the built-in history"
+    bool built_in = false; // the file is missing, and the built-in history stands in for it
 
     bool IsProgramGame() const { return !game; }
     // The history as one of any game: the other game's, or the program's own as ProgramHistory.

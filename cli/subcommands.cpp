@@ -252,7 +252,160 @@ std::string Plural(int count, const std::string& word)
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
+// The bad lines of a refused import on io.err, the kept ones in full and the rest counted.
+void WriteFaults(const CommandIo& io, const std::string& import_path,
+    std::span<const ImportFault> first, int count)
+{
+    for (const ImportFault& fault : first)
+        Write(io.err, import_path + ":" + std::to_string(fault.line) + ": " + fault.what + "\n");
+    const int more = count - int(first.size());
+    if (more > 0)
+        Write(io.err, "... and " + Plural(more, "more bad line") + "\n");
+}
+
+// The whole import file, read through its pieces.
+std::string WholeText(ImportFileBytes& bytes)
+{
+    std::string text;
+    bytes.Rewind();
+    for (std::string_view piece = bytes.Next(); !piece.empty(); piece = bytes.Next())
+        text += piece;
+    return text;
+}
+
+// The draws of an import file in the game form of the history file, each with its game: a
+// DataError after the bad line when the file is no such file (`game` names what it should hold).
+std::vector<GameImportRow> GameFileRows(
+    const std::string& text, const std::string& import_path, const Game& game, const CommandIo& io)
+{
+    std::vector<int> lines;
+    auto parsed = ParseGameHistoryFile(text, &lines);
+    if (const auto* fault = std::get_if<HistoryFileFault>(&parsed)) {
+        WriteFaults(
+            io, import_path, std::vector { ImportFault { fault->line, fault->what, false } }, 1);
+        throw DataError(import_path + " is not a history of " + GameText(game)
+            + " in the history file's own form, so nothing was imported");
+    }
+    const GameHistory& read = std::get<GameHistory>(parsed);
+    std::vector<GameImportRow> rows;
+    for (int e = 0; e < read.EraCount(); ++e) {
+        for (const GameDraw& draw : read.EraDraws(e))
+            rows.push_back({ lines[rows.size()], read.eras[std::size_t(e)].game, draw });
+    }
+    return rows;
+}
+
+std::string NumbersText(const std::vector<std::uint8_t>& numbers)
+{
+    std::string text;
+    for (const std::uint8_t number : numbers)
+        text += (text.empty() ? "" : ", ") + std::to_string(number);
+    return text;
+}
+
+// A game's draw as a dry run lists it: "1, 2, 3, 4, 5, 6 + bonus 7 + 8".
+std::string GameNumbersText(const GameDraw& draw)
+{
+    std::string text = NumbersText(draw.main);
+    if (draw.bonus != 0)
+        text += " + bonus " + std::to_string(draw.bonus);
+    if (!draw.second.empty())
+        text += " + " + NumbersText(draw.second);
+    return text;
+}
+
+std::string GameEntryText(const GameImportEntry& entry)
+{
+    const std::string draw = "draw " + std::to_string(entry.draw.number) + " on "
+        + CalendarDateText(entry.draw.date) + ": ";
+    switch (entry.action) {
+    case ImportAction::Add:
+        return "add " + draw + GameNumbersText(entry.draw);
+    case ImportAction::Change:
+        return "change " + draw + GameNumbersText(entry.stored) + " -> "
+            + GameNumbersText(entry.draw);
+    case ImportAction::Leave:
+        break;
+    }
+    return "leave " + draw + GameNumbersText(entry.draw);
+}
+
+// The import of another game's draws: into the history the file holds, or a new history of the
+// game --game names when --data names no file yet; refused naming both games when they differ.
+void RunGameImport(const ImportCommand& command, const CommandIo& io, SavedHistory& file,
+    const LoadedHistory& history, ImportFileBytes& bytes)
+{
+    const Game game = history.game ? history.game->LatestGame() : command.game.value();
+    if (command.game && *command.game != game)
+        throw DataError(history.origin + " holds draws of " + GameText(game) + ", not of "
+            + GameText(*command.game) + " that --game names; nothing was imported");
+    if (!history.game && !history.built_in)
+        throw DataError(history.origin + " holds draws of " + GameText(ProgramGame)
+            + ", the program's own game, not of " + GameText(game)
+            + " that --game names; nothing was imported");
+    if (!history.game && !command.data_file)
+        throw UsageError(
+            "--game " + GameText(game) + " starts a new history: name its file with --data");
+    const std::vector<GameImportRow> rows
+        = GameFileRows(WholeText(bytes), command.import_file, game, io);
+    // A new history may begin with eras of other games; its latest is the one --game names.
+    if (!history.game && rows.back().game != game)
+        throw DataError(command.import_file + " ends with draws of " + GameText(rows.back().game)
+            + ", not of " + GameText(game) + " that --game names; nothing was imported");
+    ImportGameDraws(command, io, file, history.game.value_or(GameHistory {}), rows);
+}
+
 } // namespace
+
+void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHistory& file,
+    const GameHistory& stored, std::span<const GameImportRow> rows)
+{
+    const std::string& import_path = command.import_file;
+    auto outcome = CheckGameImport(stored, rows, command.options.corrections, MaxGameFileDraws);
+    if (auto* faults = std::get_if<std::vector<ImportFault>>(&outcome)) {
+        const int count = int(faults->size());
+        const bool correctable = std::any_of(
+            faults->begin(), faults->end(), [](const ImportFault& f) { return f.correctable; });
+        faults->resize(std::min<std::size_t>(faults->size(), MaxFaultsKept));
+        WriteFaults(io, import_path, *faults, count);
+        if (correctable)
+            Write(io.err,
+                import_path + ": a row may change a draw of the latest era with --correct\n");
+        throw DataError(import_path + " has " + Plural(count, "bad line")
+            + ", so nothing was imported and the history is as it was");
+    }
+    const GameImportResult& imported = std::get<GameImportResult>(outcome);
+    const int total = int(imported.history.draws.size());
+    if (total == 0)
+        throw DataError(import_path + " holds no draw, so there is no history to start");
+    if (command.dry_run) {
+        for (const GameImportEntry& entry : imported.entries)
+            Write(io.out,
+                import_path + ":" + std::to_string(entry.line) + ": " + GameEntryText(entry)
+                    + "\n");
+        Write(io.out,
+            "would add " + Plural(imported.added, "draw") + ", change "
+                + std::to_string(imported.changed) + ", " + std::to_string(imported.unchanged)
+                + " unchanged; nothing was written (--dry-run)\n");
+        return;
+    }
+    const std::string counts = "added " + Plural(imported.added, "draw") + ", changed "
+        + std::to_string(imported.changed) + ", " + std::to_string(imported.unchanged)
+        + " unchanged";
+    if (imported.added == 0 && imported.changed == 0) {
+        Write(io.out, counts + "; the history file was not rewritten\n");
+        return;
+    }
+    QString reason;
+    if (!file.Save(imported.history, reason))
+        throw DataError(reason.toStdString());
+    if (!reason.isEmpty())
+        Write(io.err, std::string(MessagePrefix) + reason.toStdString() + "\n");
+    Write(io.out,
+        counts + ";\nthe history of " + GameText(imported.history.LatestGame()) + " now holds "
+            + Plural(total, "draw") + ", the latest on "
+            + CalendarDateText(imported.history.draws.back().date) + "\n");
+}
 
 void RunReport(const ReportCommand& command, const CommandIo& io)
 {
@@ -342,6 +495,10 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
         TakeLock(*file);
     ImportFileBytes bytes(import_path);
     const LoadedHistory history = LoadHistory(*file);
+    if (history.game || (command.game && *command.game != ProgramGame)) {
+        RunGameImport(command, io, *file, history, bytes);
+        return;
+    }
 
     ImportOutcome outcome;
     RunWithProgress(io, "reading " + import_path, [&](Progress& progress) {

@@ -5,6 +5,8 @@
 #include "cli/arguments.h"
 #include "cli/command_io.h"
 #include "cli/import_reader.h"
+#include "history/game_history.h"
+#include "history/saved_history.h"
 
 #include <QString>
 #include <optional>
@@ -41,6 +43,9 @@ struct ImportCommand {
     std::string import_file; // the name as the system gives it, byte for byte
     ImportOptions options; // how the file writes its dates and fields, and whether rows may correct
     bool dry_run = false; // list what the import would do, write nothing
+    // --game: the game of the history the import goes into; a new history of it when --data
+    // names a file that does not exist.
+    std::optional<Game> game;
     DataFile data_file;
 };
 
@@ -58,3 +63,11 @@ void RunExport(const ExportCommand& command, const CommandIo& io);
 // What it prints: the bad lines the reader kept (MaxFaultsKept) on io.err and a count of the rest,
 // or the counts on io.out; with --dry-run, each draw's entry before them.
 void RunImport(const ImportCommand& command, const CommandIo& io, const ImportReader& reader);
+
+// The import of draws of another game than the program's own, once its rows are read: every row
+// checked against `stored` (CheckGameImport; a history without draws for a new one), then
+// the bad lines or the counts printed as RunImport prints them, and the history saved in one
+// atomic save through `file`, whose lock the caller holds (but for a dry run). Any reader of an
+// import file that gives a game's draws ends here.
+void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHistory& file,
+    const GameHistory& stored, std::span<const GameImportRow> rows);

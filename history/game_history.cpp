@@ -1,7 +1,10 @@
 #include "history/game_history.h"
 
+#include "history/history_file.h"
+
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 std::span<const GameDraw> GameHistory::EraDraws(int e) const
 {
@@ -79,4 +82,127 @@ GameHistory ProgramHistory(std::span<const Draw> archive)
             .second = {} });
     }
     return history;
+}
+
+namespace {
+
+std::vector<std::uint8_t> Sorted(std::vector<std::uint8_t> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+} // namespace
+
+bool SameGameDraw(const GameDraw& a, const GameDraw& b)
+{
+    return a.number == b.number && a.date == b.date && a.bonus == b.bonus
+        && Sorted(a.main) == Sorted(b.main) && Sorted(a.second) == Sorted(b.second);
+}
+
+std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const GameHistory& stored,
+    std::span<const GameImportRow> rows, Corrections corrections, int max_draws)
+{
+    GameImportResult result {
+        .history = stored, .added = 0, .changed = 0, .unchanged = 0, .entries = {}
+    };
+    GameHistory& history = result.history;
+    const bool new_history = stored.draws.empty();
+    if (new_history)
+        history.eras.clear();
+    const int latest_era_first = new_history ? 0 : stored.eras.back().first;
+    // The entry of each draw named so far, by its place in the history.
+    std::map<int, std::size_t> named;
+    std::vector<ImportFault> faults;
+    for (const GameImportRow& row : rows) {
+        const auto fault = [&](std::string what, bool correctable = false) {
+            faults.push_back(ImportFault { row.line, std::move(what), correctable });
+        };
+        const std::string name = "draw " + std::to_string(row.draw.number);
+        const int first_number = history.draws.empty() ? row.draw.number : history.draws[0].number;
+        const long long place = (long long)row.draw.number - first_number;
+        if (place < 0) {
+            fault(name + " comes before the history's first draw, " + std::to_string(first_number));
+            continue;
+        }
+        if (place < (long long)history.draws.size()) {
+            const int k = int(place);
+            GameDraw& held = history.draws[std::size_t(k)];
+            if (const auto earlier = named.find(k); earlier != named.end()) {
+                if (!SameGameDraw(result.entries[earlier->second].draw, row.draw))
+                    fault(name + " was given on line "
+                        + std::to_string(result.entries[earlier->second].line)
+                        + " with other numbers or another date");
+                continue;
+            }
+            if (SameGameDraw(held, row.draw)) {
+                named[k] = result.entries.size();
+                result.entries.push_back({ row.line, ImportAction::Leave, held, held });
+                ++result.unchanged;
+                continue;
+            }
+            if (row.draw.date != held.date) {
+                fault(name + " is on " + CalendarDateText(held.date) + " in the history, not on "
+                    + CalendarDateText(row.draw.date));
+                continue;
+            }
+            if (k < latest_era_first) {
+                fault(name + " is of an earlier era, whose draws an import leaves as they are");
+                continue;
+            }
+            const Game& latest = history.LatestGame();
+            if (row.game != latest) {
+                fault(name + " is of " + GameText(row.game) + ", and the history is of "
+                    + GameText(latest));
+                continue;
+            }
+            if (std::string wrong = GameDrawFault(latest, row.draw); !wrong.empty()) {
+                fault(name + ": " + wrong);
+                continue;
+            }
+            if (corrections == Corrections::Refused) {
+                fault(name + " has other numbers in the history", true);
+                continue;
+            }
+            named[k] = result.entries.size();
+            result.entries.push_back({ row.line, ImportAction::Change, held, row.draw });
+            held = row.draw;
+            ++result.changed;
+            continue;
+        }
+        if (place > (long long)history.draws.size()) {
+            fault(name + " leaves a gap after draw " + std::to_string(history.draws.back().number));
+            continue;
+        }
+        if (!history.eras.empty() && row.game != history.LatestGame() && !new_history) {
+            fault(name + " is of " + GameText(row.game) + ", and the history is of "
+                + GameText(history.LatestGame()));
+            continue;
+        }
+        if (std::string wrong = GameDrawFault(row.game, row.draw); !wrong.empty()) {
+            fault(name + " is no draw of " + GameText(row.game) + ": " + wrong);
+            continue;
+        }
+        if (!history.draws.empty() && row.draw.date < history.draws.back().date) {
+            fault(name + " on " + CalendarDateText(row.draw.date) + " is before draw "
+                + std::to_string(history.draws.back().number) + " on "
+                + CalendarDateText(history.draws.back().date));
+            continue;
+        }
+        if (int(history.draws.size()) >= max_draws) {
+            fault(name + " would make the history longer than " + std::to_string(max_draws)
+                + " draws");
+            continue;
+        }
+        // A new history takes the rule changes of its rows: a draw of another game begins an era.
+        if (history.eras.empty() || row.game != history.LatestGame())
+            history.eras.push_back(Era { row.game, int(history.draws.size()) });
+        named[int(history.draws.size())] = result.entries.size();
+        result.entries.push_back({ row.line, ImportAction::Add, {}, row.draw });
+        history.draws.push_back(row.draw);
+        ++result.added;
+    }
+    if (!faults.empty())
+        return faults;
+    return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "history/draw_history.h"
+#include "history/draw_import.h"
 #include "history/draw_schedule.h"
 #include "history/game.h"
 
@@ -55,3 +56,46 @@ std::string GameDrawFault(const Game& game, const GameDraw& draw);
 // The program's own draws as a history of its game: one era of 5/36, draw k numbered k + 1 and
 // dated by the fixed schedule.
 GameHistory ProgramHistory(std::span<const Draw> archive);
+
+// One draw that an import file gives, its game, and the line of the file it is on.
+struct GameImportRow {
+    int line = 0;
+    Game game;
+    GameDraw draw;
+};
+
+// What an import of a game's draws does with one draw the file names.
+struct GameImportEntry {
+    int line = 0; // the first line that gives it
+    ImportAction action = ImportAction::Add;
+    GameDraw stored; // what the history holds before, for Change and Leave
+    GameDraw draw; // what it holds after
+};
+
+// The history after an import and what the import did, counted as ImportResult counts.
+struct GameImportResult {
+    GameHistory history;
+    int added = 0;
+    int changed = 0;
+    int unchanged = 0;
+    std::vector<GameImportEntry> entries;
+};
+
+// Whether two draws are the same: the same number and date, the same main numbers and second pool
+// numbers in any order, the same bonus ball.
+bool SameGameDraw(const GameDraw& a, const GameDraw& b);
+
+// Checks the rows of an import against `stored` (a history, or one without draws, which the
+// import starts), a row at a time, and gives the history after the import, or a fault for every
+// row that breaks a rule (one a row, in line order):
+// - a row for a stored draw gives it as it is (SameGameDraw); with corrections allowed it may
+//   give a draw of the latest era other numbers of its game (its date stays);
+// - a new draw is a draw of its row's game (GameDrawFault), numbered one after the latest draw
+//   (the first draw of a new history any number from 1), on the latest draw's date or later, and
+//   the history holds at most `max_draws`;
+// - a new draw is of the game of the history's latest era; only a new history takes rows of
+//   several games, each change of game beginning an era (a rule change);
+// - a draw given on several lines is the same on each.
+// Pure: nothing outside changes, whatever the answer.
+std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const GameHistory& stored,
+    std::span<const GameImportRow> rows, Corrections corrections, int max_draws);

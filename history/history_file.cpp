@@ -414,10 +414,17 @@ std::variant<Game, std::string> ParseGameCell(std::string_view cell)
         text += cell[i];
     }
     auto game = ParseGame(text);
-    if (std::holds_alternative<std::string>(game))
-        return QuotedField(cell)
-            + " is not a game: write K of N, then + bonus and + K2 of N2 if "
-              "the game has them (5 of 36, 6 of 49 + bonus, 5 of 69 + 1 of 26)";
+    if (const auto* fault = std::get_if<std::string>(&game)) {
+        // ParseGame says why after this; a text not of the form at all is told the cell's form.
+        constexpr std::string_view NotAGame = " is not a game: ";
+        const std::size_t why = fault->find(NotAGame);
+        const std::string reason
+            = why == std::string::npos || fault->find("write K/N") != std::string::npos
+            ? "write K of N, then + bonus and + K2 of N2 if the game has them (5 of 36, 6 of 49 + "
+              "bonus, 5 of 69 + 1 of 26)"
+            : fault->substr(why + NotAGame.size());
+        return QuotedField(cell) + std::string(NotAGame) + reason;
+    }
     return game;
 }
 
@@ -473,7 +480,8 @@ std::string FormatGameHistoryFile(const GameHistory& history)
     return text;
 }
 
-std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_view text)
+std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(
+    std::string_view text, std::vector<int>* draw_lines)
 {
     TextLines lines(text);
     std::vector<std::string> fields;
@@ -498,6 +506,11 @@ std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_vie
                 auto own = ParseHistoryFile(text);
                 if (auto* fault = std::get_if<HistoryFileFault>(&own))
                     return std::move(*fault);
+                // Each line that is not blank after the header is a draw in a file it took.
+                while (draw_lines && !lines.AtEnd()) {
+                    if (!IsBlankLine(lines.Next()))
+                        draw_lines->push_back(lines.Number());
+                }
                 return ProgramHistory(std::get<std::vector<Draw>>(own));
             }
             columns = ReadGameFileHeader(fields);
@@ -519,6 +532,8 @@ std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_vie
         if (history.eras.empty() || history.eras.back().game != game)
             history.eras.push_back(Era { game, int(history.draws.size()) });
         history.draws.push_back(std::move(draw));
+        if (draw_lines)
+            draw_lines->push_back(line_number);
     }
     if (!columns)
         return HistoryFileFault { 1,

@@ -106,7 +106,9 @@ std::string FormatGameHistoryFile(const GameHistory& history);
 // gives ProgramHistory of its draws. In the game form every line is checked: the header, the
 // field count, the draw column, the date, the game cell, each cell against the game's shape
 // (GameDrawFault), then the count, 1..MaxGameFileDraws. The first fault, with its line.
-std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(std::string_view text);
+// `draw_lines`, when given, receives the line of each draw read (an importer names them).
+std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(
+    std::string_view text, std::vector<int>* draw_lines = nullptr);
 
 // What a history file holds: the program's own draws, oldest first (its own form, or the game form
 // of its game on its fixed schedule), the history of another game, or the first fault: the one the

@@ -4,6 +4,7 @@
 #include "cli/history_source.h"
 #include "history/history_file.h"
 #include "history/saved_history.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,4 +224,187 @@ TEST_F(GameFile, TheWindowsRefuseItInOneMessageAndOpenNothing)
     }
     EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
     EXPECT_FALSE(QFile::exists(path_ + ".lock"));
+}
+
+namespace {
+
+class GameImport : public GameFile {
+protected:
+    void WriteImport(const QByteArray& text)
+    {
+        QFile file(import_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    Ran Import(QStringList more = {})
+    {
+        return RunProgram(
+            QStringList { QStringLiteral("import"), import_, QStringLiteral("--data"), path_ }
+            + more);
+    }
+
+    QString import_ = folder_.filePath(QStringLiteral("rows.csv"));
+};
+
+constexpr const char* FirstRows = "draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
+                                  "101,2024-01-03,6 of 49 + bonus,44,2,17,23,31,9,12\n"
+                                  "102,2024-01-06,6 of 49 + bonus,1,2,3,4,5,6,49\n";
+
+} // namespace
+
+TEST_F(GameImport, StartsANewHistoryOfTheGameAndAddsToIt)
+{
+    WriteImport(FirstRows);
+    const Ran dry = Import(
+        { QStringLiteral("--game"), QStringLiteral("6/49+bonus"), QStringLiteral("--dry-run") });
+    EXPECT_EQ(dry.exit_code, 0) << dry.err;
+    EXPECT_NE(dry.out.find(":3: add draw 102 on 2024-01-06: 1, 2, 3, 4, 5, 6 + bonus 49\n"),
+        std::string::npos)
+        << dry.out;
+    EXPECT_FALSE(QFile::exists(path_)) << "a dry run writes nothing";
+
+    const Ran started = Import({ QStringLiteral("--game"), QStringLiteral("6/49+bonus") });
+    ASSERT_EQ(started.exit_code, 0) << started.err;
+    EXPECT_EQ(Contents(), QByteArray(FirstRows));
+    EXPECT_NE(started.out.find("the history of 6/49+bonus now holds 2 draws, the latest on "
+                               "2024-01-06"),
+        std::string::npos)
+        << started.out;
+
+    // The next file gives the latest draw again and one more; --game may be left out.
+    WriteImport("draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
+                "102,2024-01-06,6 of 49 + bonus,6,5,4,3,2,1,49\n"
+                "103,2024-01-10,6 of 49 + bonus,7,8,9,10,11,12,13\n");
+    const Ran added = Import();
+    ASSERT_EQ(added.exit_code, 0) << added.err;
+    EXPECT_NE(added.out.find("added 1 draw, changed 0, 1 unchanged"), std::string::npos)
+        << added.out;
+    const GameHistory history = Read(Contents().constData());
+    ASSERT_EQ(history.draws.size(), 3u);
+    EXPECT_EQ(
+        history.draws[2], (GameDraw { 103, { 2024, 1, 10 }, { 7, 8, 9, 10, 11, 12 }, 13, {} }));
+}
+
+TEST_F(GameImport, ANewHistoryTakesTheRuleChangesOfItsFile)
+{
+    WriteImport(RuleChangeText);
+    const Ran other = Import({ QStringLiteral("--game"), QStringLiteral("5/59+1/25") });
+    EXPECT_EQ(other.exit_code, 1);
+    EXPECT_NE(other.err.find("rows.csv ends with draws of 5/69+1/26, not of 5/59+1/25"),
+        std::string::npos)
+        << other.err;
+    EXPECT_FALSE(QFile::exists(path_));
+
+    const Ran started = Import({ QStringLiteral("--game"), QStringLiteral("5/69+1/26") });
+    ASSERT_EQ(started.exit_code, 0) << started.err;
+    EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
+    EXPECT_EQ(Read(Contents().constData()).EraCount(), 2);
+
+    // Into the history it made, draws of its first era's game are refused.
+    WriteImport("draw,date,game,n1,n2,n3,n4,n5,s1\n"
+                "15,2016-03-05,5 of 59 + 1 of 25,1,2,3,4,5,6\n");
+    const Ran old_game = Import();
+    EXPECT_EQ(old_game.exit_code, 1);
+    EXPECT_NE(old_game.err.find("rows.csv:2: draw 15 is of 5/59+1/25, and the history is of "
+                                "5/69+1/26"),
+        std::string::npos)
+        << old_game.err;
+    EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
+}
+
+TEST_F(GameImport, RefusesAnotherGameNamingBothAndWritesNothingUnlessEveryRowIsRight)
+{
+    Write(FirstRows);
+    const struct {
+        const char* name;
+        QByteArray rows;
+        QStringList options;
+        std::vector<std::string> said;
+    } cases[] = {
+        { "another game named", FirstRows, { QStringLiteral("--game"), QStringLiteral("6/49") },
+            { "holds draws of 6/49+bonus, not of 6/49 that --game names" } },
+        { "rows of another game",
+            "draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
+            "103,2024-01-10,6 of 49,7,8,9,10,11,12,\n",
+            {}, { "rows.csv:2: draw 103 is of 6/49, and the history is of 6/49+bonus" } },
+        { "a gap and a good row",
+            "draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
+            "104,2024-01-10,6 of 49 + bonus,7,8,9,10,11,12,13\n"
+            "105,2024-01-13,6 of 49 + bonus,7,8,9,10,11,12,14\n",
+            {}, { "rows.csv:2: draw 104 leaves a gap after draw 102" } },
+        { "a stored draw changed",
+            "draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
+            "102,2024-01-06,6 of 49 + bonus,1,2,3,4,5,7,49\n"
+            "103,2024-01-10,6 of 49 + bonus,7,8,9,10,11,12,13\n",
+            {},
+            { "rows.csv:2: draw 102 has other numbers in the history",
+                "a row may change a draw of the latest era with --correct" } },
+        { "a date going back",
+            "draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
+            "103,2024-01-05,6 of 49 + bonus,7,8,9,10,11,12,13\n",
+            {}, { "rows.csv:2: draw 103 on 2024-01-05 is before draw 102 on 2024-01-06" } },
+        { "today's layout of five numbers", "2024-01-10,1,2,3,4,5\n", {}, { "rows.csv:1: " } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteImport(c.rows);
+        const Ran refused = Import(c.options);
+        EXPECT_EQ(refused.exit_code, 1) << refused.err;
+        for (const std::string& said : c.said)
+            EXPECT_NE(refused.err.find(said), std::string::npos) << refused.err;
+        EXPECT_EQ(Contents(), QByteArray(FirstRows));
+    }
+
+    // With --correct the latest era's draw takes its new numbers.
+    WriteImport("draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
+                "102,2024-01-06,6 of 49 + bonus,1,2,3,4,5,7,49\n");
+    const Ran corrected = Import({ QStringLiteral("--correct") });
+    ASSERT_EQ(corrected.exit_code, 0) << corrected.err;
+    EXPECT_EQ(Read(Contents().constData()).draws[1].main,
+        (std::vector<std::uint8_t> { 1, 2, 3, 4, 5, 7 }));
+
+    // The program's own history is not made another game's.
+    const QString own = folder_.filePath(QStringLiteral("own.csv"));
+    const QByteArray own_text = QByteArray::fromStdString(FormatHistoryFile(StoredArchive()));
+    WriteAll(own, own_text);
+    WriteImport(FirstRows);
+    const Ran into_own = RunProgram({ QStringLiteral("import"), import_, QStringLiteral("--game"),
+        QStringLiteral("6/49+bonus"), QStringLiteral("--data"), own });
+    EXPECT_EQ(into_own.exit_code, 1);
+    EXPECT_NE(into_own.err.find("holds draws of 5/36, the program's own game, not of 6/49+bonus "
+                                "that --game names"),
+        std::string::npos)
+        << into_own.err;
+    EXPECT_EQ(ReadAll(own), own_text);
+}
+
+TEST(GameImportCheck, AnEarlierErasDrawStaysAndADrawGivenTwiceIsTheSameOnEachLine)
+{
+    const GameHistory stored = Read(RuleChangeText);
+    const Game latest = stored.LatestGame();
+    const GameDraw old_draw { 11, { 2015, 10, 7 }, { 3, 4, 5, 6, 8 }, 0, { 1 } };
+    const GameDraw next { 15, { 2016, 3, 5 }, { 1, 2, 3, 4, 5 }, 0, { 6 } };
+    GameDraw next_again = next;
+    next_again.second = { 7 };
+    const GameImportRow rows[]
+        = { { 2, latest, old_draw }, { 3, latest, next }, { 4, latest, next_again } };
+    auto checked = CheckGameImport(stored, rows, Corrections::Allowed, MaxGameFileDraws);
+    const auto* faults = std::get_if<std::vector<ImportFault>>(&checked);
+    ASSERT_NE(faults, nullptr);
+    ASSERT_EQ(faults->size(), 2u);
+    EXPECT_EQ((*faults)[0].line, 2);
+    EXPECT_NE((*faults)[0].what.find("earlier era"), std::string::npos) << (*faults)[0].what;
+    EXPECT_EQ((*faults)[1].line, 4);
+    EXPECT_NE((*faults)[1].what.find("was given on line 3"), std::string::npos)
+        << (*faults)[1].what;
+
+    // The same rows but the bad ones: one draw added to the latest era, the cap holding.
+    auto added = CheckGameImport(
+        stored, std::span(rows).subspan(1, 1), Corrections::Refused, MaxGameFileDraws);
+    ASSERT_TRUE(std::holds_alternative<GameImportResult>(added));
+    const GameHistory& after = std::get<GameImportResult>(added).history;
+    EXPECT_EQ(after.eras, stored.eras);
+    EXPECT_EQ(after.draws.back(), next);
+    auto capped = CheckGameImport(stored, std::span(rows).subspan(1, 1), Corrections::Refused, 5);
+    EXPECT_TRUE(std::holds_alternative<std::vector<ImportFault>>(capped));
 }

@@ -134,7 +134,9 @@ TEST(GameHistoryFile, EveryFaultNamesItsLine)
         { header + "7,1.1.2020,3 of 9,1,2,3,,\n", 2, "is not a date" },
         { header + "7,2020-01-01,6/49,1,2,3,,\n", 2, "needs more columns" },
         { header + "7,2020-01-01,3 of 9 + 1 of 2 + 1 of 3,1,2,3,,\n", 2, "is not a game" },
-        { header + "7,2020-01-01,May-36,1,2,3,,\n", 2, "is not a game" },
+        { header + "7,2020-01-01,May-36,1,2,3,,\n", 2, "is not a game: write K of N" },
+        { header + "7,2020-01-01,3 of 2,1,2,3,,\n", 2,
+            "\"3 of 2\" is not a game: the main pool draws 3 of 2" },
         { header + "7,2020-01-01,2 of 9,1,2,3,,\n", 2, "column n3 holds \"3\"" },
         { header + "7,2020-01-01,3 of 9,1,2,3,4,\n", 2, "column bonus holds \"4\"" },
         { header + "7,2020-01-01,3 of 9,1,2,,,\n", 2, "column n3 \"\" is not a whole number" },
@@ -167,4 +169,46 @@ TEST(GameHistoryFile, TheCountOfDrawsIsCapped)
     EXPECT_EQ(
         Parsed(text.substr(0, text.rfind(std::to_string(MaxGameFileDraws + 1) + ","))).draws.size(),
         std::size_t(MaxGameFileDraws));
+}
+
+TEST(GameHistoryFile, WhatAFileHoldsIsDecidedOnceForBothForms)
+{
+    const std::vector<Draw> archive = StoredArchive();
+    const std::string own = FormatHistoryFile(archive);
+    // The program's history written in the game form by hand is still the program's.
+    std::string as_game;
+    for (const std::string& line : Lines(own)) {
+        const std::size_t date_end = line.find(',', line.find(',') + 1);
+        as_game += line.substr(0, date_end) + (as_game.empty() ? ",game" : ",5 of 36")
+            + line.substr(date_end) + "\n";
+    }
+    const std::string* const texts[] = { &own, &as_game };
+    for (const std::string* text : texts) {
+        auto read = ParseAnyHistoryFile(*text);
+        const auto* draws = std::get_if<std::vector<Draw>>(&read);
+        ASSERT_NE(draws, nullptr) << text->substr(0, 80);
+        EXPECT_EQ(*draws, archive);
+    }
+
+    const std::string game = FormatGameHistoryFile(PoolsChange());
+    EXPECT_EQ(std::get<GameHistory>(ParseAnyHistoryFile(game)), PoolsChange());
+
+    // The fault is the one found furthest into the file: today's for a file of neither form.
+    const struct {
+        std::string text;
+        int line;
+        std::string what;
+    } faults[] = {
+        { own.substr(0, own.find("\n3,")) + "\n3,x\n", 4, "the line has 2 fields instead of 7" },
+        { game.substr(0, game.find("\n12,")) + "\n12,2015-10-07,5 of 69 + 1 of 26,1,1,2,3,4,5\n", 4,
+            "repeated" },
+        { "when,n1\n", 1, "the first line is not the header \"draw,date,n1,n2,n3,n4,n5\"" },
+    };
+    for (const auto& c : faults) {
+        auto read = ParseAnyHistoryFile(c.text);
+        const auto* fault = std::get_if<HistoryFileFault>(&read);
+        ASSERT_NE(fault, nullptr) << c.text;
+        EXPECT_EQ(fault->line, c.line) << fault->what;
+        EXPECT_NE(fault->what.find(c.what), std::string::npos) << fault->what;
+    }
 }
