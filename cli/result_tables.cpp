@@ -51,10 +51,14 @@ std::string ExpectedBelow(int tests) { return CountWords(std::lround(tests * Not
 // A whole number with its thousands set apart: 292,201,338.
 std::string Grouped(std::uint64_t value)
 {
-    std::string digits = std::to_string(value);
-    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(std::size_t(at), ",");
-    return digits;
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 // A pool's table is named as the main pool's, with the pool in front for the others.
