@@ -358,10 +358,10 @@ Report MakePoolsReport(
         const int needed = std::min(length, span_draws + LongGap);
         std::vector<PairHub> hubs;
         Tallies zero;
-        for (std::size_t p = 0; p < seen.size(); ++p) {
-            const NumberPool& pool = seen[p].pool;
+        for (const PoolSpan& draws : seen) {
+            const NumberPool& pool = draws.pool;
             hubs.push_back(pool.count >= 2
-                    ? MakePairHub(seen[p].Last(span_draws), PoolSeed(pool, options.seed))
+                    ? MakePairHub(draws.Last(span_draws), PoolSeed(pool, options.seed))
                     : PairHub {});
             PoolTallies tallies;
             tallies.gap_fits.assign(std::size_t(pool.pool + 1), {});
