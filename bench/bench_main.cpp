@@ -196,6 +196,8 @@ void PrintStarts(const MedianReporter& reporter)
 // costs per unit is a cost in line with the size.
 void PrintCommandLine(const MedianReporter& reporter)
 {
+    static const std::string GameLibraryRow = "library report of 6/49+bonus, "
+        + std::to_string(LibraryGameSims) + " sims, one thread, draws";
     std::printf("\n| Command line | Median | Peak memory | Compared | Target |\n"
                 "|---|---:|---:|---:|---|\n");
     const std::optional<Median> report = reporter.Find(CommandLineReportName);
@@ -221,6 +223,34 @@ void PrintCommandLine(const MedianReporter& reporter)
         std::printf("| numpy mc_chance.py, 10000 histories | %s | %s | | |\n",
             TimeText(numpy->seconds).c_str(),
             MegabytesText(numpy->counters.at(PeakMemoryCounter)).c_str());
+    for (const std::string& name : Group(reporter, GameReportPrefix)) {
+        const std::string what = name.substr(std::string_view(GameReportPrefix).size());
+        const Median game = *reporter.Find(name);
+        const double peak = game.counters.at(PeakMemoryCounter);
+        const std::optional<Median> peer = reporter.Find(GameNumpyPrefix + what);
+        std::string compared = "numpy not measured";
+        std::string target = peak > 0
+            ? "< 64 MB: " + std::string(Verdict(peak < ReportMemoryLimitKb))
+            : std::string("memory not measured");
+        if (peer) {
+            const double share = game.seconds / peer->seconds;
+            compared = "1/" + RatioText(1 / share) + " of numpy";
+            target = "≤ 1/20 of numpy: " + std::string(Verdict(share <= NumpyShareTarget)) + ", "
+                + target;
+        }
+        std::printf("| report --sims 10000, %s | %s | %s | %s | %s |\n", what.c_str(),
+            TimeText(game.seconds).c_str(), MegabytesText(peak).c_str(), compared.c_str(),
+            target.c_str());
+        if (peer)
+            std::printf("| numpy mc_game_chance.py, %s, 10000 histories | %s | %s | | |\n",
+                what.c_str(), TimeText(peer->seconds).c_str(),
+                MegabytesText(peer->counters.at(PeakMemoryCounter)).c_str());
+    }
+    if (const std::optional<Median> backtest = reporter.Find(GameBacktestName))
+        std::printf("| backtest, six strategies, 6/49, %d draws | %s | %s | | < 1 s: %s |\n",
+            MaxArchiveCount, TimeText(backtest->seconds).c_str(),
+            MegabytesText(backtest->counters.at(PeakMemoryCounter)).c_str(),
+            Verdict(backtest->seconds < BacktestLimitSeconds));
     if (const std::optional<Median> backtest = reporter.Find(CommandLineBacktestName))
         std::printf("| backtest, six strategies, %d draws | %s | %s | | < 1 s: %s |\n",
             MaxArchiveCount, TimeText(backtest->seconds).c_str(),
@@ -238,6 +268,7 @@ void PrintCommandLine(const MedianReporter& reporter)
         { LibraryReportPrefix, "library report, one thread, simulated histories", 0, "history" },
         { LibraryBacktestPrefix, "library backtest of six, one thread, draws", StrategyWindow,
             "play" },
+        { LibraryGameReportPrefix, GameLibraryRow.c_str(), 0, "draw" },
     };
     for (const auto& group : scaled) {
         std::optional<double> first_per_unit;

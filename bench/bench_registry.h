@@ -15,6 +15,16 @@ inline constexpr const char* CommandLinePrefix = "cli/";
 inline constexpr const char* CommandLineReportName = "cli/report-sims-10000";
 inline constexpr const char* CommandLineNumpyName = "cli/numpy-mc_chance-10000";
 inline constexpr const char* CommandLineBacktestName = "cli/backtest-32767-draws";
+// The report of other games' histories against the numpy script that simulates the same
+// evenness and top counts, "<prefix><shape>-<draws>", and the backtest of six over the largest
+// history of 6/49.
+inline constexpr const char* GameReportPrefix = "cli/game-report-sims-10000/";
+inline constexpr const char* GameNumpyPrefix = "cli/game-numpy-mc_game_chance-10000/";
+inline constexpr const char* GameBacktestName = "cli/game-backtest-6/49-32767-draws";
+// The library's report of a game's history at two sizes of it: "<prefix><draws>", with fewer
+// simulations than the command line's so that a repetition stays short.
+inline constexpr const char* LibraryGameReportPrefix = "cli/library-game-report-draws/";
+inline constexpr int LibraryGameSims = 500;
 // The exact trend distributions of the longest span for every count up to 78 (43, the expected
 // count of 312 draws, plus six standard deviations): what the first report of a run makes.
 inline constexpr const char* TrendDistributionsName = "cli/trend-distributions-312";

@@ -5,6 +5,7 @@
 // simulations and draws.
 #include "bench/bench_registry.h"
 
+#include "history/game_history.h"
 #include "history/history_file.h"
 #include "stats/backtest.h"
 #include "stats/random_source.h"
@@ -14,10 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -31,6 +34,8 @@ namespace {
 
 const std::string Python = "/usr/bin/python3";
 const std::string NumpyScript = QV_SOURCE_DIR "/../shared/peers/mc_chance.py";
+// The peer of a game's report, in this folder: the same evenness and top counts for any shape.
+const std::string GameNumpyScript = QV_SOURCE_DIR "/bench/mc_game_chance.py";
 const std::string HistoryBlock = QV_SOURCE_DIR "/resources/history.bin";
 constexpr int ReportSims = 10000;
 // The draws of the random histories the backtests play on come from this seed.
@@ -38,7 +43,18 @@ constexpr std::uint64_t HistorySeed = 20240612;
 // The library runs, at two sizes each: the simulations of a report, the draws of a backtest.
 constexpr int ReportSimsSizes[] = { ReportSims / 2, ReportSims };
 constexpr int BacktestDraws[] = { (MaxArchiveCount + 1) / 2, MaxArchiveCount };
-// The numpy script takes seconds and gigabytes: fewer repetitions of it.
+// The games' histories the report and the backtest read: a shape and its draws.
+struct GameHistorySize {
+    const char* shape;
+    int draws;
+};
+constexpr GameHistorySize GameReports[] = { { "6/49+bonus", 3000 }, { "5/69+1/26", 2000 } };
+constexpr GameHistorySize GameBacktest { "6/49", MaxArchiveCount };
+// The library's report of 6/49+bonus, one thread, over two lengths of history.
+constexpr int LibraryGameDraws[] = { 1500, 3000 };
+// The numpy script takes seconds and gigabytes: fewer repetitions of it; its game form takes
+// minutes a run, so the fewest of which a median is kept.
+constexpr int GameNumpyRepetitions = 2;
 constexpr int NumpyRepetitions = 3;
 // The counts of one span whose trend distributions the benchmark makes, 0..78.
 constexpr int TrendCountsMade = 78;
@@ -131,6 +147,49 @@ void BM_LibraryReport(benchmark::State& state)
         benchmark::DoNotOptimize(MakeReport(archive, options));
 }
 
+Game ShapeOf(const char* shape) { return std::get<Game>(ParseGame(shape)); }
+
+// `draws` draws of a fair game of `shape`, numbered from 1 and dated a few days apart.
+GameHistory RandomGameHistory(const char* shape, int draws)
+{
+    const Game game = ShapeOf(shape);
+    Xoshiro256 generator(HistorySeed);
+    GameHistory history { { { game, 0 } }, {} };
+    for (int i = 0; i < draws; ++i) {
+        GameDraw draw = RandomGameDraw(generator, game);
+        draw.number = i + 1;
+        const int day = i * 3; // a year of 12 months of 30 days: every date exists
+        draw.date = { 1990 + day / 360, 1 + day % 360 / 30, 1 + day % 30 };
+        history.draws.push_back(std::move(draw));
+    }
+    return history;
+}
+
+// The history file of a fair game of `size`'s shape and length, in the files folder.
+std::string WriteGameHistory(const GameHistorySize& size)
+{
+    std::string name
+        = std::string("game-") + size.shape + "-" + std::to_string(size.draws) + ".csv";
+    std::replace(name.begin(), name.end(), '/', '-');
+    const QString path = QDir(Folders().files).filePath(QString::fromStdString(name));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::fromStdString(
+            FormatGameHistoryFile(RandomGameHistory(size.shape, size.draws))));
+    return path.toStdString();
+}
+
+void BM_LibraryGameReport(benchmark::State& state)
+{
+    const GameHistory history = RandomGameHistory(GameReports[0].shape, int(state.range(0)));
+    ReportOptions options;
+    options.span = ReportSpan::All;
+    options.sims = LibraryGameSims;
+    options.threads = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MakeGameReport(history.LatestGame(), history.draws, options));
+}
+
 void BM_LibraryBacktest(benchmark::State& state)
 {
     const std::vector<Draw> archive = RandomArchive(int(state.range(0)));
@@ -192,6 +251,47 @@ void RegisterCommandLineBenchmarks()
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1);
+
+    // The commands of the game rows, kept for the program's run (a deque never moves them).
+    static std::deque<std::vector<std::string>> game_commands;
+    const bool numpy_present
+        = QFileInfo::exists(QString::fromStdString(GameNumpyScript)) && NumpyPresent();
+    for (const GameHistorySize& size : GameReports) {
+        const std::string path = WriteGameHistory(size);
+        const std::string what = std::string(size.shape) + "-" + std::to_string(size.draws);
+        const auto* command = &game_commands.emplace_back(std::vector<std::string> {
+            QV_PROGRAM_PATH, "report", "--sims", std::to_string(ReportSims), "--data", path });
+        benchmark::RegisterBenchmark((GameReportPrefix + what).c_str(), BM_Child, command)
+            ->Repetitions(Repetitions)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+        if (!numpy_present)
+            continue;
+        const auto* numpy = &game_commands.emplace_back(std::vector<std::string> {
+            Python, GameNumpyScript, path, size.shape, std::to_string(ReportSims) });
+        benchmark::RegisterBenchmark((GameNumpyPrefix + what).c_str(), BM_Child, numpy)
+            ->Repetitions(GameNumpyRepetitions)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    }
+    static const std::vector<std::string> game_backtest { QV_PROGRAM_PATH, "backtest", "--data",
+        WriteGameHistory(GameBacktest) };
+    benchmark::RegisterBenchmark(GameBacktestName, BM_Child, &game_backtest)
+        ->Repetitions(Repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
+    for (const int draws : LibraryGameDraws)
+        Configure(benchmark::RegisterBenchmark(
+                      (std::string(LibraryGameReportPrefix) + std::to_string(draws)).c_str(),
+                      BM_LibraryGameReport))
+            ->Arg(draws)
+            ->Unit(benchmark::kMillisecond);
 
     Configure(benchmark::RegisterBenchmark(TrendDistributionsName, BM_TrendDistributions))
         ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "history/history_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -198,6 +199,13 @@ ReportSpan ParseSpan(std::string_view text)
     throw UsageError("--span " + Quoted(text) + " is not one of 312, 182, 91, 28, 14, all");
 }
 
+int ParseGameSpan(std::string_view text)
+{
+    if (text == SpanName(ReportSpan::All))
+        return 0;
+    return int(ParseWholeNumber("span", text, 1, MaxGameFileDraws));
+}
+
 OutputFormat ParseFormat(std::string_view text, std::span<const OutputFormat> allowed)
 {
     std::string names;
@@ -227,21 +235,24 @@ std::vector<Strategy> ParseStrategies(std::string_view text)
     return strategies;
 }
 
-std::array<double, 6> ParsePrizes(std::string_view text)
+std::vector<PrizeArgument> ParsePrizes(std::string_view text)
 {
-    std::array<double, 6> prizes {};
-    std::array<bool, 6> given {};
+    std::vector<PrizeArgument> prizes;
     for (const std::string_view item : SplitCommas(text)) {
         const std::size_t equals = item.find('=');
-        if (equals != 1 || item[0] < '0' || item[0] > '5')
+        const std::string_view tier = item.substr(0, std::min(equals, item.size()));
+        const bool tier_form = !tier.empty() && std::isdigit((unsigned char)tier[0])
+            && tier.find_first_not_of("0123456789+b") == std::string_view::npos;
+        if (equals == std::string_view::npos || !tier_form)
             throw UsageError("--prizes: " + Quoted(item)
-                + " is not MATCHES=AMOUNT with MATCHES 0 to 5, such as 3=10");
-        const auto matches = std::size_t(item[0] - '0');
-        if (given[matches])
-            throw UsageError(
-                "--prizes: the prize for " + std::string(1, item[0]) + " matches is given twice");
-        given[matches] = true;
-        prizes[matches] = ParseAmount("prizes", item.substr(equals + 1));
+                + " is not MATCHES=AMOUNT, such as 3=10 (with a bonus ball 5+b=AMOUNT, with a "
+                  "second pool 4+1=AMOUNT)");
+        for (const PrizeArgument& given : prizes) {
+            if (given.tier == tier)
+                throw UsageError(
+                    "--prizes: the prize for " + std::string(tier) + " matches is given twice");
+        }
+        prizes.push_back({ std::string(tier), ParseAmount("prizes", item.substr(equals + 1)) });
     }
     return prizes;
 }
@@ -324,6 +335,22 @@ std::vector<TierPrize> ParseTierPrizes(std::string_view text, const Game& game)
     return prizes;
 }
 
+std::vector<TierPrize> ResolvePrizes(const std::vector<PrizeArgument>& prizes, const Game& game)
+{
+    std::vector<TierPrize> resolved;
+    for (const PrizeArgument& prize : prizes) {
+        const std::optional<Tier> tier = TierNamed(game, prize.tier);
+        if (!tier) {
+            std::string tiers;
+            for (const TierOdds& odds : TicketOdds(game))
+                tiers += (tiers.empty() ? "" : ", ") + TierText(game, odds.tier);
+            throw UsageError("--prizes: " + Quoted(prize.tier) + " is no tier of " + GameText(game)
+                + " (MATCHES=AMOUNT with MATCHES one of " + tiers + ")");
+        }
+        resolved.push_back({ *tier, prize.amount });
+    }
+    return resolved;
+}
 DrawArgument ParseDraw(std::string_view option, std::string_view text)
 {
     const std::string named = "--" + std::string(option) + " " + std::string(text);

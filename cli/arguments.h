@@ -72,12 +72,23 @@ std::uint64_t ParseSeed(std::string_view text);
 double ParseAmount(std::string_view option, std::string_view text);
 // "312", "182", "91", "28", "14" or "all".
 ReportSpan ParseSpan(std::string_view text);
+// The span of a game's history: "all", or a whole number of the latest draws (ReportOptions'
+// `latest`, 0 for all).
+int ParseGameSpan(std::string_view text);
 // The formats `allowed` of "text", "csv" and "json".
 OutputFormat ParseFormat(std::string_view text, std::span<const OutputFormat> allowed);
 // A comma list of strategy names, each at most once, in the order given.
 std::vector<Strategy> ParseStrategies(std::string_view text);
-// "K=AMOUNT,K=AMOUNT...": the prize for K matches (0..5), each K at most once; others win 0.
-std::array<double, 6> ParsePrizes(std::string_view text);
+// One prize as --prizes gives it, its tier written as TierText writes it ("3", "5+b", "4+1"): the
+// tier is checked once the history says the game.
+struct PrizeArgument {
+    std::string tier;
+    double amount = 0;
+};
+// "TIER=AMOUNT,TIER=AMOUNT...", each tier at most once; others win 0.
+std::vector<PrizeArgument> ParsePrizes(std::string_view text);
+// The prizes for `game`: a UsageError for a tier the game does not have, naming its tiers.
+std::vector<TierPrize> ResolvePrizes(const std::vector<PrizeArgument>& prizes, const Game& game);
 
 // A comma list of numbers 1..highest and ranges of them ("3,7,12-20"), none twice: the numbers in
 // increasing order.

@@ -155,7 +155,8 @@ std::vector<OptionEntry> ReportOptionTable()
     const ReportOptions defaults;
     return {
         { "span", "312|182|91|28|14|all",
-            "the latest draws counted (default " + std::string(SpanName(defaults.span)) + ")" },
+            "the latest draws counted (default " + std::string(SpanName(defaults.span))
+                + "); for another game's history any number of them, by default all the era's" },
         { "as-of", "DRAW|YYYY-MM-DD",
             "stand at this draw, given by its number or date (default the latest)" },
         EraOptionEntry(),
@@ -180,7 +181,9 @@ std::vector<OptionEntry> BacktestOptionTable()
         { "strategies", "LIST",
             "comma list of " + StrategyNames() + " (default all "
                 + std::to_string(std::size(AllStrategies)) + ")" },
-        { "prizes", "3=A,4=B,5=C", "the prize for each number of matches (default none)" },
+        { "prizes", "3=A,4=B,5=C",
+            "the prize for each number of matches (default none); for another game by tier: "
+            "5+b=A with the bonus ball, 4+1=B with one of the second pool's" },
         { "cost", "X", "the price of one play (default 0)" },
         SeedOptionEntry(),
         FormatOptionEntry(
@@ -334,8 +337,18 @@ SubcommandOptions ReadReport(const ParsedArguments& arguments)
     ReportCommand command;
     command.format = FormatOf(arguments, ReportFormats);
     command.options.seed = SeedOf(arguments);
-    if (const std::optional<std::string> span = arguments.Value("span"))
-        command.options.span = ParseSpan(*span);
+    // A span's word for the program's game, any number of draws for another's; which the
+    // history holds is known only once it is read.
+    if (const std::optional<std::string> span = arguments.Value("span")) {
+        try {
+            ParseSpan(*span);
+        } catch (const UsageError&) {
+            if (span->empty() || span->find_first_not_of("0123456789") != std::string::npos)
+                throw;
+            ParseGameSpan(*span);
+        }
+        command.span = span;
+    }
     if (const std::optional<std::string> sims = arguments.Value("sims"))
         command.options.sims = int(ParseWholeNumber("sims", *sims, 1, MaxSims));
     command.as_of = DrawOf(arguments, "as-of");
@@ -352,7 +365,7 @@ SubcommandOptions ReadBacktest(const ParsedArguments& arguments)
     if (const std::optional<std::string> strategies = arguments.Value("strategies"))
         command.options.strategies = ParseStrategies(*strategies);
     if (const std::optional<std::string> prizes = arguments.Value("prizes"))
-        command.options.prizes = ParsePrizes(*prizes);
+        command.prizes = ParsePrizes(*prizes);
     if (const std::optional<std::string> cost = arguments.Value("cost"))
         command.options.cost = ParseAmount("cost", *cost);
     command.from = DrawOf(arguments, "from");

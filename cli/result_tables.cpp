@@ -7,15 +7,21 @@
 #include "stats/wording.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-constexpr int MatchKinds = 6; // 0..5 matches
 // The chance of five matches, 1 in 376992, shows three significant digits.
 constexpr int ChanceDecimals = 9;
+// "1 in N" of a tier's odds.
+constexpr int OddsDecimals = 2;
+// The level at which the notes count how many p-values chance alone puts below it.
+constexpr double NoteLevel = 0.05;
 constexpr const char* ReportTitle = "Quorvane Lottery Analyzer: how much of it is chance";
 constexpr const char* BacktestTitle
     = "Quorvane Lottery Analyzer: backtest of the picking strategies";
+constexpr const char* SmallNumberWords[]
+    = { "none", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten" };
 
 // An exact p-value, or a simulated one of `sims` histories.
 Cell PValueCell(double p, int sims = 0)
@@ -31,42 +37,148 @@ Cell ExtremesCell(const SimulatedStatistic& tested)
 
 Cell NumberCell(int n) { return n > 0 ? IntegerCell(n) : NoNumberCell(); }
 
-// `number` and `number2`: the number or the pair the statistic is about, 0 for none.
-std::vector<Cell> SummaryRow(const std::string& statistic, int number, int number2, Cell value,
-    const SimulatedStatistic& tested, Finding finding)
+// A small count in words, a larger one in figures.
+std::string CountWords(long count)
 {
-    const double p = tested.PValue();
-    return { TextCell(statistic), NumberCell(number), NumberCell(number2), std::move(value),
-        PValueCell(p, tested.sims), ExtremesCell(tested),
-        SentenceCell(PlainSentence(finding, p, tested.sims)) };
+    return count >= 0 && count < long(std::size(SmallNumberWords))
+        ? SmallNumberWords[std::size_t(count)]
+        : std::to_string(count);
 }
 
-void AddHistoryFacts(Document& document, const HistoryFacts& history)
+// How many of `tests` p-values chance alone puts below the notes' level, in words.
+std::string ExpectedBelow(int tests) { return CountWords(std::lround(tests * NoteLevel)); }
+
+// A whole number with its thousands set apart: 292,201,338.
+std::string Grouped(std::uint64_t value)
+{
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+// A pool's table is named as the main pool's, with the pool in front for the others.
+std::string TableName(const NumberPool& pool, const std::string& name)
+{
+    switch (pool.kind) {
+    case PoolKind::Main:
+        return name;
+    case PoolKind::Bonus:
+        return "bonus_" + name;
+    case PoolKind::Second:
+        return "second_" + name;
+    }
+    return name;
+}
+
+// The pool in the summary's column: "main", "bonus", "second".
+std::string PoolWord(const NumberPool& pool)
+{
+    const std::string name = TableName(pool, "");
+    return name.empty() ? "main" : name.substr(0, name.size() - 1);
+}
+
+std::string TableTitle(const NumberPool& pool, const std::string& title)
+{
+    return pool.kind == PoolKind::Main ? title : title + " (" + PoolName(pool.kind) + ")";
+}
+
+// A number's chance to be drawn, "5/36", and to miss a draw, "31/36".
+std::string DrawnFraction(const NumberPool& pool)
+{
+    return std::to_string(pool.count) + "/" + std::to_string(pool.pool);
+}
+std::string MissedFraction(const NumberPool& pool)
+{
+    return std::to_string(pool.pool - pool.count) + "/" + std::to_string(pool.pool);
+}
+
+// `number` and `number2`: the number or the pair the statistic is about, 0 for none; `pool` the
+// pool's name where the game has more than one, else empty.
+std::vector<Cell> SummaryRow(const std::string& pool, const std::string& statistic, int number,
+    int number2, Cell value, const SimulatedStatistic& tested, Finding finding)
+{
+    const double p = tested.PValue();
+    std::vector<Cell> row;
+    if (!pool.empty())
+        row.push_back(TextCell(pool));
+    for (Cell cell : { TextCell(statistic), NumberCell(number), NumberCell(number2),
+             std::move(value), PValueCell(p, tested.sims), ExtremesCell(tested),
+             SentenceCell(PlainSentence(finding, p, tested.sims)) })
+        row.push_back(std::move(cell));
+    return row;
+}
+
+void AddHistoryFacts(Document& document, const HistoryFacts& history, const Game& game)
 {
     document.about.push_back({ "history", TextCell(history.origin) });
     document.about.push_back({ "draws", IntegerCell(history.draws) });
+    if (history.era_draws.empty())
+        return;
+    document.about.push_back({ "game", TextCell(GameText(game)) });
+    document.about.push_back(
+        { "era", TextCell(std::to_string(history.era) + " of " + std::to_string(history.eras)) });
+    document.about.push_back({ "era_draws", IntegerCell(long(history.era_draws.size())) });
+}
+
+// The draw numbered `draw` (from 1) among those the report read: the lottery's own number and
+// date for another game, the program's for its own.
+void AddDrawFacts(Document& document, const HistoryFacts& history, const std::string& key, int draw,
+    bool with_date)
+{
+    if (history.era_draws.empty() || draw < 1 || draw > int(history.era_draws.size())) {
+        document.about.push_back({ key + "_draw", IntegerCell(draw) });
+        if (with_date && draw > 0)
+            document.about.push_back({ key + "_date", TextCell(DrawDateText(draw - 1)) });
+        return;
+    }
+    const GameDraw& played = history.era_draws[std::size_t(draw - 1)];
+    document.about.push_back({ key + "_draw", IntegerCell(played.number) });
+    if (with_date)
+        document.about.push_back({ key + "_date", TextCell(CalendarDateText(played.date)) });
+}
+
+// The pools of a report, the main one first.
+std::vector<const PoolReport*> PoolsOf(const Report& report)
+{
+    std::vector<const PoolReport*> pools { &report };
+    for (const PoolReport& other : report.other_pools)
+        pools.push_back(&other);
+    return pools;
 }
 
 Table SummaryTable(const Report& report)
 {
-    const FrequencyReport& frequency = report.frequency;
-    const CompanionReport& companions = report.companions;
+    const bool named = !report.other_pools.empty();
     Table table { "summary", "Each test against chance",
         { "statistic", "number", "number2", "value", "p_value", "sims_as_extreme", "meaning" }, {},
         {} };
-    table.rows.push_back(SummaryRow("evenness (chi-square)", 0, 0,
-        FixedCell(frequency.evenness.value, StatisticDecimals), frequency.evenness,
-        Finding::Evenness));
-    table.rows.push_back(SummaryRow("top count", frequency.top_number, 0,
-        IntegerCell(frequency.top_count.value), frequency.top_count, Finding::TopCount));
-    table.rows.push_back(SummaryRow("longest current gap", report.overdue.longest_number, 0,
-        IntegerCell(report.overdue.longest_gap.value), report.overdue.longest_gap,
-        Finding::LongestGap));
-    table.rows.push_back(SummaryRow("top pair", companions.top.first, companions.top.second,
-        IntegerCell(companions.top.count), companions.top_count, Finding::TopPair));
-    table.rows.push_back(SummaryRow("spread of the gaps (fit)", 0, 0,
-        FixedCell(report.gaps.total_fit.value, StatisticDecimals), report.gaps.total_fit,
-        Finding::GapFit));
+    if (named)
+        table.columns.insert(table.columns.begin(), "pool");
+    for (const PoolReport* pool : PoolsOf(report)) {
+        const std::string name = named ? PoolWord(pool->pool) : "";
+        const FrequencyReport& frequency = pool->frequency;
+        const CompanionReport& companions = pool->companions;
+        table.rows.push_back(SummaryRow(name, "evenness (chi-square)", 0, 0,
+            FixedCell(frequency.evenness.value, StatisticDecimals), frequency.evenness,
+            Finding::Evenness));
+        table.rows.push_back(SummaryRow(name, "top count", frequency.top_number, 0,
+            IntegerCell(frequency.top_count.value), frequency.top_count, Finding::TopCount));
+        table.rows.push_back(SummaryRow(name, "longest current gap", pool->overdue.longest_number,
+            0, IntegerCell(pool->overdue.longest_gap.value), pool->overdue.longest_gap,
+            Finding::LongestGap));
+        if (pool->pool.count >= 2)
+            table.rows.push_back(
+                SummaryRow(name, "top pair", companions.top.first, companions.top.second,
+                    IntegerCell(companions.top.count), companions.top_count, Finding::TopPair));
+        table.rows.push_back(SummaryRow(name, "spread of the gaps (fit)", 0, 0,
+            FixedCell(pool->gaps.total_fit.value, StatisticDecimals), pool->gaps.total_fit,
+            Finding::GapFit));
+    }
     const std::string sims = std::to_string(report.options.sims);
     table.notes.push_back("Each p-value is the share of " + sims
         + " simulated random histories of the same length at least as extreme, counted as "
@@ -75,6 +187,10 @@ Table SummaryTable(const Report& report)
           "chosen in advance; number and number2 say which number or pair that is. The top "
           "pair's histories keep every number's own count (null: the draws are at random given "
           "those counts); the others are fair games.");
+    if (named)
+        table.notes.push_back("Each pool is tested on its own, against random histories of that "
+                              "pool alone; the bonus ball's are drawn as the game draws it, "
+                              "after the main numbers from the rest of the pool.");
     table.notes.push_back("When no simulated history is as extreme, the p-value is only a bound, "
                           "1/(N+1), printed with \"<\" in front (sims_as_extreme 0). A "
                           "verdict is given only when the "
@@ -85,68 +201,81 @@ Table SummaryTable(const Report& report)
     return table;
 }
 
-Table FrequencyTable(const Report& report)
+Table FrequencyTable(const PoolReport& report)
 {
-    Table table { "frequency", "How often each number was drawn",
+    const NumberPool& pool = report.pool;
+    Table table { TableName(pool, "frequency"), TableTitle(pool, "How often each number was drawn"),
         { "number", "count", "expected", "p_value" }, {}, {} };
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
+    for (int n = 1; n <= pool.pool; ++n) {
         const NumberFrequency& count = report.frequency.numbers[std::size_t(n)];
         table.rows.push_back({ IntegerCell(n), IntegerCell(count.count),
             FixedCell(report.frequency.expected, StatisticDecimals), PValueCell(count.p_value) });
     }
-    table.notes.push_back("Each p-value is one number's own (exact, two-sided). Among 36 numbers "
-                          "about two fall below 0.05 by chance alone; the top count above tests "
-                          "the most frequent one fairly.");
-    table.notes.push_back("Null: " + NullHypothesis(Finding::OneCount) + ".");
+    table.notes.push_back("Each p-value is one number's own (exact, two-sided). Among "
+        + std::to_string(pool.pool) + " numbers about " + ExpectedBelow(pool.pool)
+        + " fall below 0.05 by chance alone; the top count above tests the most frequent one "
+          "fairly.");
+    table.notes.push_back("Null: " + NullHypothesis(Finding::OneCount, pool) + ".");
     return table;
 }
 
-Table OverdueTable(const Report& report)
+Table OverdueTable(const PoolReport& report)
 {
-    Table table { "overdue", "How long each number has waited",
-        { "number", "gap", "chance", "rating" }, {}, {} };
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
+    const NumberPool& pool = report.pool;
+    const bool rated = report.overdue.rated;
+    Table table { TableName(pool, "overdue"), TableTitle(pool, "How long each number has waited"),
+        { "number", "gap", "chance" }, {}, {} };
+    if (rated)
+        table.columns.push_back("rating");
+    for (int n = 1; n <= pool.pool; ++n) {
         const NumberOverdue& overdue = report.overdue.numbers[std::size_t(n)];
-        table.rows.push_back({ IntegerCell(n), IntegerCell(overdue.gap), PValueCell(overdue.chance),
-            FixedCell(overdue.rating, RatingDecimals) });
+        std::vector<Cell> row { IntegerCell(n), IntegerCell(overdue.gap),
+            PValueCell(overdue.chance) };
+        if (rated)
+            row.push_back(FixedCell(overdue.rating, RatingDecimals));
+        table.rows.push_back(std::move(row));
     }
-    table.notes.push_back("The chance of a wait at least this long is (31/36)^gap. A long wait "
-                          "does not make a number due: every draw is new.");
-    table.notes.push_back("Null: " + NullHypothesis(Finding::CurrentGap) + ".");
-    table.notes.push_back("The rating is the 'OVERDUE' chart's reading, 0 to 10: over five "
-                          "segments of the latest 312 draws a number drawn less often than its "
-                          "share (5/36 a draw) gains, the recent segments more; shifted so that "
-                          "the lowest is 0 and scaled to the chart's bars, whose heights step by "
-                          "4 pixels on 33 a unit. So it moves in steps of 4/33 (about 0.12), and "
-                          "two decimals tell every step apart. It measures recent scarcity, not "
-                          "a chance.");
+    table.notes.push_back("The chance of a wait at least this long is (" + MissedFraction(pool)
+        + ")^gap. A long wait does not make a number due: every draw is new.");
+    table.notes.push_back("Null: " + NullHypothesis(Finding::CurrentGap, pool) + ".");
+    if (rated)
+        table.notes.push_back("The rating is the 'OVERDUE' chart's reading, 0 to 10: over five "
+                              "segments of the latest 312 draws a number drawn less often than "
+                              "its share (5/36 a draw) gains, the recent segments more; shifted so "
+                              "that the lowest is 0 and scaled to the chart's bars, whose heights "
+                              "step by 4 pixels on 33 a unit. So it moves in steps of 4/33 (about "
+                              "0.12), and two decimals tell every step apart. It measures recent "
+                              "scarcity, not a chance.");
     return table;
 }
 
-Table CompanionTable(const Report& report)
+Table CompanionTable(const PoolReport& report)
 {
     std::vector<PairCount> pairs = report.companions.pairs;
     // Stable: equal counts keep the order of the lower first number, then the lower second.
     std::stable_sort(pairs.begin(), pairs.end(),
         [](const PairCount& a, const PairCount& b) { return a.count > b.count; });
     pairs.resize(std::min<std::size_t>(pairs.size(), PairsListed));
-    Table table { "companions",
-        "The " + std::to_string(PairsListed) + " pairs drawn together most often",
+    Table table { TableName(report.pool, "companions"),
+        TableTitle(
+            report.pool, "The " + std::to_string(PairsListed) + " pairs drawn together most often"),
         { "first", "second", "count", "expected" }, {}, {} };
     for (const PairCount& pair : pairs)
         table.rows.push_back({ IntegerCell(pair.first), IntegerCell(pair.second),
             IntegerCell(pair.count), FixedCell(report.companions.expected, StatisticDecimals) });
-    table.notes.push_back("Of 630 pairs some are always frequent; the top pair's p-value above "
-                          "says whether the most frequent one is more than that.");
+    table.notes.push_back("Of " + std::to_string(report.pool.Pairs())
+        + " pairs some are always frequent; the top pair's p-value above says whether the most "
+          "frequent one is more than that.");
     table.notes.push_back("Null of the top pair: " + NullHypothesis(Finding::TopPair) + ".");
     return table;
 }
 
-Table TrendTable(const Report& report)
+Table TrendTable(const PoolReport& report)
 {
     const TrendReport& trends = report.trends;
-    Table table { "trends", "Each number's trend (least-squares slope per draw)", { "number" }, {},
-        {} };
+    Table table { TableName(report.pool, "trends"),
+        TableTitle(report.pool, "Each number's trend (least-squares slope per draw)"), { "number" },
+        {}, {} };
     for (int k = 1; k <= TrendSpanCount; ++k) {
         if (trends.lengths[std::size_t(k)] < 2)
             continue;
@@ -158,7 +287,7 @@ Table TrendTable(const Report& report)
             table.notes.push_back("The span of " + span + " draws holds only the "
                 + std::to_string(trends.lengths[std::size_t(k)]) + " draws there are.");
     }
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
+    for (int n = 1; n <= report.pool.pool; ++n) {
         std::vector<Cell> row { IntegerCell(n) };
         for (int k = 1; k <= TrendSpanCount; ++k) {
             if (trends.lengths[std::size_t(k)] < 2)
@@ -172,16 +301,19 @@ Table TrendTable(const Report& report)
     table.notes.insert(table.notes.begin(),
         "Each column pair is one span of the latest draws; the p-value is "
         "exact and two-sided, given the number's count in the span (null: "
-        "every placement of that many appearances is equally likely). With 36 "
-        "numbers and 5 spans, a few p-values below 0.05 are what chance gives.");
+        "every placement of that many appearances is equally likely). With "
+            + std::to_string(report.pool.pool) + " numbers and " + std::to_string(TrendSpanCount)
+            + " spans, a few p-values below 0.05 are what chance gives.");
     return table;
 }
 
-Table GapTable(const Report& report)
+Table GapTable(const PoolReport& report)
 {
-    Table table { "gaps", "The spread of each number's gaps against chance",
+    const NumberPool& pool = report.pool;
+    Table table { TableName(pool, "gaps"),
+        TableTitle(pool, "The spread of each number's gaps against chance"),
         { "number", "gaps", "fit", "p_value", "sims_as_extreme" }, {}, {} };
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
+    for (int n = 1; n <= pool.pool; ++n) {
         const NumberGaps& gaps = report.gaps.numbers[std::size_t(n)];
         table.rows.push_back(
             { IntegerCell(n), IntegerCell(gaps.gaps), FixedCell(gaps.fit.value, StatisticDecimals),
@@ -189,22 +321,126 @@ Table GapTable(const Report& report)
     }
     table.notes.push_back("The fit holds the gaps of the last " + std::to_string(report.gaps.window)
         + " draws against the geometric spread of a fair game (a number is drawn with the chance "
-          "5/36 each draw); each p-value is by simulation.");
-    table.notes.push_back("Null: " + NullHypothesis(Finding::GapFit) + ".");
+        + DrawnFraction(pool) + " each draw); each p-value is by simulation.");
+    table.notes.push_back("Null: " + NullHypothesis(Finding::GapFit, pool) + ".");
     return table;
 }
 
-std::string PrizeText(const std::array<double, 6>& prizes)
+// One ticket's chance of each prize tier of the game, and the odds of the top one.
+Table TicketTable(const Report& report)
+{
+    const Game& game = report.game;
+    Table table { "tickets", "One ticket's chance of each prize tier",
+        { "tier", "chance", "one_in", "ways", "outcomes" }, {}, {} };
+    for (const TierOdds& odds : report.tiers) {
+        table.rows.push_back({ TextCell(TierText(game, odds.tier)),
+            TextCell(PValueFigure(odds.chance, ChanceDecimals, 0)),
+            FixedCell(1.0 / odds.chance, OddsDecimals),
+            odds.ways ? IntegerCell((long long)*odds.ways) : NoNumberCell(),
+            odds.outcomes ? IntegerCell((long long)*odds.outcomes) : NoNumberCell() });
+    }
+    table.notes.push_back("A tier is the main numbers matched, +b with the bonus ball among the "
+                          "ticket's other main numbers, and +J with J of the second pool's "
+                          "matched; ways of outcomes equally likely draws.");
+    if (!report.tiers.empty()) {
+        const TierOdds& top = report.tiers.front();
+        const bool whole
+            = top.ways && top.outcomes && *top.ways > 0 && *top.outcomes % *top.ways == 0;
+        const std::string odds = whole ? Grouped(*top.outcomes / *top.ways)
+                                       : FixedCell(1.0 / top.chance, OddsDecimals).text;
+        table.notes.push_back("The top tier, " + TierText(game, top.tier) + ", comes to one ticket "
+            + "with the odds 1 in " + odds + " a draw.");
+    }
+    return table;
+}
+
+// The prizes given, the fewest matches first: "3=10.00,4=500.00".
+std::string PrizeText(const BacktestReport& report)
 {
     std::string text;
-    for (int k = 0; k < MatchKinds; ++k) {
-        if (prizes[std::size_t(k)] <= 0)
-            continue;
-        if (!text.empty())
-            text += ',';
-        text += std::to_string(k) + "=" + FixedCell(prizes[std::size_t(k)], MoneyDecimals).text;
+    for (auto tier = report.tiers.rbegin(); tier != report.tiers.rend(); ++tier) {
+        for (const TierPrize& prize : report.options.prizes) {
+            if (prize.tier != tier->tier || prize.amount <= 0)
+                continue;
+            if (!text.empty())
+                text += ',';
+            text += TierText(report.game, prize.tier) + "="
+                + FixedCell(prize.amount, MoneyDecimals).text;
+        }
     }
     return text.empty() ? "none" : text;
+}
+
+// The plays of one pool: each strategy's matches (with the money of the ticket for the main
+// pool), and the chance of each number of matches.
+void AddPoolTables(Document& document, const BacktestReport& report, const PoolBacktest& pool)
+{
+    const bool main = pool.pool.kind == PoolKind::Main;
+    Table strategies { TableName(pool.pool, "strategies"),
+        TableTitle(pool.pool, "Each strategy's matches, draw by draw"),
+        { "strategy", "plays", "matches", "mean", "p_value" }, {}, {} };
+    if (main)
+        strategies.columns.insert(strategies.columns.end(), { "won", "paid", "net" });
+    for (int k = 0; k <= pool.pool.count; ++k)
+        strategies.columns.push_back("with_" + std::to_string(k));
+    strategies.columns.push_back("meaning");
+    for (const StrategyResult& result : pool.results) {
+        std::vector<Cell> row { TextCell(std::string(StrategyName(result.strategy))),
+            IntegerCell(result.plays), IntegerCell(result.matches),
+            FixedCell(result.mean, PValueDecimals), PValueCell(result.p_value) };
+        if (main)
+            row.insert(row.end(),
+                { FixedCell(result.won, MoneyDecimals), FixedCell(result.paid, MoneyDecimals),
+                    FixedCell(result.won - result.paid, MoneyDecimals) });
+        for (const int count : result.match_counts)
+            row.push_back(IntegerCell(count));
+        row.push_back(SentenceCell(PlainSentence(Finding::StrategyMatches, result.p_value)));
+        strategies.rows.push_back(std::move(row));
+    }
+    const double mean_matches = double(pool.pool.count * pool.pool.count) / double(pool.pool.pool);
+    strategies.notes.push_back("Each strategy picks from the draws before each draw only; every "
+                               "ranking breaks ties by the lower number. By chance alone a play "
+                               "matches "
+        + FixedCell(mean_matches, PValueDecimals).text
+        + " numbers on average, whatever it picks; the p-value is the exact chance of at least "
+          "as many matches in as many plays.");
+    strategies.notes.push_back(
+        "Null: " + NullHypothesis(Finding::StrategyMatches, pool.pool) + ".");
+    document.tables.push_back(std::move(strategies));
+
+    const int plays = std::max(0, report.last_draw - report.first_draw + 1);
+    Table chances { TableName(pool.pool, "chances"),
+        TableTitle(pool.pool, "What chance alone gives a play"),
+        { "matches", "chance", "expected_plays" }, {}, {} };
+    for (std::size_t k = 0; k < pool.chances.size(); ++k) {
+        const double chance = pool.chances[k];
+        chances.rows.push_back({ IntegerCell(long(k)), FixedCell(chance, ChanceDecimals),
+            FixedCell(chance * plays, StatisticDecimals) });
+    }
+    document.tables.push_back(std::move(chances));
+}
+
+// The tickets' plays of each prize tier, strategy by strategy, against the tier's chance.
+Table TierTable(const BacktestReport& report)
+{
+    const int plays = std::max(0, report.last_draw - report.first_draw + 1);
+    Table table { "tiers", "Each strategy's tickets by prize tier",
+        { "tier", "chance", "expected_plays" }, {}, {} };
+    for (const StrategyResult& result : report.results)
+        table.columns.push_back(std::string(StrategyName(result.strategy)));
+    for (std::size_t t = 0; t < report.tiers.size(); ++t) {
+        const TierOdds& odds = report.tiers[t];
+        std::vector<Cell> row { TextCell(TierText(report.game, odds.tier)),
+            TextCell(PValueFigure(odds.chance, ChanceDecimals, 0)),
+            FixedCell(odds.chance * plays, StatisticDecimals) };
+        for (const std::vector<int>& won : report.tier_plays)
+            row.push_back(IntegerCell(won[t]));
+        table.rows.push_back(std::move(row));
+    }
+    table.notes.push_back("A ticket is a strategy's picks of every pool; its tier is the main "
+                          "numbers matched, +b with the bonus ball among its other main numbers, "
+                          "+J with J of the second pool's matched.");
+    return table;
 }
 
 } // namespace
@@ -212,16 +448,25 @@ std::string PrizeText(const std::array<double, 6>& prizes)
 Document ReportDocument(const Report& report, const HistoryFacts& history)
 {
     Document document { ReportTitle, {}, {} };
-    AddHistoryFacts(document, history);
-    document.about.push_back({ "as_of_draw", IntegerCell(report.as_of_draw) });
-    if (report.as_of_draw > 0)
-        document.about.push_back({ "as_of_date", TextCell(DrawDateText(report.as_of_draw - 1)) });
-    document.about.push_back({ "span", TextCell(std::string(SpanName(report.options.span))) });
+    AddHistoryFacts(document, history, report.game);
+    AddDrawFacts(document, history, "as_of", report.as_of_draw, true);
+    document.about.push_back({ "span",
+        TextCell(report.options.latest > 0 ? std::to_string(report.options.latest)
+                                           : std::string(SpanName(report.options.span))) });
     document.about.push_back({ "span_draws", IntegerCell(report.span_draws) });
     document.about.push_back({ "sims", IntegerCell(report.options.sims) });
     document.about.push_back({ "seed", TextCell(std::to_string(report.options.seed)) });
-    document.tables = { SummaryTable(report), FrequencyTable(report), OverdueTable(report),
-        CompanionTable(report), TrendTable(report), GapTable(report) };
+    document.tables = { SummaryTable(report) };
+    for (const PoolReport* pool : PoolsOf(report)) {
+        document.tables.push_back(FrequencyTable(*pool));
+        document.tables.push_back(OverdueTable(*pool));
+        if (pool->pool.count >= 2)
+            document.tables.push_back(CompanionTable(*pool));
+        document.tables.push_back(TrendTable(*pool));
+        document.tables.push_back(GapTable(*pool));
+    }
+    if (report.game != ProgramGame)
+        document.tables.push_back(TicketTable(report));
     return document;
 }
 
@@ -229,45 +474,16 @@ Document BacktestDocument(const BacktestReport& report, const HistoryFacts& hist
 {
     const BacktestOptions& options = report.options;
     Document document { BacktestTitle, {}, {} };
-    AddHistoryFacts(document, history);
-    document.about.push_back({ "from_draw", IntegerCell(report.first_draw) });
-    document.about.push_back({ "to_draw", IntegerCell(report.last_draw) });
-    document.about.push_back({ "prizes", TextCell(PrizeText(options.prizes)) });
+    AddHistoryFacts(document, history, report.game);
+    AddDrawFacts(document, history, "from", report.first_draw, false);
+    AddDrawFacts(document, history, "to", report.last_draw, false);
+    document.about.push_back({ "prizes", TextCell(PrizeText(report)) });
     document.about.push_back({ "cost", FixedCell(options.cost, MoneyDecimals) });
     document.about.push_back({ "seed", TextCell(std::to_string(options.seed)) });
-
-    Table strategies { "strategies", "Each strategy's matches, draw by draw",
-        { "strategy", "plays", "matches", "mean", "p_value", "won", "paid", "net", "with_0",
-            "with_1", "with_2", "with_3", "with_4", "with_5", "meaning" },
-        {}, {} };
-    for (const StrategyResult& result : report.results) {
-        std::vector<Cell> row { TextCell(std::string(StrategyName(result.strategy))),
-            IntegerCell(result.plays), IntegerCell(result.matches),
-            FixedCell(result.mean, PValueDecimals), PValueCell(result.p_value),
-            FixedCell(result.won, MoneyDecimals), FixedCell(result.paid, MoneyDecimals),
-            FixedCell(result.won - result.paid, MoneyDecimals) };
-        for (const int count : result.match_counts)
-            row.push_back(IntegerCell(count));
-        row.push_back(SentenceCell(PlainSentence(Finding::StrategyMatches, result.p_value)));
-        strategies.rows.push_back(std::move(row));
-    }
-    strategies.notes.push_back("Each strategy picks from the draws before each draw only; every "
-                               "ranking breaks ties by the lower number. By chance alone a play "
-                               "matches "
-        + FixedCell(MeanMatches, PValueDecimals).text
-        + " numbers on average, whatever it picks; the p-value is the exact chance of at least "
-          "as many matches in as many plays.");
-    strategies.notes.push_back("Null: " + NullHypothesis(Finding::StrategyMatches) + ".");
-    document.tables.push_back(std::move(strategies));
-
-    const int plays = std::max(0, report.last_draw - report.first_draw + 1);
-    Table chances { "chances", "What chance alone gives a play",
-        { "matches", "chance", "expected_plays" }, {}, {} };
-    for (int k = 0; k < MatchKinds; ++k) {
-        const double chance = report.chances[std::size_t(k)];
-        chances.rows.push_back({ IntegerCell(k), FixedCell(chance, ChanceDecimals),
-            FixedCell(chance * plays, StatisticDecimals) });
-    }
-    document.tables.push_back(std::move(chances));
+    AddPoolTables(document, report, report);
+    for (const PoolBacktest& pool : report.other_pools)
+        AddPoolTables(document, report, pool);
+    if (report.game.bonus || report.game.HasSecondPool())
+        document.tables.push_back(TierTable(report));
     return document;
 }

@@ -6,6 +6,7 @@
 #include "stats/backtest.h"
 #include "stats/report.h"
 
+#include <span>
 #include <string>
 
 // Decimals printed: enough for the smallest simulated p-value of MaxSims histories.
@@ -22,6 +23,11 @@ inline constexpr int PairsListed = 10;
 struct HistoryFacts {
     std::string origin; // where the draws came from
     int draws = 0;
+    // Another game's history: the era's draws the report or backtest read (their own numbers and
+    // dates), which era of how many; empty for the program's own game on its fixed schedule.
+    std::span<const GameDraw> era_draws;
+    int era = 0; // from 1
+    int eras = 0;
 };
 
 Document ReportDocument(const Report& report, const HistoryFacts& history);

@@ -30,18 +30,45 @@ LoadedHistory LoadFor(const DataFile& data_file)
     return LoadHistory(*OpenHistoryFile(data_file));
 }
 
-// The era the command names (ChooseEra). The statistics and the backtest read the program's own
-// draws only, so the draws of another game are refused here, naming the game and its era.
-void CheckAnalysedEra(const LoadedHistory& history, std::optional<int> era, std::string_view what)
+// The era the command analyses (ChooseEra) with the facts its tables give about it; the
+// program's own history is its one era, read as its own draws.
+struct AnalysedEra {
+    EraChoice chosen;
+    HistoryFacts facts;
+};
+
+AnalysedEra ChooseAnalysedEra(const LoadedHistory& history, std::optional<int> era)
 {
-    const GameHistory game = history.AnyGame();
-    const EraChoice chosen = ChooseEra(game, era);
-    if (history.IsProgramGame())
-        return;
-    throw DataError(history.origin + " holds draws of " + GameText(chosen.game) + " (era "
-        + std::to_string(chosen.era + 1) + " of " + std::to_string(game.EraCount()) + ", "
-        + std::to_string(chosen.draws.size()) + " draws), and " + std::string(what)
-        + " reads the program's own game only");
+    if (history.IsProgramGame()) {
+        ChooseEra(history.AnyGame(), era); // refuses any era but the first
+        return { {}, { history.origin, int(history.archive.size()), {}, 0, 0 } };
+    }
+    const EraChoice chosen = ChooseEra(*history.game, era);
+    return { chosen,
+        { history.origin, int(history.game->draws.size()), chosen.draws, chosen.era + 1,
+            history.game->EraCount() } };
+}
+
+// The draw number of the draw at `place` (from 1) of the era: the lottery's own for another game.
+int DrawNumberOf(const AnalysedEra& era, int place)
+{
+    return era.chosen.draws.empty() ? place : era.chosen.draws[std::size_t(place - 1)].number;
+}
+
+// The place (from 1) among an era's draws of the draw an option names by the lottery's own draw
+// number or by its date: a DataError when the era holds no such draw.
+int ResolveEraDraw(
+    std::string_view option, const DrawArgument& draw, std::span<const GameDraw> draws)
+{
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        if (draw.number > 0 ? draws[i].number == draw.number : draws[i].date == draw.date)
+            return int(i) + 1;
+    }
+    throw DataError("--" + std::string(option) + " " + draw.text + ": the era's "
+        + std::to_string(draws.size()) + " draws hold no such draw"
+        + (draws.empty() ? std::string()
+                         : " (draws " + std::to_string(draws.front().number) + " to "
+                    + std::to_string(draws.back().number) + ")"));
 }
 
 // A pool of a game's shape in the export's JSON: {"count":K,"pool":N}.
@@ -506,18 +533,28 @@ void RunReport(const ReportCommand& command, const CommandIo& io)
     ReportOptions options = command.options;
     const OutputFormat format = command.format;
     const LoadedHistory history = LoadFor(command.data_file);
-    CheckAnalysedEra(history, command.era, "report");
-    const int count = int(history.archive.size());
+    const AnalysedEra era = ChooseAnalysedEra(history, command.era);
+    const bool program = history.IsProgramGame();
+    // Another game has no fixed schedule: all the era's draws unless --span says how many.
+    if (program && command.span)
+        options.span = ParseSpan(*command.span);
+    if (!program) {
+        options.span = ReportSpan::All;
+        options.latest = command.span ? ParseGameSpan(*command.span) : 0;
+    }
     if (command.as_of)
-        options.as_of_draw = ResolveDraw("as-of", *command.as_of, count);
+        options.as_of_draw = program
+            ? ResolveDraw("as-of", *command.as_of, int(history.archive.size()))
+            : ResolveEraDraw("as-of", *command.as_of, era.chosen.draws);
 
     Report report;
     RunWithProgress(io, "simulating " + std::to_string(options.sims) + " random histories",
         [&](Progress& progress) {
             options.progress = &progress;
-            report = MakeReport(history.archive, options);
+            report = program ? MakeReport(history.archive, options)
+                             : MakeGameReport(era.chosen.game, era.chosen.draws, options);
         });
-    Write(io.out, Render(ReportDocument(report, { history.origin, count }), format));
+    Write(io.out, Render(ReportDocument(report, era.facts), format));
 }
 
 void RunBacktestCommand(const BacktestCommand& command, const CommandIo& io)
@@ -525,26 +562,32 @@ void RunBacktestCommand(const BacktestCommand& command, const CommandIo& io)
     BacktestOptions options = command.options;
     const OutputFormat format = command.format;
     const LoadedHistory history = LoadFor(command.data_file);
-    CheckAnalysedEra(history, command.era, "backtest");
-    const int count = int(history.archive.size());
+    const AnalysedEra era = ChooseAnalysedEra(history, command.era);
+    const bool program = history.IsProgramGame();
+    options.prizes = ResolvePrizes(command.prizes, program ? ProgramGame : era.chosen.game);
+    const auto resolve = [&](std::string_view option, const DrawArgument& draw) {
+        return program ? ResolveDraw(option, draw, int(history.archive.size()))
+                       : ResolveEraDraw(option, draw, era.chosen.draws);
+    };
     if (command.from) {
-        options.first_draw = ResolveDraw("from", *command.from, count);
+        options.first_draw = resolve("from", *command.from);
         if (options.first_draw < 2)
             throw UsageError("--from " + command.from->text
                 + ": the first draw has no draws before it to pick from; begin at draw 2 or later");
     }
     if (command.to)
-        options.last_draw = ResolveDraw("to", *command.to, count);
+        options.last_draw = resolve("to", *command.to);
     if (options.first_draw > 0 && options.last_draw > 0 && options.first_draw > options.last_draw)
-        throw UsageError("--from draw " + std::to_string(options.first_draw)
-            + " comes after --to draw " + std::to_string(options.last_draw));
+        throw UsageError("--from draw " + std::to_string(DrawNumberOf(era, options.first_draw))
+            + " comes after --to draw " + std::to_string(DrawNumberOf(era, options.last_draw)));
 
     BacktestReport report;
     RunWithProgress(io, "playing the strategies", [&](Progress& progress) {
         options.progress = &progress;
-        report = RunBacktest(history.archive, options);
+        report = program ? RunBacktest(history.archive, options)
+                         : RunGameBacktest(era.chosen.game, era.chosen.draws, options);
     });
-    Write(io.out, Render(BacktestDocument(report, { history.origin, count }), format));
+    Write(io.out, Render(BacktestDocument(report, era.facts), format));
 }
 
 void RunExport(const ExportCommand& command, const CommandIo& io)

@@ -23,7 +23,8 @@ inline constexpr std::string_view SeedOption = "seed";
 using DataFile = std::optional<std::filesystem::path>;
 
 struct ReportCommand {
-    ReportOptions options; // all but as_of_draw, which needs the history
+    ReportOptions options; // all but as_of_draw and the span, which need the history
+    std::optional<std::string> span; // --span as given: its meaning depends on the game
     std::optional<DrawArgument> as_of;
     std::optional<int> era; // --era: 1 for the first; the latest when not given
     OutputFormat format = OutputFormat::Text;
@@ -31,7 +32,8 @@ struct ReportCommand {
 };
 
 struct BacktestCommand {
-    BacktestOptions options; // all but the first and last draw, which need the history
+    BacktestOptions options; // all but the draws and the prizes, which need the history
+    std::vector<PrizeArgument> prizes;
     std::optional<DrawArgument> from;
     std::optional<DrawArgument> to;
     std::optional<int> era; // --era: 1 for the first; the latest when not given

@@ -102,8 +102,12 @@ MatchTable MatchChances()
 }
 
 MatchTotalDistribution::MatchTotalDistribution(int plays)
+    : MatchTotalDistribution(plays, MatchChances())
 {
-    const MatchTable table = MatchChances();
+}
+
+MatchTotalDistribution::MatchTotalDistribution(int plays, std::span<const double> table)
+{
     Totals power { 0, std::vector<double>(table.begin(), table.end()) };
     Totals result { 0, { 1.0 } };
     for (int rest = plays; rest > 0; rest >>= 1) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // C(n, k), exactly, for the small n of the game (the products stay below 2^64 for n <= 36).
@@ -42,6 +43,8 @@ inline constexpr double MeanMatches
 class MatchTotalDistribution {
 public:
     explicit MatchTotalDistribution(int plays);
+    // The same for plays that match k numbers with the chance table[k], k = 0.. (any pool).
+    MatchTotalDistribution(int plays, std::span<const double> table);
     // P(total >= matches).
     double UpperTail(long matches) const;
 

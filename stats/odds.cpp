@@ -93,3 +93,22 @@ std::vector<TierOdds> TicketOdds(const Game& game)
     }
     return odds;
 }
+
+std::string TierText(const Game& game, const Tier& tier)
+{
+    std::string text = std::to_string(tier.main);
+    if (tier.bonus)
+        text += "+b";
+    if (game.HasSecondPool())
+        text += "+" + std::to_string(tier.second);
+    return text;
+}
+
+std::optional<Tier> TierNamed(const Game& game, std::string_view text)
+{
+    for (const TierOdds& odds : TicketOdds(game)) {
+        if (TierText(game, odds.tier) == text)
+            return odds.tier;
+    }
+    return std::nullopt;
+}

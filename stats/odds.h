@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // A prize tier: `main` of the ticket's main numbers drawn, the bonus ball among the ticket's
@@ -37,3 +39,9 @@ std::optional<std::uint64_t> ExactChoose(int n, int k);
 // one, the most second-pool numbers first. Tiers that no draw gives (the bonus with every main
 // number matched) are left out; the chances add up to 1.
 std::vector<TierOdds> TicketOdds(const Game& game);
+
+// A tier as the command line writes it: the main matches, "+b" for the bonus ball, "+J" for the
+// second pool's matches where the game has a second pool ("3", "5+b", "4+1").
+std::string TierText(const Game& game, const Tier& tier);
+// The tier `text` names in `game`, or nothing when it is none of the game's tiers.
+std::optional<Tier> TierNamed(const Game& game, std::string_view text);

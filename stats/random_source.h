@@ -3,12 +3,15 @@
 #pragma once
 
 #include "history/draw_history.h"
+#include "history/game_history.h"
+#include "stats/pool_draws.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 // SplitMix64 (Steele, Lea and Flood, "Fast splittable pseudorandom number generators", 2014;
@@ -101,6 +104,58 @@ template <class Generator> std::vector<Draw> RandomHistory(Generator& generator,
     for (int i = 0; i < length; ++i)
         draws.push_back(RandomDraw(generator));
     return draws;
+}
+
+// One draw of `pool` as the game makes it, in ascending order, into `out` (pool.count places):
+// its numbers distinct and uniform over the pool, picked as PickDistinctNumbers picks them (so
+// that the program's own pool gives the same draws as RandomDraw). The bonus ball is drawn as
+// the game draws it: the main draw's numbers first, then the ball uniform over the rest.
+template <class Generator>
+void RandomPoolDraw(Generator& generator, const NumberPool& pool, std::span<std::uint8_t> out)
+{
+    const auto pick = [&](std::span<std::uint8_t> into) {
+        for (std::size_t i = 0; i < into.size();) {
+            const auto number
+                = std::uint8_t(Bounded(generator, std::uint64_t(pool.pool)) + LowestNumber);
+            const auto earlier = into.begin() + std::ptrdiff_t(i);
+            into[i] = number;
+            if (std::find(into.begin(), earlier, number) == earlier)
+                ++i;
+        }
+    };
+    if (pool.kind != PoolKind::Bonus) {
+        pick(out);
+        std::sort(out.begin(), out.end());
+        return;
+    }
+    std::array<std::uint8_t, MaxPool + 1> drawn {};
+    const std::span<std::uint8_t> main = std::span(drawn).first(std::size_t(pool.drawn_before));
+    pick(main);
+    std::uint8_t ball = 0;
+    do
+        ball = std::uint8_t(Bounded(generator, std::uint64_t(pool.pool)) + LowestNumber);
+    while (std::find(main.begin(), main.end(), ball) != main.end());
+    out[0] = ball;
+}
+
+// One draw of a fair game of `game`'s shape: the main numbers, the bonus ball after them from the
+// rest of the pool, the second pool apart; each pool's numbers in ascending order.
+template <class Generator> GameDraw RandomGameDraw(Generator& generator, const Game& game)
+{
+    GameDraw draw;
+    draw.main.resize(std::size_t(game.count));
+    RandomPoolDraw(generator, { PoolKind::Main, game.count, game.pool, 0 }, draw.main);
+    if (game.bonus) {
+        do
+            draw.bonus = std::uint8_t(Bounded(generator, std::uint64_t(game.pool)) + LowestNumber);
+        while (std::find(draw.main.begin(), draw.main.end(), draw.bonus) != draw.main.end());
+    }
+    if (game.HasSecondPool()) {
+        draw.second.resize(std::size_t(game.second_count));
+        RandomPoolDraw(
+            generator, { PoolKind::Second, game.second_count, game.second_pool, 0 }, draw.second);
+    }
+    return draw;
 }
 
 // True with the chance `p`: a uniform double of 53 bits below p.

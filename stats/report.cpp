@@ -1,8 +1,7 @@
-// The chance report: each statistic of a span of draws with its calibrated p-value.
+// The chance report: each statistic of a span of draws with its calibrated p-value, pool by pool.
 #include "stats/report.h"
 
 #include "stats/chance.h"
-#include "stats/counts.h"
 #include "stats/overdue.h"
 #include "stats/pair_swaps.h"
 #include "stats/random_source.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint64_t AllNumbers = ((std::uint64_t(1) << GameNumbers) - 1) << LowestNumber;
 // Gaps this long or longer share the table's last cell, so older draws change no count.
 constexpr int LongGap = GapCells - 1;
 // Fewer simulated histories than this a thread are not worth a thread of their own.
@@ -21,50 +19,55 @@ constexpr long SimsPerThread = 64;
 // The swap chains of the top-pair test draw from streams of their own under the report's seed:
 // the hub on stream 0, history i on stream i + 1.
 constexpr std::uint64_t PairStreamTag = 0x7061697273776170;
+// The bonus ball's and the second pool's simulated histories, each on streams of their own.
+constexpr std::uint64_t BonusStreamTag = 0x626f6e7573626c6c;
+constexpr std::uint64_t SecondStreamTag = 0x7365636f6e64706c;
 
-// The largest count and the lowest number that has it.
+// The seed of a pool's simulated histories: the report's own for the main pool.
+std::uint64_t PoolSeed(const NumberPool& pool, std::uint64_t seed)
+{
+    switch (pool.kind) {
+    case PoolKind::Main:
+        return seed;
+    case PoolKind::Bonus:
+        return MixSplit64(seed ^ BonusStreamTag);
+    case PoolKind::Second:
+        return MixSplit64(seed ^ SecondStreamTag);
+    }
+    return seed;
+}
+
+// The largest value and the lowest number that has it.
 struct Top {
     int number = 0;
     int count = -1;
 };
 
-Top TopOf(const CountTable& counts)
+template <class Values> Top TopOf(const Values& values)
 {
     Top top;
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
-        if (counts[std::size_t(n)] > top.count)
-            top = { n, counts[std::size_t(n)] };
+    for (std::size_t n = 1; n < values.size(); ++n) {
+        if (values[n] > top.count)
+            top = { int(n), int(values[n]) };
     }
     return top;
 }
 
-PairCount TopPair(const PairTable& pairs)
+PairCount TopPair(const std::vector<PairCount>& pairs)
 {
     PairCount top { 0, 0, -1 };
-    for (int a = LowestNumber; a <= HighestNumber; ++a) {
-        for (int b = a + 1; b <= HighestNumber; ++b) {
-            if (pairs[std::size_t(a)][std::size_t(b)] > top.count)
-                top = { a, b, pairs[std::size_t(a)][std::size_t(b)] };
-        }
-    }
-    return top;
-}
-
-Top LongestGap(const PerNumber<int>& gaps)
-{
-    Top top;
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
-        if (gaps[std::size_t(n)] > top.count)
-            top = { n, gaps[std::size_t(n)] };
+    for (const PairCount& pair : pairs) {
+        if (pair.count > top.count)
+            top = pair;
     }
     return top;
 }
 
 // The chance of a gap in bin j under the geometric distribution.
-double GapBinChance(int j)
+double GapBinChance(const NumberPool& pool, int j)
 {
-    const double from = GapChance(GapBinStarts[j]);
-    return j + 1 < GapBinCount ? from - GapChance(GapBinStarts[j + 1]) : from;
+    const double from = PoolGapChance(pool, GapBinStarts[j]);
+    return j + 1 < GapBinCount ? from - PoolGapChance(pool, GapBinStarts[j + 1]) : from;
 }
 
 int GapBinOf(int cell)
@@ -75,21 +78,21 @@ int GapBinOf(int cell)
     return bin;
 }
 
-// The real statistics that the simulated ones are held against.
+// The real statistics of one pool that the simulated ones are held against.
 struct Real {
     double evenness = 0;
     int top_count = 0;
     int top_pair = 0;
     int longest_gap = 0;
-    PerNumber<double> gap_fits {};
+    std::vector<double> gap_fits;
     double total_fit = 0;
 };
 
-struct Tallies {
+struct PoolTallies {
     SimTally evenness, top_count, top_pair, longest_gap, total_fit;
-    PerNumber<SimTally> gap_fits {};
+    std::vector<SimTally> gap_fits;
 
-    Tallies& operator+=(const Tallies& other)
+    PoolTallies& operator+=(const PoolTallies& other)
     {
         evenness += other.evenness;
         top_count += other.top_count;
@@ -102,36 +105,53 @@ struct Tallies {
     }
 };
 
-// The gap fits of all 36 numbers and their sum.
-double FitAllGaps(const GapTables& tables, PerNumber<double>& fits)
+// The tallies of every pool of the report, in its order.
+struct Tallies {
+    std::vector<PoolTallies> pools;
+
+    Tallies& operator+=(const Tallies& other)
+    {
+        for (std::size_t p = 0; p < pools.size(); ++p)
+            pools[p] += other.pools[p];
+        return *this;
+    }
+};
+
+// The gap fits of all the pool's numbers and their sum.
+double FitAllGaps(
+    const std::vector<GapCounts>& tables, const NumberPool& pool, std::vector<double>& fits)
 {
+    fits.assign(tables.size(), 0.0);
     double total = 0;
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
-        fits[std::size_t(n)] = GapFit(tables[std::size_t(n)]);
-        total += fits[std::size_t(n)];
+    for (std::size_t n = 1; n < tables.size(); ++n) {
+        fits[n] = GapFit(tables[n], pool);
+        total += fits[n];
     }
     return total;
 }
 
-// Simulated history `index`: draws made newest first on its own stream until they cover the
-// span and the draws whose gaps the span counts, and every number has been drawn (so every
-// current gap is known), or until the history is as long as the real one. The older draws of a
-// history of that length would change none of the statistics.
-std::span<const Draw> SimulateHistory(
-    std::uint64_t seed, long index, int length, int needed, std::vector<Draw>& buffer)
+// Simulated history `index` of one pool: draws made newest first on its own stream until they
+// cover the span and the draws whose gaps the span counts, and every number has been drawn (so
+// every current gap is known), or until the history is as long as the real one. The older draws
+// of a history of that length would change none of the statistics.
+PoolSpan SimulateHistory(const NumberPool& pool, std::uint64_t seed, long index, int length,
+    int needed, std::vector<std::uint8_t>& buffer)
 {
-    buffer.resize(std::size_t(length));
+    const auto places = std::size_t(pool.count);
+    buffer.resize(std::size_t(length) * places);
     Xoshiro256 generator = StreamFor(seed, std::uint64_t(index));
-    std::uint64_t seen = 0;
+    NumberSet seen = 0;
+    const NumberSet all = ((NumberSet(1) << pool.pool) - 1) << LowestNumber;
     int made = 0;
-    while (made < length && (made < needed || seen != AllNumbers)) {
-        const Draw draw = RandomDraw(generator);
+    while (made < length && (made < needed || seen != all)) {
+        const std::span<std::uint8_t> draw
+            = std::span(buffer).subspan(std::size_t(length - 1 - made) * places, places);
+        RandomPoolDraw(generator, pool, draw);
         for (std::uint8_t n : draw)
-            seen |= std::uint64_t(1) << n;
-        buffer[std::size_t(length - 1 - made)] = draw;
+            seen |= NumberSet(1) << n;
         ++made;
     }
-    return std::span<const Draw>(buffer).last(std::size_t(made));
+    return PoolSpan { pool, buffer }.Last(made);
 }
 
 // The top-pair test's histories by the parallel method of Besag and Clifford (1989): a chain of
@@ -141,10 +161,10 @@ std::span<const Draw> SimulateHistory(
 // other, so (k + 1) / (N + 1) is a true p-value however slowly the chain mixes.
 struct PairHub {
     std::uint64_t seed = 0;
-    std::vector<SwapDraw> draws;
+    SwapHistory draws;
 };
 
-PairHub MakePairHub(std::span<const Draw> latest, std::uint64_t seed)
+PairHub MakePairHub(PoolSpan latest, std::uint64_t seed)
 {
     PairHub hub { MixSplit64(seed ^ PairStreamTag), SwapDraws(latest) };
     Xoshiro256 generator = StreamFor(hub.seed, 0);
@@ -154,53 +174,233 @@ PairHub MakePairHub(std::span<const Draw> latest, std::uint64_t seed)
 
 int SwappedTopPair(const PairHub& hub, long index)
 {
-    thread_local std::vector<SwapDraw> draws;
+    thread_local SwapHistory draws;
     draws = hub.draws;
     Xoshiro256 generator = StreamFor(hub.seed, std::uint64_t(index) + 1);
     SwapMany(draws, generator);
     return TopPairCount(draws);
 }
 
-void SimulateOne(std::span<const Draw> history, int span_draws, const Real& real, Tallies& tallies)
+void SimulateOne(PoolSpan history, int span_draws, const Real& real, PoolTallies& tallies)
 {
-    const std::span<const Draw> latest = history.last(std::size_t(span_draws));
-    const CountTable counts = CountNumbers(latest);
-    Tally(tallies.evenness, EvennessChiSquare(counts, span_draws), real.evenness);
+    const NumberPool& pool = history.pool;
+    const PoolSpan latest = history.Last(span_draws);
+    const std::vector<std::int16_t> counts = CountPool(latest);
+    Tally(tallies.evenness, EvennessChiSquare(counts, span_draws, pool), real.evenness);
     Tally(tallies.top_count, TopOf(counts).count, real.top_count);
-    Tally(tallies.longest_gap, LongestGap(CurrentGaps(history)).count, real.longest_gap);
-    PerNumber<double> fits {};
-    const double total = FitAllGaps(CountAllGaps(history, span_draws), fits);
-    for (int n = LowestNumber; n <= HighestNumber; ++n)
-        Tally(
-            tallies.gap_fits[std::size_t(n)], fits[std::size_t(n)], real.gap_fits[std::size_t(n)]);
+    Tally(tallies.longest_gap, TopOf(CurrentPoolGaps(history)).count, real.longest_gap);
+    thread_local std::vector<double> fits;
+    const double total = FitAllGaps(CountPoolGaps(history, span_draws), pool, fits);
+    for (std::size_t n = 1; n < fits.size(); ++n)
+        Tally(tallies.gap_fits[n], fits[n], real.gap_fits[n]);
     Tally(tallies.total_fit, total, real.total_fit);
 }
 
-TrendReport MakeTrends(std::span<const Draw> seen)
+// Entry i is 1 when `number` is among the numbers of draw i of `draws`, else 0.
+void FillPoolSeries(PoolSpan draws, int number, std::vector<std::int16_t>& out)
 {
+    for (int i = 0; i < draws.Size() && i < int(out.size()); ++i) {
+        const std::span<const std::uint8_t> draw = draws.DrawAt(i);
+        out[std::size_t(i)] = std::find(draw.begin(), draw.end(), number) != draw.end() ? 1 : 0;
+    }
+}
+
+TrendReport MakeTrends(PoolSpan seen)
+{
+    const int numbers = seen.pool.pool;
     TrendReport trends;
+    trends.numbers.assign(std::size_t(numbers + 1), {});
     std::vector<std::int16_t> series;
+    std::vector<SpanRegression> fits(std::size_t(numbers + 1));
     for (int k = 1; k <= TrendSpanCount; ++k) {
-        const int length = std::min<int>(SpanLength(k), int(seen.size()));
+        const int length = std::min<int>(SpanLength(k), seen.Size());
         trends.lengths[std::size_t(k)] = length;
         if (length < 2)
             continue; // no line through fewer than two points
         series.assign(std::size_t(length), 0);
-        PerNumber<SpanRegression> fits {};
         int most = 0; // the count farthest from both ends, whose pass makes every other one
-        for (std::int16_t n = LowestNumber; n <= HighestNumber; ++n) {
-            FillDrawnSeries(seen.last(std::size_t(length)), n, series);
+        for (int n = 1; n <= numbers; ++n) {
+            FillPoolSeries(seen.Last(length), n, series);
             fits[std::size_t(n)] = FitSpan(series);
             const int count = fits[std::size_t(n)].count;
             most = std::max(most, std::min(count, length - count));
         }
         PlacementDistributionFor(length, most);
-        for (int n = LowestNumber; n <= HighestNumber; ++n) {
+        for (int n = 1; n <= numbers; ++n) {
             const SpanRegression& fit = fits[std::size_t(n)];
             trends.numbers[std::size_t(n)][std::size_t(k)] = { fit.slope, SlopePValue(fit) };
         }
     }
     return trends;
+}
+
+FrequencyReport MakeFrequency(PoolSpan latest, Real& real)
+{
+    const NumberPool& pool = latest.pool;
+    const int span_draws = latest.Size();
+    FrequencyReport frequency;
+    const std::vector<std::int16_t> counts = CountPool(latest);
+    frequency.expected = span_draws * pool.NumberChance();
+    frequency.numbers.assign(std::size_t(pool.pool + 1), {});
+    for (int n = 1; n <= pool.pool; ++n) {
+        const int count = counts[std::size_t(n)];
+        frequency.numbers[std::size_t(n)]
+            = { count, BinomialTwoSided(span_draws, pool.NumberChance(), count) };
+    }
+    real.evenness = frequency.evenness.value = EvennessChiSquare(counts, span_draws, pool);
+    const Top top = TopOf(counts);
+    frequency.top_number = top.number;
+    real.top_count = top.count;
+    frequency.top_count.value = top.count;
+    return frequency;
+}
+
+OverdueReport MakeOverdue(PoolSpan seen, Real& real)
+{
+    OverdueReport overdue;
+    const std::vector<int> current = CurrentPoolGaps(seen);
+    overdue.numbers.assign(current.size(), {});
+    for (std::size_t n = 1; n < current.size(); ++n)
+        overdue.numbers[n] = { current[n], PoolGapChance(seen.pool, current[n]), 0.0 };
+    const Top longest = TopOf(current);
+    overdue.longest_number = longest.number;
+    real.longest_gap = longest.count;
+    overdue.longest_gap.value = longest.count;
+    return overdue;
+}
+
+CompanionReport MakeCompanions(PoolSpan latest, Real& real)
+{
+    const NumberPool& pool = latest.pool;
+    CompanionReport companions;
+    companions.expected = latest.Size() * pool.PairChance();
+    if (pool.count < 2)
+        return companions;
+    const std::vector<std::int16_t> pairs = CountPoolPairs(latest);
+    const auto side = std::size_t(pool.pool + 1);
+    for (int a = 1; a <= pool.pool; ++a) {
+        for (int b = a + 1; b <= pool.pool; ++b)
+            companions.pairs.push_back({ a, b, pairs[std::size_t(a) * side + std::size_t(b)] });
+    }
+    companions.top = TopPair(companions.pairs);
+    real.top_pair = companions.top.count;
+    companions.top_count.value = companions.top.count;
+    return companions;
+}
+
+GapReport MakeGaps(PoolSpan seen, int span_draws, Real& real)
+{
+    GapReport gaps;
+    gaps.window = span_draws;
+    const std::vector<GapCounts> tables = CountPoolGaps(seen, span_draws);
+    real.total_fit = FitAllGaps(tables, seen.pool, real.gap_fits);
+    gaps.numbers.assign(tables.size(), {});
+    for (std::size_t n = 1; n < tables.size(); ++n) {
+        NumberGaps& number = gaps.numbers[n];
+        number.counts = tables[n];
+        for (std::int16_t count : number.counts)
+            number.gaps += count;
+        number.fit.value = real.gap_fits[n];
+    }
+    gaps.total_fit.value = real.total_fit;
+    return gaps;
+}
+
+// Every statistic of one pool over the draws it has seen, but for the simulated tallies.
+PoolReport MakePoolTables(PoolSpan seen, int span_draws, Real& real)
+{
+    const PoolSpan latest = seen.Last(span_draws);
+    PoolReport report;
+    report.pool = seen.pool;
+    report.frequency = MakeFrequency(latest, real);
+    report.overdue = MakeOverdue(seen, real);
+    report.companions = MakeCompanions(latest, real);
+    report.trends = MakeTrends(seen);
+    report.gaps = MakeGaps(seen, span_draws, real);
+    return report;
+}
+
+// The simulated statistics of one pool from its tallies.
+void TakeTallies(PoolReport& report, const PoolTallies& tallies, int sims)
+{
+    report.frequency.evenness.tally = tallies.evenness;
+    report.frequency.top_count.tally = tallies.top_count;
+    report.overdue.longest_gap.tally = tallies.longest_gap;
+    report.companions.top_count.tally = tallies.top_pair;
+    for (std::size_t n = 1; n < report.gaps.numbers.size(); ++n)
+        report.gaps.numbers[n].fit.tally = tallies.gap_fits[n];
+    report.gaps.total_fit.tally = tallies.total_fit;
+    for (SimulatedStatistic* statistic : { &report.frequency.evenness, &report.frequency.top_count,
+             &report.overdue.longest_gap, &report.companions.top_count, &report.gaps.total_fit })
+        statistic->sims = sims;
+    for (std::size_t n = 1; n < report.gaps.numbers.size(); ++n)
+        report.gaps.numbers[n].fit.sims = sims;
+}
+
+// The report of the pools' draws, `seen[p]` the draws of pool p up to the report's draw: its
+// tables, then the simulations of every pool in one run over the machine's cores.
+Report MakePoolsReport(
+    const Game& game, std::span<const PoolSpan> seen, int span_draws, const ReportOptions& options)
+{
+    Report report;
+    report.options = options;
+    report.game = game;
+    report.span_draws = span_draws;
+    report.tiers = TicketOdds(game);
+    std::vector<Real> reals(seen.size());
+    std::vector<PoolReport> pools;
+    for (std::size_t p = 0; p < seen.size(); ++p)
+        pools.push_back(MakePoolTables(seen[p], span_draws, reals[p]));
+
+    const int length = seen.empty() ? 0 : seen[0].Size();
+    const int sims = std::max(0, options.sims);
+    if (length > 0 && sims > 0) {
+        const int needed = std::min(length, span_draws + LongGap);
+        std::vector<PairHub> hubs;
+        Tallies zero;
+        for (const PoolSpan& draws : seen) {
+            const NumberPool& pool = draws.pool;
+            hubs.push_back(pool.count >= 2
+                    ? MakePairHub(draws.Last(span_draws), PoolSeed(pool, options.seed))
+                    : PairHub {});
+            PoolTallies tallies;
+            tallies.gap_fits.assign(std::size_t(pool.pool + 1), {});
+            zero.pools.push_back(std::move(tallies));
+        }
+        const Tallies tallies = RunParallel(
+            sims, ThreadsFor(options.threads, sims, SimsPerThread), zero,
+            [&](long index, Tallies& into) {
+                thread_local std::vector<std::uint8_t> buffer;
+                for (std::size_t p = 0; p < seen.size(); ++p) {
+                    const NumberPool& pool = seen[p].pool;
+                    PoolTallies& pool_tallies = into.pools[p];
+                    SimulateOne(SimulateHistory(pool, PoolSeed(pool, options.seed), index, length,
+                                    needed, buffer),
+                        span_draws, reals[p], pool_tallies);
+                    if (pool.count >= 2)
+                        Tally(pool_tallies.top_pair, SwappedTopPair(hubs[p], index),
+                            reals[p].top_pair);
+                }
+            },
+            options.progress);
+        for (std::size_t p = 0; p < pools.size(); ++p)
+            TakeTallies(pools[p], tallies.pools[p], sims);
+    } else {
+        for (PoolReport& pool : pools)
+            TakeTallies(pool,
+                PoolTallies {
+                    {}, {}, {}, {}, {}, std::vector<SimTally>(std::size_t(pool.pool.pool + 1)) },
+                sims);
+    }
+    static_cast<PoolReport&>(report) = std::move(pools.front());
+    report.other_pools.assign(
+        std::make_move_iterator(pools.begin() + 1), std::make_move_iterator(pools.end()));
+    return report;
+}
+
+int AsOfDraw(const ReportOptions& options, int available)
+{
+    return options.as_of_draw > 0 ? std::min(options.as_of_draw, available) : available;
 }
 
 } // namespace
@@ -213,20 +413,28 @@ int SpanDraws(ReportSpan span, int available)
     return std::min<int>(SpanLength(s), available);
 }
 
-double EvennessChiSquare(const PerNumber<std::int16_t>& counts, int draws)
+int SpanDrawsOf(const ReportOptions& options, int available)
 {
-    const double expected = draws * NumberChance;
+    return options.latest > 0 ? std::min(options.latest, available)
+                              : SpanDraws(options.span, available);
+}
+
+double EvennessChiSquare(std::span<const std::int16_t> counts, int draws, const NumberPool& pool)
+{
+    const double expected = draws * pool.NumberChance();
     if (!(expected > 0))
         return 0;
     double sum = 0;
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
+    for (int n = 1; n <= pool.pool && n < int(counts.size()); ++n) {
         const double d = counts[std::size_t(n)] - expected;
         sum += d * d / expected;
     }
     return sum;
 }
 
-double GapFit(const GapCounts& counts)
+double PoolGapChance(const NumberPool& pool, int gap) { return std::pow(pool.MissChance(), gap); }
+
+double GapFit(const GapCounts& counts, const NumberPool& pool)
 {
     std::array<int, GapBinCount> bins {};
     int gaps = 0;
@@ -236,7 +444,7 @@ double GapFit(const GapCounts& counts)
     }
     double fit = 0;
     for (int j = 0; j < GapBinCount && gaps > 0; ++j) {
-        const double expected = gaps * GapBinChance(j);
+        const double expected = gaps * GapBinChance(pool, j);
         const double d = bins[std::size_t(j)] - expected;
         fit += d * d / expected;
     }
@@ -245,95 +453,30 @@ double GapFit(const GapCounts& counts)
 
 Report MakeReport(std::span<const Draw> archive, const ReportOptions& options)
 {
-    Report report;
-    report.options = options;
-    const int available = int(archive.size());
-    report.as_of_draw
-        = options.as_of_draw > 0 ? std::min(options.as_of_draw, available) : available;
-    const std::span<const Draw> seen = archive.first(std::size_t(report.as_of_draw));
-    const int length = report.as_of_draw;
-    const int span_draws = SpanDraws(options.span, length);
-    report.span_draws = span_draws;
-    const std::span<const Draw> latest = seen.last(std::size_t(span_draws));
-
-    Real real;
-    FrequencyReport& frequency = report.frequency;
-    const CountTable counts = CountNumbers(latest);
-    frequency.expected = span_draws * NumberChance;
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
-        const int count = counts[std::size_t(n)];
-        frequency.numbers[std::size_t(n)]
-            = { count, BinomialTwoSided(span_draws, NumberChance, count) };
-    }
-    real.evenness = frequency.evenness.value = EvennessChiSquare(counts, span_draws);
-    const Top top = TopOf(counts);
-    frequency.top_number = top.number;
-    real.top_count = top.count;
-    frequency.top_count.value = top.count;
-
-    OverdueReport& overdue = report.overdue;
-    const PerNumber<int> current = CurrentGaps(seen);
+    const int as_of = AsOfDraw(options, int(archive.size()));
+    const std::span<const Draw> seen = archive.first(std::size_t(as_of));
+    const PoolSpan pools[] = { ProgramPoolSpan(seen) };
+    Report report = MakePoolsReport(ProgramGame, pools, SpanDrawsOf(options, as_of), options);
+    report.as_of_draw = as_of;
     const OverdueRating readings = OverdueChartReadings(seen);
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
-        const int gap = current[std::size_t(n)];
-        overdue.numbers[std::size_t(n)] = { gap, GapChance(gap), readings[std::size_t(n)] };
-    }
-    const Top longest = LongestGap(current);
-    overdue.longest_number = longest.number;
-    real.longest_gap = longest.count;
-    overdue.longest_gap.value = longest.count;
-
-    CompanionReport& companions = report.companions;
-    const PairTable pairs = CountPairs(latest);
-    companions.expected = span_draws * PairChance;
-    for (int a = LowestNumber; a <= HighestNumber; ++a) {
-        for (int b = a + 1; b <= HighestNumber; ++b)
-            companions.pairs.push_back({ a, b, pairs[std::size_t(a)][std::size_t(b)] });
-    }
-    companions.top = TopPair(pairs);
-    real.top_pair = companions.top.count;
-    companions.top_count.value = companions.top.count;
-
-    report.trends = MakeTrends(seen);
-
-    GapReport& gaps = report.gaps;
-    gaps.window = span_draws;
-    const GapTables tables = CountAllGaps(seen, span_draws);
-    real.total_fit = FitAllGaps(tables, real.gap_fits);
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
-        NumberGaps& number = gaps.numbers[std::size_t(n)];
-        number.counts = tables[std::size_t(n)];
-        for (std::int16_t count : number.counts)
-            number.gaps += count;
-        number.fit.value = real.gap_fits[std::size_t(n)];
-    }
-    gaps.total_fit.value = real.total_fit;
-
-    const int sims = std::max(0, options.sims);
-    if (length > 0 && sims > 0) {
-        const int needed = std::min(length, span_draws + LongGap);
-        const PairHub hub = MakePairHub(latest, options.seed);
-        const Tallies tallies = RunParallel(
-            sims, ThreadsFor(options.threads, sims, SimsPerThread), Tallies {},
-            [&](long index, Tallies& into) {
-                thread_local std::vector<Draw> buffer;
-                SimulateOne(SimulateHistory(options.seed, index, length, needed, buffer),
-                    span_draws, real, into);
-                Tally(into.top_pair, SwappedTopPair(hub, index), real.top_pair);
-            },
-            options.progress);
-        frequency.evenness.tally = tallies.evenness;
-        frequency.top_count.tally = tallies.top_count;
-        overdue.longest_gap.tally = tallies.longest_gap;
-        companions.top_count.tally = tallies.top_pair;
-        for (int n = LowestNumber; n <= HighestNumber; ++n)
-            gaps.numbers[std::size_t(n)].fit.tally = tallies.gap_fits[std::size_t(n)];
-        gaps.total_fit.tally = tallies.total_fit;
-    }
-    for (SimulatedStatistic* statistic : { &frequency.evenness, &frequency.top_count,
-             &overdue.longest_gap, &companions.top_count, &gaps.total_fit })
-        statistic->sims = sims;
+    report.overdue.rated = true;
     for (int n = LowestNumber; n <= HighestNumber; ++n)
-        gaps.numbers[std::size_t(n)].fit.sims = sims;
+        report.overdue.numbers[std::size_t(n)].rating = readings[std::size_t(n)];
+    return report;
+}
+
+Report MakeGameReport(
+    const Game& game, std::span<const GameDraw> draws, const ReportOptions& options)
+{
+    const int as_of = AsOfDraw(options, int(draws.size()));
+    const std::span<const GameDraw> seen = draws.first(std::size_t(as_of));
+    std::vector<std::vector<std::uint8_t>> numbers;
+    std::vector<PoolSpan> pools;
+    for (const NumberPool& pool : GamePools(game))
+        numbers.push_back(PoolNumbers(pool, seen));
+    for (std::size_t p = 0; p < numbers.size(); ++p)
+        pools.push_back({ GamePools(game)[p], numbers[p] });
+    Report report = MakePoolsReport(game, pools, SpanDrawsOf(options, as_of), options);
+    report.as_of_draw = as_of;
     return report;
 }

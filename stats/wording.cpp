@@ -165,8 +165,16 @@ std::string PlainSentence(Finding finding, double p_value, int sims)
     return sentence;
 }
 
-std::string NullHypothesis(Finding finding)
+std::string NullHypothesis(Finding finding) { return NullHypothesis(finding, ProgramPool); }
+
+std::string NullHypothesis(Finding finding, const NumberPool& pool)
 {
+    const std::string numbers = std::to_string(pool.pool);
+    const std::string drawn = pool.count == ProgramPool.count && pool.kind == PoolKind::Main
+        ? "five"
+        : std::to_string(pool.count);
+    const std::string draw
+        = pool.kind == PoolKind::Second ? "every draw of the second pool is " : "every draw is ";
     switch (finding) {
     case Finding::TopPair:
         return "the draws are at random given how often each number came, so no two numbers "
@@ -175,8 +183,9 @@ std::string NullHypothesis(Finding finding)
         return "given the number's count in the span, every placement of its appearances is "
                "equally likely";
     case Finding::StrategyMatches:
-        return "every draw is five of the 36 numbers at random, independent of the draws before "
-               "it, so no pick matches more often than any other";
+        return draw + drawn + " of the " + numbers
+            + " numbers at random, independent of the draws before "
+              "it, so no pick matches more often than any other";
     case Finding::Evenness:
     case Finding::TopCount:
     case Finding::OneCount:
@@ -185,6 +194,11 @@ std::string NullHypothesis(Finding finding)
     case Finding::GapFit:
         break;
     }
-    return "every draw is five of the 36 numbers at random, each set as likely, independent of "
-           "the other draws";
+    if (pool.kind == PoolKind::Bonus)
+        return "the bonus ball is one of the " + std::to_string(pool.pool - pool.drawn_before)
+            + " numbers the main draw left, at random, so each of the " + numbers
+            + " is the ball with the chance 1/" + numbers + ", independent of the other draws";
+    return draw + drawn + " of the " + numbers
+        + " numbers at random, each set as likely, independent of "
+          "the other draws";
 }

@@ -2,6 +2,8 @@
 // sentence for each statistic, its verdict against two lines, and the figure itself.
 #pragma once
 
+#include "stats/pool_draws.h"
+
 #include <string>
 
 // What a p-value is about; each kind has its own words.
@@ -19,6 +21,8 @@ enum class Finding {
 
 // The null hypothesis of each kind of test, as one clause: what chance alone means for it.
 std::string NullHypothesis(Finding finding);
+// The same for a pool of any game (the program's own above).
+std::string NullHypothesis(Finding finding, const NumberPool& pool);
 
 // The two lines: below RareBelow a result is rare for chance alone and worth a closer look;
 // below UnusualBelow it is unusual, as a few of many checks always are; from there up it is

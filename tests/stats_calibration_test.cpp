@@ -13,6 +13,7 @@
 // Besides the fair game, two alternatives: one number drawn 1.5 times as often with no trend and
 // no pair effect, which neither the trend test nor the top-pair test may take for one, and a pair
 // forced together in 5 % of the draws, which the top-pair test must find.
+#include "calibration_checks.h"
 #include "stats/backtest.h"
 #include "stats/random_source.h"
 #include "stats/report.h"
@@ -32,53 +33,10 @@ constexpr int HistoryLength = 400;
 constexpr int Sims = 99;
 constexpr std::uint64_t CalibrationSeed = 2718;
 
-// The Kolmogorov-Smirnov critical value at the level 0.001 is about 1.95 / sqrt(n).
-constexpr double KsLevelFactor = 1.95;
-constexpr double Levels[] = { 0.01, 0.05, 0.1, 0.25, 0.5 };
-
 std::vector<Draw> RandomHistory(std::uint64_t seed, int length)
 {
     Xoshiro256 generator = StreamFor(CalibrationSeed, seed);
     return RandomHistory(generator, length);
-}
-
-double KsDistance(std::vector<double> p)
-{
-    std::sort(p.begin(), p.end());
-    const double n = double(p.size());
-    double d = 0;
-    for (std::size_t i = 0; i < p.size(); ++i)
-        d = std::max({ d, std::fabs((i + 1) / n - p[i]), std::fabs(p[i] - i / n) });
-    return d;
-}
-
-void ExpectUniform(const std::string& name, const std::vector<double>& p)
-{
-    SCOPED_TRACE(name);
-    ASSERT_FALSE(p.empty());
-    EXPECT_LT(KsDistance(p), KsLevelFactor / std::sqrt(double(p.size())));
-}
-
-void ExpectValidPValues(const std::string& name, const std::vector<double>& p)
-{
-    SCOPED_TRACE(name);
-    ASSERT_FALSE(p.empty());
-    const double n = double(p.size());
-    for (double a : Levels) {
-        const double share
-            = double(std::count_if(p.begin(), p.end(), [a](double x) { return x <= a; })) / n;
-        EXPECT_LE(share, a + 3 * std::sqrt(a * (1 - a) / n)) << "a = " << a;
-    }
-    const double half
-        = double(std::count_if(p.begin(), p.end(), [](double x) { return x <= 0.5; })) / n;
-    EXPECT_GT(half, 0.25);
-}
-
-// A randomized simulated p-value, V drawn from `generator`.
-double Randomized(const SimulatedStatistic& s, Xoshiro256& generator)
-{
-    const double v = double(generator.Next() >> 11) / double(std::uint64_t(1) << 53);
-    return (s.tally.greater + v * (s.tally.equal + 1)) / double(s.sims + 1);
 }
 
 TEST(StatsCalibrationTest, ReportPValuesOfRandomHistoriesAreCalibrated)

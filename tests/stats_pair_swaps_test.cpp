@@ -16,42 +16,45 @@
 namespace {
 
 // Each number's count, checking on the way that every draw's set is its five distinct numbers.
-std::array<int, 37> CountsOf(const std::vector<SwapDraw>& draws)
+std::array<int, 37> CountsOf(const SwapHistory& draws)
 {
     std::array<int, 37> count {};
-    for (const SwapDraw& draw : draws) {
+    for (int d = 0; d < draws.Size(); ++d) {
         std::uint64_t set = 0;
-        for (std::uint8_t n : draw.numbers) {
+        for (int place = 0; place < 5; ++place) {
+            const std::uint8_t n = draws.numbers[std::size_t(d * 5 + place)];
             EXPECT_GE(n, 1);
             EXPECT_LE(n, 36);
             set |= std::uint64_t(1) << n;
             ++count[n];
         }
         EXPECT_EQ(std::popcount(set), 5) << "five different numbers";
-        EXPECT_EQ(set, draw.set);
+        EXPECT_TRUE(NumberSet(set) == draws.sets[std::size_t(d)]);
     }
     return count;
 }
 
+SwapHistory SwapDraws(const std::vector<Draw>& draws) { return SwapDraws(ProgramPoolSpan(draws)); }
+
 TEST(StatsPairSwapsTest, SwapsKeepEveryDrawsNumbersDistinctAndEveryNumbersCount)
 {
     Xoshiro256 generator(41);
-    const std::vector<SwapDraw> real = SwapDraws(HotNumberHistory(generator, 312, 7, 1.5));
-    std::vector<SwapDraw> swapped = real;
+    const SwapHistory real = SwapDraws(HotNumberHistory(generator, 312, 7, 1.5));
+    SwapHistory swapped = real;
     SwapMany(swapped, generator);
     EXPECT_EQ(CountsOf(swapped), CountsOf(real));
     int moved = 0;
-    for (std::size_t i = 0; i < real.size(); ++i)
-        moved += real[i].set != swapped[i].set;
+    for (std::size_t i = 0; i < real.sets.size(); ++i)
+        moved += real.sets[i] != swapped.sets[i];
     EXPECT_GT(moved, 250) << "two swaps a draw leave few draws as they were";
 }
 
 // A history as the sets of its draws.
-std::vector<std::uint64_t> SetsOf(const std::vector<SwapDraw>& draws)
+std::vector<std::uint64_t> SetsOf(const SwapHistory& draws)
 {
     std::vector<std::uint64_t> sets;
-    for (const SwapDraw& draw : draws)
-        sets.push_back(draw.set);
+    for (const NumberSet set : draws.sets)
+        sets.push_back(std::uint64_t(set));
     return sets;
 }
 
@@ -62,7 +65,7 @@ TEST(StatsPairSwapsTest, ChainsReachEveryHistoryWithTheSameCountsEvenly)
     // found by walking all 21^4 ways to pick four sets.
     const std::vector<Draw> start_draws { { 1, 2, 3, 4, 5 }, { 1, 2, 3, 6, 7 }, { 1, 4, 5, 6, 7 },
         { 2, 3, 4, 5, 6 } };
-    const std::vector<SwapDraw> start = SwapDraws(start_draws);
+    const SwapHistory start = SwapDraws(start_draws);
     auto counts_of = [](const std::vector<std::uint64_t>& sets) {
         std::array<int, 8> count {};
         for (std::uint64_t set : sets) {
@@ -92,7 +95,7 @@ TEST(StatsPairSwapsTest, ChainsReachEveryHistoryWithTheSameCountsEvenly)
     constexpr int Chains = 100000;
     constexpr int Steps = 400; // several times what this small a history needs to mix
     for (int chain = 0; chain < Chains; ++chain) {
-        std::vector<SwapDraw> draws = start;
+        SwapHistory draws = start;
         Xoshiro256 generator = StreamFor(5, std::uint64_t(chain));
         for (int step = 0; step < Steps; ++step)
             SwapStep(draws, generator);

@@ -313,7 +313,8 @@ TEST(StatsBacktestTest, EveryStrategyBreaksExactTiesByTheLowerNumber)
 TEST(StatsBacktestTest, AHotNumberInEveryDrawBeatsChance)
 {
     BacktestOptions options;
-    options.prizes = { 0, 1, 2, 3, 4, 5 };
+    for (int k = 1; k <= 5; ++k)
+        options.prizes.push_back({ Tier { k, false, 0 }, double(k) });
     options.cost = 2;
     const BacktestReport report = RunBacktest(AlwaysOne(4, 706), options);
     EXPECT_EQ(report.first_draw, 313);
