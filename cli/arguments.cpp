@@ -296,45 +296,6 @@ WheelGuarantee ParseGuarantee(std::string_view text)
     return { DigitsValue(hits), DigitsValue(drawn) };
 }
 
-std::string TierName(const Tier& tier, const Game& game)
-{
-    std::string name = std::to_string(tier.main);
-    if (tier.bonus)
-        name += "+b";
-    if (game.HasSecondPool())
-        name += "+" + std::to_string(tier.second);
-    return name;
-}
-
-std::vector<TierPrize> ParseTierPrizes(std::string_view text, const Game& game)
-{
-    std::vector<TierPrize> prizes;
-    for (const std::string_view item : SplitCommas(text)) {
-        const std::size_t equals = item.find('=');
-        const std::string_view name = item.substr(0, equals);
-        const TierOdds* found = nullptr;
-        const std::vector<TierOdds> tiers = TicketOdds(game);
-        for (const TierOdds& odds : tiers) {
-            if (TierName(odds.tier, game) == name)
-                found = &odds;
-        }
-        if (equals == std::string_view::npos || !found) {
-            std::string names;
-            for (const TierOdds& odds : tiers)
-                names += (names.empty() ? "" : ", ") + TierName(odds.tier, game);
-            throw UsageError(
-                "--prizes: " + Quoted(item) + " is not TIER=AMOUNT with TIER one of " + names);
-        }
-        for (const TierPrize& prize : prizes) {
-            if (prize.tier == found->tier)
-                throw UsageError(
-                    "--prizes: the prize for " + std::string(name) + " is given twice");
-        }
-        prizes.push_back({ found->tier, ParseAmount("prizes", item.substr(equals + 1)) });
-    }
-    return prizes;
-}
-
 std::vector<TierPrize> ResolvePrizes(const std::vector<PrizeArgument>& prizes, const Game& game)
 {
     std::vector<TierPrize> resolved;

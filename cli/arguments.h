@@ -96,12 +96,6 @@ std::vector<int> ParseNumberList(std::string_view option, std::string_view text,
 // "T-if-M": at least T numbers on one ticket whenever M of the drawn numbers are in the pool
 // (checked against the ticket's size by WheelFault).
 WheelGuarantee ParseGuarantee(std::string_view text);
-// "TIER=AMOUNT,...": the prize of each tier of `game`, a tier written as its main numbers, then
-// "+b" for the bonus ball and "+S" for S second-pool numbers where the game has them ("3", "4+b",
-// "5+1"); each tier at most once, others win 0.
-std::vector<TierPrize> ParseTierPrizes(std::string_view text, const Game& game);
-// A tier as ParseTierPrizes reads it.
-std::string TierName(const Tier& tier, const Game& game);
 
 // A draw as an option gives it, checked for its form before any history is read: a draw number
 // (`number`) or a calendar date (`date`).

@@ -476,7 +476,7 @@ SubcommandOptions ReadWheel(const ParsedArguments& arguments)
         command.draws = int(ParseWholeNumber(DrawsOption, *draws, 1, MaxArchiveCount));
     }
     if (const std::optional<std::string> prizes = arguments.Value("prizes"))
-        command.prizes = ParseTierPrizes(*prizes, command.game);
+        command.prizes = ResolvePrizes(ParsePrizes(*prizes), command.game);
     if (const std::optional<std::string> cost = arguments.Value("cost"))
         command.cost = ParseAmount("cost", *cost);
     command.format = FormatOf(arguments, ReportFormats);

@@ -166,7 +166,7 @@ Table TierTable(const WheelCommand& command, const WheelFigures& figures)
     const std::vector<TierOdds> odds = TicketOdds(game);
     for (std::size_t i = 0; i < figures.tiers.size(); ++i) {
         const WheelTierFigure& figure = figures.tiers[i];
-        table.rows.push_back({ TextCell(TierName(figure.tier, game)),
+        table.rows.push_back({ TextCell(TierText(game, figure.tier)),
             ChanceCell(figure.best_chance), FixedCell(odds[i].chance, ChanceDecimals),
             FixedCell(figure.expected_tickets, ExpectedDecimals),
             FixedCell(PrizeOf(command.prizes, figure.tier), MoneyDecimals) });
@@ -205,7 +205,7 @@ std::vector<Table> BacktestTables(
     for (std::size_t i = 0; i < play.tiers.size(); ++i) {
         const WheelTierFigure& figure = figures.tiers[i];
         tiers.rows.push_back(
-            { TextCell(TierName(play.tiers[i], game)), IntegerCell(play.tickets[i]),
+            { TextCell(TierText(game, play.tiers[i])), IntegerCell(play.tickets[i]),
                 FixedCell(figure.expected_tickets * play.draws, StatisticDecimals),
                 IntegerCell(play.best[i]),
                 figure.best_chance ? FixedCell(*figure.best_chance * play.draws, StatisticDecimals)

@@ -56,12 +56,6 @@ Draw PickNumbers(
 // The numbers of `picks` that are among `draw`'s.
 int CountMatches(std::span<const std::uint8_t> picks, std::span<const std::uint8_t> draw);
 
-// The prize of one tier.
-struct TierPrize {
-    Tier tier;
-    double amount = 0;
-};
-
 struct BacktestOptions {
     // The draws played, by draw number from 1 (the first stored draw); 0 for first_draw means the
     // first draw with StrategyWindow draws before it (the second draw in a shorter history), 0

@@ -21,6 +21,12 @@ struct Tier {
     friend constexpr bool operator==(const Tier&, const Tier&) = default;
 };
 
+// A prize for a tier; tiers without one win nothing.
+struct TierPrize {
+    Tier tier;
+    double amount = 0;
+};
+
 struct TierOdds {
     Tier tier;
     // The chance of the tier in one draw: `ways` of the game's `outcomes` equally likely draws,

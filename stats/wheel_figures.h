@@ -49,12 +49,6 @@ struct WheelFigures {
     double Cost(double ticket_price) const { return double(played) * ticket_price; }
 };
 
-// A prize for a tier; tiers without one win nothing.
-struct TierPrize {
-    Tier tier;
-    double amount = 0;
-};
-
 // The picks of second-pool numbers each ticket is played with: every set of the game's
 // second_count numbers from `second` (for one number a draw, each number of the list). Empty for
 // a game without a second pool.
