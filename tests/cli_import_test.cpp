@@ -195,20 +195,9 @@ TEST_F(ImportCommand, WithAHistoryTooLargeNothingIsSaved)
 }
 
 // The program itself, run on an import file: its exit code, output and messages.
-struct Ran {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
-Ran RunProgram(const QStringList& arguments)
+ProcessRun RunProgram(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(QV_PROGRAM_PATH), arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return { -1, {}, "the program did not end normally" };
-    return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-        process.readAllStandardError().toStdString() };
+    return RunProcess(QStringLiteral(QV_PROGRAM_PATH), arguments);
 }
 
 // The text as UTF-16, little-endian, with its byte order mark (the text is ASCII).
@@ -302,9 +291,10 @@ TEST_F(ImportCommand, EachMessageOfTheRealReaderThroughTheProgram)
         ASSERT_TRUE(import.open(QIODevice::WriteOnly | QIODevice::Truncate));
         import.write(c.file);
         import.close();
-        const Ran ran = RunProgram(QStringList { "import", import_, "--data", data_ } + c.options);
-        EXPECT_EQ(ran.exit_code, c.exit_code) << ran.err;
-        const std::string said = ran.out + ran.err;
+        const ProcessRun ran
+            = RunProgram(QStringList { "import", import_, "--data", data_ } + c.options);
+        EXPECT_EQ(ran.exit_code, c.exit_code) << ran.err.toStdString();
+        const std::string said = (ran.out + ran.err).toStdString();
         for (const std::string& text : c.said)
             EXPECT_NE(said.find(text), std::string::npos) << text << "\nin:\n" << said;
         for (const std::string& text : c.unsaid)
@@ -321,13 +311,13 @@ TEST_F(ImportCommand, AFileLargerThanAnyHistoryIsNotReadAndItsSizeIsSaid)
     const qint64 size = qint64(MaxHistoryFileSize) + 1000;
     ASSERT_TRUE(import.resize(size));
     import.close();
-    const Ran ran = RunProgram({ "import", import_, "--data", data_ });
+    const ProcessRun ran = RunProgram({ "import", import_, "--data", data_ });
     EXPECT_EQ(ran.exit_code, 1);
-    EXPECT_NE(ran.err.find(import_.toStdString() + " is " + std::to_string(size)
+    EXPECT_NE(ran.err.toStdString().find(import_.toStdString() + " is " + std::to_string(size)
                   + " bytes, larger than any history needs (" + std::to_string(MaxHistoryFileSize)
                   + " bytes), so it is not read"),
         std::string::npos)
-        << ran.err;
+        << ran.err.toStdString();
     EXPECT_EQ(ReadAll(data_), text_);
 }
 
@@ -342,14 +332,16 @@ TEST_F(ImportCommand, ADryRunNeedsNoLockAndAnImportDoes)
     import.write("1997-05-03,1,2,3,4,5\n");
     import.close();
 
-    const Ran dry = RunProgram({ "import", import_, "--data", data_, "--dry-run" });
-    EXPECT_EQ(dry.exit_code, 0) << dry.err;
-    EXPECT_NE(dry.out.find("add draw 707 on 1997-05-03: 1, 2, 3, 4, 5"), std::string::npos)
-        << dry.out;
-    const Ran real = RunProgram({ "import", import_, "--data", data_ });
+    const ProcessRun dry = RunProgram({ "import", import_, "--data", data_, "--dry-run" });
+    EXPECT_EQ(dry.exit_code, 0) << dry.err.toStdString();
+    EXPECT_NE(
+        dry.out.toStdString().find("add draw 707 on 1997-05-03: 1, 2, 3, 4, 5"), std::string::npos)
+        << dry.out.toStdString();
+    const ProcessRun real = RunProgram({ "import", import_, "--data", data_ });
     EXPECT_EQ(real.exit_code, 1);
-    EXPECT_NE(real.err.find("is in use by another copy of the program"), std::string::npos)
-        << real.err;
+    EXPECT_NE(
+        real.err.toStdString().find("is in use by another copy of the program"), std::string::npos)
+        << real.err.toStdString();
     EXPECT_EQ(ReadAll(data_), text_);
 }
 

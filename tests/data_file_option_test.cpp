@@ -71,7 +71,7 @@ TEST_F(SavedHistoryTest, OneCopyPerFileWhateverItsRuntimeFolderAndAKilledCopysLo
     };
     for (const Case& c : same_file) {
         SCOPED_TRACE(c.name);
-        const ProgramRun second = RunTour(
+        const TourRun second = RunTour(
             { QStringLiteral("--data"), c.data_file }, { { runtime_variable, c.runtime_folder } });
         EXPECT_EQ(second.exit_code, 0);
         EXPECT_TRUE(second.screenshots.isEmpty()) << "the second copy opened windows";
@@ -79,7 +79,7 @@ TEST_F(SavedHistoryTest, OneCopyPerFileWhateverItsRuntimeFolderAndAKilledCopysLo
     }
 
     // A copy on another file runs beside this one.
-    const ProgramRun other = RunTour({ QStringLiteral("--data"), Folder() + "/other.csv" },
+    const TourRun other = RunTour({ QStringLiteral("--data"), Folder() + "/other.csv" },
         { { runtime_variable, other_runtime } });
     EXPECT_EQ(other.exit_code, 0);
     EXPECT_TRUE(other.screenshots.contains(QStringLiteral("main.png")));
@@ -117,10 +117,10 @@ TEST_F(SavedHistoryTest, ADataFileThatCannotBeOneIsRefusedAtStartWithCodeTwo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramRun run = RunTour({ QStringLiteral("--data"), c.data_file });
+        const TourRun run = RunTour({ QStringLiteral("--data"), c.data_file });
         EXPECT_EQ(run.exit_code, 2);
-        ASSERT_EQ(run.error_lines.size(), 1u);
-        EXPECT_EQ(run.error_lines[0], "quorvane-lottery-analyzer: " + c.message.toStdString());
+        ASSERT_EQ(run.ErrorLines().size(), 1u);
+        EXPECT_EQ(run.ErrorLines()[0], "quorvane-lottery-analyzer: " + c.message.toStdString());
         EXPECT_TRUE(run.screenshots.isEmpty()) << "a window was opened";
     }
     EXPECT_EQ(FolderEntries(Folder()), QStringList { QStringLiteral("folder-link") })
@@ -154,9 +154,9 @@ TEST_F(SavedHistoryTest, ADataFileThatIsNoRegularFileIsRefusedWithCodeTwoAndLeft
                 + QStringLiteral("--data %1 is %2, not a history file")
                       .arg(named, QString::fromLatin1(KindName(kind)))
                       .toStdString();
-            const ProgramRun windows = RunTour({ QStringLiteral("--data"), named });
+            const TourRun windows = RunTour({ QStringLiteral("--data"), named });
             EXPECT_EQ(windows.exit_code, 2);
-            EXPECT_EQ(windows.error_lines, std::vector<std::string> { message });
+            EXPECT_EQ(windows.ErrorLines(), std::vector<std::string> { message });
             EXPECT_TRUE(windows.screenshots.isEmpty()) << "a window was opened";
             for (const QStringList& subcommand : subcommands) {
                 SCOPED_TRACE(qPrintable(subcommand.front()));
