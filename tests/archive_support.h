@@ -3,12 +3,11 @@
 
 #include "history/draw_history.h"
 #include "history/history_file.h"
+#include "tests/core_support.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <numeric>
 #include <random>
 #include <variant>
@@ -18,9 +17,8 @@
 // block is refused.
 inline std::vector<Draw> StoredArchive()
 {
-    std::ifstream in(QV_SOURCE_DIR "/resources/history.bin", std::ios::binary);
-    const std::vector<std::uint8_t> bytes(
-        (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const QByteArray block = ReadAll(QStringLiteral(QV_SOURCE_DIR "/resources/history.bin"));
+    const std::vector<std::uint8_t> bytes(block.begin(), block.end());
     auto parsed = DrawHistory::FromImage(bytes);
     if (auto* error = std::get_if<HistoryError>(&parsed)) {
         ADD_FAILURE() << "committed block refused: " << error->message;

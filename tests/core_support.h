@@ -48,12 +48,28 @@ inline QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The whole of a file as a string of bytes, or "<the reason>" when it cannot be read, so that a
+// comparison with what it should hold says why it does not.
+inline std::string ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<" + file.errorString().toStdString() + ">";
+    return file.readAll().toStdString();
+}
+
 // Makes `path` hold exactly `bytes`.
 inline void WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
     ASSERT_EQ(file.write(bytes), bytes.size()) << qPrintable(path);
+}
+
+// Makes `path` hold exactly `bytes`, given as a string.
+inline void WriteBytes(const QString& path, const std::string& bytes)
+{
+    WriteAll(path, QByteArray::fromStdString(bytes));
 }
 
 // How a program that a test ran went.

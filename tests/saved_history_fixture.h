@@ -55,21 +55,6 @@ inline std::vector<Draw> VariedArchive(int count)
     return archive;
 }
 
-inline std::string ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<" + file.errorString().toStdString() + ">";
-    return file.readAll().toStdString();
-}
-
-inline void WriteBytes(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
-    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-}
-
 inline std::string Joined(const std::vector<std::string>& lines)
 {
     std::string text;
