@@ -7,12 +7,12 @@ TEST_F(SavedHistoryTest, TheCommandLineDataFileIsUsedAndTheTourNeverWaitsForAMes
     const std::string damaged = Joined({ "draw,date,n1,n2,n3,n4,n5", "1,1993-11-05,15,22,29,33" });
     WriteBytes(DataFile(), damaged);
     QTemporaryDir shots;
-    QProcess program;
-    program.start(Program,
-        { QStringLiteral("--data"), DataFile(), QStringLiteral("--screenshots"), shots.path() });
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the tour waited";
-    const std::string errors = program.readAllStandardError().toStdString();
-    EXPECT_EQ(program.exitCode(), 0) << errors;
+    const ProcessRun program = RunProcess(Program,
+        { QStringLiteral("--data"), DataFile(), QStringLiteral("--screenshots"), shots.path() },
+        { .wait_ms = 60000 });
+    ASSERT_TRUE(program.finished) << "the tour waited";
+    const std::string errors = program.err.toStdString();
+    EXPECT_EQ(program.exit_code, 0) << errors;
     EXPECT_TRUE(QFileInfo::exists(shots.filePath(QStringLiteral("draw-entry.png"))));
     EXPECT_TRUE(Contains(errors,
         QStringLiteral("quorvane-lottery-analyzer: the history file %1 is damaged at line 2: the "
@@ -22,10 +22,9 @@ TEST_F(SavedHistoryTest, TheCommandLineDataFileIsUsedAndTheTourNeverWaitsForAMes
     EXPECT_FALSE(QFileInfo::exists(DataFile()));
     ASSERT_EQ(FolderEntries(Folder()).size(), 1);
 
-    QProcess help;
-    help.start(Program, { QStringLiteral("--help") });
-    ASSERT_TRUE(help.waitForFinished(60000));
-    EXPECT_TRUE(help.readAllStandardOutput().contains("--data FILE"));
+    const ProcessRun help = RunProcess(Program, { QStringLiteral("--help") }, { .wait_ms = 60000 });
+    ASSERT_TRUE(help.finished);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--data FILE")));
 }
 
 TEST_F(SavedHistoryTest, OneCopyPerFileWhateverItsRuntimeFolderAndAKilledCopysLockNeverBlocks)
@@ -160,13 +159,12 @@ TEST_F(SavedHistoryTest, ADataFileThatIsNoRegularFileIsRefusedWithCodeTwoAndLeft
             EXPECT_TRUE(windows.screenshots.isEmpty()) << "a window was opened";
             for (const QStringList& subcommand : subcommands) {
                 SCOPED_TRACE(qPrintable(subcommand.front()));
-                QProcess program;
-                program.start(
-                    Program, subcommand + QStringList { QStringLiteral("--data"), named });
-                ASSERT_TRUE(program.waitForFinished(60000)) << "it waited on the file";
-                EXPECT_EQ(program.exitCode(), 2);
-                const std::vector<std::string> lines
-                    = Lines(program.readAllStandardError().toStdString());
+                const ProcessRun program = RunProcess(Program,
+                    subcommand + QStringList { QStringLiteral("--data"), named },
+                    { .wait_ms = 60000 });
+                ASSERT_TRUE(program.finished) << "it waited on the file";
+                EXPECT_EQ(program.exit_code, 2);
+                const std::vector<std::string> lines = program.ErrorLines();
                 // A usage error: the usage follows the line that says what is wrong.
                 ASSERT_FALSE(lines.empty());
                 EXPECT_TRUE(lines[0].ends_with(message.substr(message.find("--data")))) << lines[0];
