@@ -6,6 +6,7 @@
 
 #include "cli/arguments.h"
 #include "cli/history_source.h"
+#include "cli/text_wrap.h"
 #include "history/history_file.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr std::string_view ProgramName = "quorvane-lottery-analyzer";
-// Every help text fits a terminal of this many columns.
-constexpr std::size_t HelpWidth = 80;
 // How far an option's help is indented under its name.
 constexpr std::size_t HelpIndent = 6;
 // How far the subcommands' summaries are indented in the program's help.
@@ -40,46 +39,6 @@ std::string Joined(std::span<const std::string> words, std::string_view separato
     for (const std::string& word : words)
         text += (text.empty() ? "" : std::string(separator)) + word;
     return text;
-}
-
-std::vector<std::string> Words(std::string_view text)
-{
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t space = std::min(text.find(' ', start), text.size());
-        if (space > start)
-            words.emplace_back(text.substr(start, space - start));
-        start = space + 1;
-    }
-    return words;
-}
-
-// Lays `words` out in lines of at most HelpWidth columns, one space between two: the first line
-// begins with `first`, the others with `indent` spaces. A word too long for any line stands alone.
-std::string Wrapped(std::string_view first, std::span<const std::string> words, std::size_t indent)
-{
-    std::string text(first);
-    std::size_t line_start = 0;
-    bool line_empty = first.empty() || first.back() == ' ';
-    for (const std::string& word : words) {
-        const std::size_t column = text.size() - line_start;
-        if (!line_empty && column + 1 + word.size() > HelpWidth) {
-            text += "\n" + std::string(indent, ' ');
-            line_start = text.size() - indent;
-            line_empty = true;
-        }
-        if (!line_empty)
-            text += ' ';
-        text += word;
-        line_empty = false;
-    }
-    return text + "\n";
-}
-
-std::string WrappedText(std::string_view first, std::string_view text, std::size_t indent)
-{
-    return Wrapped(first, Words(text), indent);
 }
 
 std::string Capitalised(std::string_view text)

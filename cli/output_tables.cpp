@@ -17,28 +17,6 @@ constexpr std::string_view ColumnGap = "  ";
 constexpr std::string_view SentenceIndent = "    ";
 constexpr std::string_view NoNumberText = "-";
 
-// The words of `text` in lines of at most TextWidth characters, each after `indent` (a longer
-// word on its own line).
-std::string Wrapped(const std::string& text, std::string_view indent = {})
-{
-    const std::size_t width = TextWidth - std::min(TextWidth, indent.size());
-    std::string out, line;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            out += std::string(indent) + line + "\n";
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        start = end + 1;
-    }
-    return out + std::string(indent) + line + "\n";
-}
-
 // A cell as text shows it.
 std::string Shown(const Cell& cell)
 {
@@ -140,7 +118,7 @@ void AppendAligned(std::string& out, const std::vector<std::vector<Cell>>& lines
             out += text + "\n";
             for (std::size_t c = 0; b == 0 && l > 0 && c < line.size(); ++c) {
                 if (line[c].sentence)
-                    out += Wrapped(line[c].text, SentenceIndent);
+                    out += WrappedText(SentenceIndent, line[c].text, SentenceIndent.size());
             }
         }
     }
@@ -217,7 +195,7 @@ std::string RenderText(const Document& document)
         lines.insert(lines.end(), table.rows.begin(), table.rows.end());
         AppendAligned(out, lines);
         for (const std::string& note : table.notes)
-            out += Wrapped(note);
+            out += WrappedText("", note, 0);
     }
     return out;
 }

@@ -1,6 +1,8 @@
 // The tables a subcommand prints, and their three forms: aligned text for people, CSV and JSON.
 #pragma once
 
+#include "cli/text_wrap.h"
+
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -44,9 +46,6 @@ struct Document {
 };
 
 enum class OutputFormat { Text, Csv, Json };
-
-// Text lines are at most this wide, but for a word or a value longer than that.
-inline constexpr std::size_t TextWidth = 80;
 
 // Text: the title, "name: value" for each fact, then each table under its title with its columns
 // aligned (numbers to the right) and its notes wrapped at TextWidth, a blank line between the

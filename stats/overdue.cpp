@@ -18,8 +18,6 @@ constexpr double ExpectedShare = NumberChance;
 constexpr double LowestStart = 0.0;
 constexpr double HighestStart = -200.0;
 
-// The rating range fills at most this many pixels.
-constexpr double ScaleHeight = 331.0;
 // Bar heights are cut to steps of this many pixels.
 constexpr int BarStep = 4;
 
@@ -80,7 +78,7 @@ std::int16_t RatingScale(RatingRange range)
     const double spread = range.high - range.low;
     if (!(spread > 0.0))
         return 1;
-    const double quotient = ScaleHeight / spread;
+    const double quotient = ChartScaleHeight / spread;
     if (quotient >= std::numeric_limits<std::int16_t>::max())
         return std::numeric_limits<std::int16_t>::max();
     const auto scale = std::int16_t(quotient);

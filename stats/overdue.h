@@ -37,12 +37,16 @@ RatingRange FindRatingRange(const OverdueRating& ratings);
 // range after the move.
 RatingRange ShiftRatings(OverdueRating& ratings, RatingRange range);
 
-// Pixels per rating unit: the whole part of 331 / (High - Low), at least 1.
-std::int16_t RatingScale(RatingRange range);
-
 // The chart's scale: labels 0..10, one every 33 pixels.
 inline constexpr int TopRating = 10;
 inline constexpr std::int16_t RatingPitch = 33;
+// The highest bar of the bar charts, in pixels: the rows of this scale from label 0 to label 10,
+// both included (331). The ratings are scaled to it, so it is the statistic's as much as the
+// chart's; the count charts take theirs from here too (ui/client_area.h).
+inline constexpr std::int16_t ChartScaleHeight = std::int16_t(TopRating * RatingPitch + 1);
+
+// Pixels per rating unit: the whole part of ChartScaleHeight / (High - Low), at least 1.
+std::int16_t RatingScale(RatingRange range);
 
 // A bar's height in pixels: the whole part of rating x RatingScale / 4, times 4, so heights step
 // by 4.

@@ -196,20 +196,9 @@ TEST_F(ImportCommand, WithAHistoryTooLargeNothingIsSaved)
 }
 
 // The program itself, run on an import file: its exit code, output and messages.
-struct Ran {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
-Ran RunProgram(const QStringList& arguments)
+ProcessRun RunProgram(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(QV_PROGRAM_PATH), arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return { -1, {}, "the program did not end normally" };
-    return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-        process.readAllStandardError().toStdString() };
+    return RunProcess(QStringLiteral(QV_PROGRAM_PATH), arguments);
 }
 
 // The text as UTF-16, little-endian, with its byte order mark (the text is ASCII).
@@ -303,9 +292,10 @@ TEST_F(ImportCommand, EachMessageOfTheRealReaderThroughTheProgram)
         ASSERT_TRUE(import.open(QIODevice::WriteOnly | QIODevice::Truncate));
         import.write(c.file);
         import.close();
-        const Ran ran = RunProgram(QStringList { "import", import_, "--data", data_ } + c.options);
-        EXPECT_EQ(ran.exit_code, c.exit_code) << ran.err;
-        const std::string said = ran.out + ran.err;
+        const ProcessRun ran
+            = RunProgram(QStringList { "import", import_, "--data", data_ } + c.options);
+        EXPECT_EQ(ran.exit_code, c.exit_code) << ran.err.toStdString();
+        const std::string said = (ran.out + ran.err).toStdString();
         for (const std::string& text : c.said)
             EXPECT_NE(said.find(text), std::string::npos) << text << "\nin:\n" << said;
         for (const std::string& text : c.unsaid)
@@ -322,13 +312,13 @@ TEST_F(ImportCommand, AFileLargerThanAnyHistoryIsNotReadAndItsSizeIsSaid)
     const qint64 size = qint64(MaxHistoryFileSize) + 1000;
     ASSERT_TRUE(import.resize(size));
     import.close();
-    const Ran ran = RunProgram({ "import", import_, "--data", data_ });
+    const ProcessRun ran = RunProgram({ "import", import_, "--data", data_ });
     EXPECT_EQ(ran.exit_code, 1);
-    EXPECT_NE(ran.err.find(import_.toStdString() + " is " + std::to_string(size)
+    EXPECT_NE(ran.err.toStdString().find(import_.toStdString() + " is " + std::to_string(size)
                   + " bytes, larger than any history needs (" + std::to_string(MaxHistoryFileSize)
                   + " bytes), so it is not read"),
         std::string::npos)
-        << ran.err;
+        << ran.err.toStdString();
     EXPECT_EQ(ReadAll(data_), text_);
 }
 
@@ -343,14 +333,16 @@ TEST_F(ImportCommand, ADryRunNeedsNoLockAndAnImportDoes)
     import.write("1997-05-03,1,2,3,4,5\n");
     import.close();
 
-    const Ran dry = RunProgram({ "import", import_, "--data", data_, "--dry-run" });
-    EXPECT_EQ(dry.exit_code, 0) << dry.err;
-    EXPECT_NE(dry.out.find("add draw 707 on 1997-05-03: 1, 2, 3, 4, 5"), std::string::npos)
-        << dry.out;
-    const Ran real = RunProgram({ "import", import_, "--data", data_ });
+    const ProcessRun dry = RunProgram({ "import", import_, "--data", data_, "--dry-run" });
+    EXPECT_EQ(dry.exit_code, 0) << dry.err.toStdString();
+    EXPECT_NE(
+        dry.out.toStdString().find("add draw 707 on 1997-05-03: 1, 2, 3, 4, 5"), std::string::npos)
+        << dry.out.toStdString();
+    const ProcessRun real = RunProgram({ "import", import_, "--data", data_ });
     EXPECT_EQ(real.exit_code, 1);
-    EXPECT_NE(real.err.find("is in use by another copy of the program"), std::string::npos)
-        << real.err;
+    EXPECT_NE(
+        real.err.toStdString().find("is in use by another copy of the program"), std::string::npos)
+        << real.err.toStdString();
     EXPECT_EQ(ReadAll(data_), text_);
 }
 
@@ -468,13 +460,13 @@ TEST_F(TableImport, EachLayoutGoesIntoAHistoryWhoseExportGivesBackItsDraws)
     for (const LayoutCase& layout : LayoutCases()) {
         SCOPED_TRACE(layout.file);
         QFile::remove(history_);
-        const Ran imported = RunProgram(Import(layout));
-        ASSERT_EQ(imported.exit_code, 0) << imported.err;
-        const Ran exported
+        const ProcessRun imported = RunProgram(Import(layout));
+        ASSERT_EQ(imported.exit_code, 0) << imported.err.toStdString();
+        const ProcessRun exported
             = RunProgram({ QStringLiteral("export"), QStringLiteral("--data"), history_ });
-        ASSERT_EQ(exported.exit_code, 0) << exported.err;
-        auto parsed = ParseGameHistoryFile(exported.out);
-        ASSERT_TRUE(std::holds_alternative<GameHistory>(parsed)) << exported.out;
+        ASSERT_EQ(exported.exit_code, 0) << exported.err.toStdString();
+        auto parsed = ParseGameHistoryFile(exported.out.toStdString());
+        ASSERT_TRUE(std::holds_alternative<GameHistory>(parsed)) << exported.out.toStdString();
         const GameHistory& history = std::get<GameHistory>(parsed);
         EXPECT_EQ(GameText(history.LatestGame()), layout.game_read);
         // A table without draw numbers starts a new history at draw 1.
@@ -484,12 +476,12 @@ TEST_F(TableImport, EachLayoutGoesIntoAHistoryWhoseExportGivesBackItsDraws)
                 expected[k].number = int(k) + 1;
         EXPECT_EQ(history.draws, expected);
 
-        const Ran again = RunProgram(Import(layout));
-        ASSERT_EQ(again.exit_code, 0) << again.err;
-        EXPECT_NE(again.out.find("added 0 draws, changed 0, " + std::to_string(expected.size())
+        const ProcessRun again = RunProgram(Import(layout));
+        ASSERT_EQ(again.exit_code, 0) << again.err.toStdString();
+        EXPECT_NE(again.out.toStdString().find("added 0 draws, changed 0, " + std::to_string(expected.size())
                       + " unchanged"),
             std::string::npos)
-            << again.out;
+            << again.out.toStdString();
     }
 }
 
@@ -506,23 +498,23 @@ TEST_F(TableImport, ADryRunShowsTheColumnsTheGameAndTheFirstRowsAndWritesNothing
         path + ": line 2: draw 3041 on 2025-01-04: 7 12 30 33 38 49 + bonus 41",
     };
     // Into a new history of the game --game names: the draws it would add.
-    const Ran given = RunProgram(Import(balls, { QStringLiteral("--dry-run") }));
-    ASSERT_EQ(given.exit_code, 0) << given.err;
+    const ProcessRun given = RunProgram(Import(balls, { QStringLiteral("--dry-run") }));
+    ASSERT_EQ(given.exit_code, 0) << given.err.toStdString();
     for (const std::string& line : shown)
-        EXPECT_NE(given.out.find(line + "\n"), std::string::npos) << line << "\n" << given.out;
-    EXPECT_NE(given.out.find(path + ": game 6/49+bonus\n"), std::string::npos) << given.out;
-    EXPECT_NE(given.out.find("would add 4 draws"), std::string::npos) << given.out;
-    ExpectImportLinesFit(given.out, path);
+        EXPECT_NE(given.out.toStdString().find(line + "\n"), std::string::npos) << line << "\n" << given.out.toStdString();
+    EXPECT_NE(given.out.toStdString().find(path + ": game 6/49+bonus\n"), std::string::npos) << given.out.toStdString();
+    EXPECT_NE(given.out.toStdString().find("would add 4 draws"), std::string::npos) << given.out.toStdString();
+    ExpectImportLinesFit(given.out.toStdString(), path);
 
     // Into the program's own history: the game its values show, and how to import it.
-    const Ran found = RunProgram({ QStringLiteral("import"), FixturePath(balls.file),
+    const ProcessRun found = RunProgram({ QStringLiteral("import"), FixturePath(balls.file),
         QStringLiteral("--dry-run"), QStringLiteral("--data"), history_ });
     EXPECT_EQ(found.exit_code, 1);
     for (const std::string& line : shown)
-        EXPECT_NE(found.out.find(line + "\n"), std::string::npos) << line << "\n" << found.out;
-    EXPECT_NE(found.out.find(path + ": game 6/49+bonus, as the values show"), std::string::npos)
-        << found.out;
-    EXPECT_NE(found.err.find("--game 6/49+bonus --data FILE"), std::string::npos) << found.err;
+        EXPECT_NE(found.out.toStdString().find(line + "\n"), std::string::npos) << line << "\n" << found.out.toStdString();
+    EXPECT_NE(found.out.toStdString().find(path + ": game 6/49+bonus, as the values show"), std::string::npos)
+        << found.out.toStdString();
+    EXPECT_NE(found.err.toStdString().find("--game 6/49+bonus --data FILE"), std::string::npos) << found.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(history_));
 }
 
@@ -534,23 +526,23 @@ TEST_F(TableImport, ABadRowIsNamedByItsLineAndColumnAndNothingIsWritten)
         "2025-01-03,6,8,19,33,44,1,7\n"
         "2025-01-07,1,9,x,40,46,5,12\n"
         "2025-01-10,3,15,27,38,51,2,11\n");
-    const Ran run = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--game"),
+    const ProcessRun run = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--game"),
         QStringLiteral("5/50+2/12"), QStringLiteral("--data"), history_ });
     EXPECT_EQ(run.exit_code, 1);
     const std::string path = table.toStdString();
-    EXPECT_NE(run.err.find(path + ":3: column \"BALL_THREE\": \"x\" is not a number\n"),
+    EXPECT_NE(run.err.toStdString().find(path + ":3: column \"BALL_THREE\": \"x\" is not a number\n"),
         std::string::npos)
-        << run.err;
+        << run.err.toStdString();
     EXPECT_NE(
-        run.err.find(path + ":4: the main pool number 51 is outside 1..50\n"), std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("has 2 bad lines, so nothing was imported"), std::string::npos);
+        run.err.toStdString().find(path + ":4: the main pool number 51 is outside 1..50\n"), std::string::npos)
+        << run.err.toStdString();
+    EXPECT_NE(run.err.toStdString().find("has 2 bad lines, so nothing was imported"), std::string::npos);
     EXPECT_FALSE(QFileInfo::exists(history_));
 
-    const Ran usage = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--columns"),
+    const ProcessRun usage = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--columns"),
         QStringLiteral("date,weather"), QStringLiteral("--data"), history_ });
     EXPECT_EQ(usage.exit_code, 2);
-    EXPECT_NE(usage.err.find("\"weather\" is no use of a column"), std::string::npos) << usage.err;
+    EXPECT_NE(usage.err.toStdString().find("\"weather\" is no use of a column"), std::string::npos) << usage.err.toStdString();
 }
 
 } // namespace

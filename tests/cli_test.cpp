@@ -33,26 +33,14 @@ const QString Program = QStringLiteral(QV_PROGRAM_PATH);
 // The p-values are printed with six decimals.
 constexpr double PrintedPrecision = 0.5e-6 + 1e-12;
 
-struct Ran {
-    int exit_code = -1;
-    QString out;
-    QString err;
-};
-
 // Runs the program without a display: no platform, no DISPLAY, no WAYLAND_DISPLAY, so that a
 // subcommand that made a window would fail.
-Ran RunProgram(const QStringList& arguments)
+ProcessRun RunProgram(const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(Program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return { -1, {}, QStringLiteral("the program did not end normally") };
-    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError()) };
+    return RunProcess(Program, arguments,
+        { .environment = { { QStringLiteral("QT_QPA_PLATFORM"), std::nullopt },
+              { QStringLiteral("DISPLAY"), std::nullopt },
+              { QStringLiteral("WAYLAND_DISPLAY"), std::nullopt } } });
 }
 
 QStringList Lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
@@ -151,7 +139,7 @@ TEST(CommandLine, EveryFailureHasItsExitCodeAndOneClearLine)
     };
     for (const ExitCase& test : cases) {
         SCOPED_TRACE(test.name);
-        const Ran ran = RunProgram(test.arguments);
+        const ProcessRun ran = RunProgram(test.arguments);
         EXPECT_EQ(ran.exit_code, test.exit_code) << qPrintable(ran.err);
         EXPECT_TRUE(ran.out.isEmpty()) << qPrintable(ran.out);
         const QStringList lines = Lines(ran.err);
@@ -188,15 +176,15 @@ TEST(CommandLine, EverySubcommandAndTheProgramExplainThemselves)
                 "--max-tickets", "--backtest", "--draws", "--prizes", "--cost", "--format",
                 "--data" } },
     };
-    QProcess windows_help;
-    windows_help.start(Program, { QStringLiteral("--help") });
-    ASSERT_TRUE(windows_help.waitForFinished(60000));
-    const QString help = QString::fromUtf8(windows_help.readAllStandardOutput());
+    const ProcessRun windows_help
+        = RunProcess(Program, { QStringLiteral("--help") }, { .wait_ms = 60000 });
+    ASSERT_TRUE(windows_help.finished);
+    const QString help = windows_help.out;
     for (const auto& subcommand : subcommands) {
         SCOPED_TRACE(subcommand.name);
         EXPECT_TRUE(help.contains(QStringLiteral("  ") + subcommand.name + QLatin1Char(' ')))
             << qPrintable(help);
-        const Ran ran
+        const ProcessRun ran
             = RunProgram({ QString::fromLatin1(subcommand.name), QStringLiteral("--help") });
         EXPECT_EQ(ran.exit_code, 0);
         EXPECT_TRUE(ran.err.isEmpty()) << qPrintable(ran.err);
@@ -223,7 +211,8 @@ TEST(CommandLine, TheDataOptionSaysWhetherTheFileIsWrittenToo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subcommand);
-        const Ran ran = RunProgram({ QString::fromLatin1(c.subcommand), QStringLiteral("--help") });
+        const ProcessRun ran
+            = RunProgram({ QString::fromLatin1(c.subcommand), QStringLiteral("--help") });
         ASSERT_EQ(ran.exit_code, 0);
         EXPECT_TRUE(ran.out.simplified().contains(QString::fromLatin1(c.says)))
             << qPrintable(ran.out);
@@ -234,8 +223,8 @@ TEST(CommandLine, TheDefaultSeedGivesTheSameReportByteForByteAndAnotherSeedAnoth
 {
     const QStringList report { QStringLiteral("report"), QStringLiteral("--sims"),
         QStringLiteral("500") };
-    const Ran first = RunProgram(report);
-    const Ran second = RunProgram(report);
+    const ProcessRun first = RunProgram(report);
+    const ProcessRun second = RunProgram(report);
     ASSERT_EQ(first.exit_code, 0) << qPrintable(first.err);
     EXPECT_TRUE(first.err.isEmpty())
         << "no progress line off a terminal: " << qPrintable(first.err);
@@ -243,7 +232,7 @@ TEST(CommandLine, TheDefaultSeedGivesTheSameReportByteForByteAndAnotherSeedAnoth
     EXPECT_TRUE(first.out.contains(QStringLiteral("\nseed: 20240501\n")));
     EXPECT_TRUE(first.out.contains(QStringLiteral("\nhistory: the built-in history\n")));
 
-    const Ran seeded
+    const ProcessRun seeded
         = RunProgram(report + QStringList { QStringLiteral("--seed"), QStringLiteral("7") });
     ASSERT_EQ(seeded.exit_code, 0);
     EXPECT_TRUE(seeded.out.contains(QStringLiteral("\nseed: 7\n")));
@@ -266,7 +255,7 @@ TEST(CommandLine, CsvTablesAreWellFormedAndJsonParsesBack)
     for (const QStringList& arguments : { QStringList { "report", "--sims=50" },
              QStringList { "backtest", "--prizes", "3=2.5,4=100", "--cost", "1" } }) {
         SCOPED_TRACE(qPrintable(arguments.join(' ')));
-        const Ran csv = RunProgram(arguments + QStringList { "--format", "csv" });
+        const ProcessRun csv = RunProgram(arguments + QStringList { "--format", "csv" });
         ASSERT_EQ(csv.exit_code, 0) << qPrintable(csv.err);
         // Tables: "# NAME", a header, rows as wide as the header, a blank line between two.
         const QStringList blocks = csv.out.split(QStringLiteral("\n\n"));
@@ -282,7 +271,7 @@ TEST(CommandLine, CsvTablesAreWellFormedAndJsonParsesBack)
         }
         EXPECT_EQ(names.front(), QStringLiteral("about"));
 
-        const Ran json = RunProgram(arguments + QStringList { "--format", "json" });
+        const ProcessRun json = RunProgram(arguments + QStringList { "--format", "json" });
         ASSERT_EQ(json.exit_code, 0) << qPrintable(json.err);
         const QJsonObject document = ParseJson(json.out);
         const QJsonObject tables = document[QStringLiteral("tables")].toObject();
@@ -310,8 +299,8 @@ TEST(CommandLine, ThePrintedPValuesAreTheLibrarysForTheSameHistoryAndOptions)
     options.sims = 400;
     options.seed = 99;
     const Report report = MakeReport(archive, options);
-    const Ran ran = RunProgram({ "report", "--span", "91", "--as-of", "1997-01-16", "--sims", "400",
-        "--seed", "99", "--format", "json" });
+    const ProcessRun ran = RunProgram({ "report", "--span", "91", "--as-of", "1997-01-16", "--sims",
+        "400", "--seed", "99", "--format", "json" });
     ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
     ASSERT_EQ(DrawDateText(599), "1997-01-16") << "the date given above is draw 600's";
     const QJsonObject document = ParseJson(ran.out);
@@ -349,8 +338,8 @@ TEST(CommandLine, ThePrintedPValuesAreTheLibrarysForTheSameHistoryAndOptions)
     play.strategies = { Strategy::Overdue, Strategy::Random, Strategy::Hot };
     play.seed = 5;
     const BacktestReport backtest = RunBacktest(archive, play);
-    const Ran played = RunProgram({ "backtest", "--from", "400", "--to", "650", "--strategies",
-        "overdue,random,hot", "--seed", "5", "--format", "json" });
+    const ProcessRun played = RunProgram({ "backtest", "--from", "400", "--to", "650",
+        "--strategies", "overdue,random,hot", "--seed", "5", "--format", "json" });
     ASSERT_EQ(played.exit_code, 0) << qPrintable(played.err);
     const QJsonArray strategies = Rows(ParseJson(played.out), "strategies");
     ASSERT_EQ(strategies.size(), 3);
@@ -365,11 +354,11 @@ TEST(CommandLine, ThePrintedPValuesAreTheLibrarysForTheSameHistoryAndOptions)
 
 TEST(CommandLine, ExportGivesTheHistoryFileItselfAndJsonOfTheSameDraws)
 {
-    const Ran csv = RunProgram({ "export" });
+    const ProcessRun csv = RunProgram({ "export" });
     ASSERT_EQ(csv.exit_code, 0) << qPrintable(csv.err);
     EXPECT_EQ(csv.out.toUtf8(), HistoryText(StoredArchive()));
 
-    const Ran json = RunProgram({ "export", "--format", "json" });
+    const ProcessRun json = RunProgram({ "export", "--format", "json" });
     const QJsonArray draws = ParseJson(json.out)[QStringLiteral("draws")].toArray();
     const std::vector<Draw> archive = StoredArchive();
     ASSERT_EQ(draws.size(), qsizetype(archive.size()));
@@ -401,7 +390,7 @@ TEST(CommandLine, EverySubcommandRefusesADamagedFileAndLeavesItExactlyAsItIs)
              QStringList { "export" }, QStringList { "import", import_file },
              QStringList { "wheel", "--pool", "1-9", "--guarantee", "2-if-2", "--backtest" } }) {
         SCOPED_TRACE(qPrintable(arguments.front()));
-        const Ran ran = RunProgram(arguments + QStringList { "--data", path });
+        const ProcessRun ran = RunProgram(arguments + QStringList { "--data", path });
         EXPECT_EQ(ran.exit_code, 1);
         EXPECT_TRUE(ran.out.isEmpty());
         EXPECT_EQ(Lines(ran.err).size(), 1) << qPrintable(ran.err);
@@ -423,14 +412,15 @@ TEST(CommandLine, EverySubcommandWorksAtTheSmallestAndTheLargestHistory)
         WriteAll(path, text);
         const QStringList data { QStringLiteral("--data"), path };
 
-        const Ran report
+        const ProcessRun report
             = RunProgram(QStringList { "report", "--sims", "20", "--span", "all" } + data);
         ASSERT_EQ(report.exit_code, 0) << qPrintable(report.err);
         EXPECT_TRUE(report.out.contains(QStringLiteral("\ndraws: %1\n").arg(draws)));
         EXPECT_TRUE(report.out.contains(QStringLiteral("\nspan_draws: %1\n").arg(draws)));
         EXPECT_TRUE(report.out.contains(QStringLiteral("history: the history file ") + path));
 
-        const Ran backtest = RunProgram(QStringList { "backtest", "--format", "json" } + data);
+        const ProcessRun backtest
+            = RunProgram(QStringList { "backtest", "--format", "json" } + data);
         ASSERT_EQ(backtest.exit_code, 0) << qPrintable(backtest.err);
         const QJsonObject document = ParseJson(backtest.out);
         const QJsonArray strategies = Rows(document, "strategies");
@@ -440,7 +430,7 @@ TEST(CommandLine, EverySubcommandWorksAtTheSmallestAndTheLargestHistory)
         for (const QJsonValue& strategy : strategies)
             EXPECT_EQ(Field(strategy, "plays"), draws - first + 1);
 
-        const Ran exported = RunProgram(QStringList { "export" } + data);
+        const ProcessRun exported = RunProgram(QStringList { "export" } + data);
         EXPECT_EQ(exported.out.toUtf8(), text);
         EXPECT_EQ(ReadAll(path), text);
     }
@@ -468,7 +458,7 @@ TEST(CommandLine, EveryLineOfTextOutputFitsEightyColumns)
     runs.push_back({ "export", "--format", "json" });
     for (const QStringList& arguments : runs) {
         SCOPED_TRACE(qPrintable(arguments.join(' ')));
-        const Ran ran = RunProgram(arguments);
+        const ProcessRun ran = RunProgram(arguments);
         ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
         ASSERT_FALSE(ran.out.isEmpty());
         for (const QString& line : Lines(ran.out))
@@ -501,7 +491,7 @@ TEST(CommandLine, AFloorPValueIsPrintedAsABoundAndItsVerdictWaitsForEnoughSimula
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sims);
-        const Ran ran = RunProgram({ "report", "--sims", c.sims, "--data", path });
+        const ProcessRun ran = RunProgram({ "report", "--sims", c.sims, "--data", path });
         ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
         const QStringList lines = Lines(ran.out);
         for (const char* row : { "evenness (chi-square) ", "top count " }) {
@@ -585,7 +575,7 @@ TEST(CommandLine, ImportRefusesWhileAWindowCopyHoldsTheFilesLock)
     const QString lock = path + QStringLiteral(".lock");
     ASSERT_TRUE(WaitForLock(window, lock)) << "the window copy took no lock";
 
-    const Ran ran = RunProgram({ "import", import_file, "--data", path });
+    const ProcessRun ran = RunProgram({ "import", import_file, "--data", path });
     EXPECT_EQ(ran.exit_code, 1);
     EXPECT_EQ(Lines(ran.err).size(), 1) << qPrintable(ran.err);
     EXPECT_TRUE(ran.err.contains(QStringLiteral("is in use by another copy of the program")))
@@ -635,7 +625,7 @@ TEST(CommandLine, ImportAddsAndCorrectsDrawsAllOrNothing)
         (row(latest, corrected) + row(latest + 1, next) + row(latest + 2, after)).toUtf8());
     const QStringList arguments { "import", import_file, "--data", path, "--date-format", "dmy" };
 
-    const Ran refused = RunProgram(arguments);
+    const ProcessRun refused = RunProgram(arguments);
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_TRUE(refused.err.startsWith(import_file + QStringLiteral(":1: ")))
         << qPrintable(refused.err);
@@ -646,7 +636,7 @@ TEST(CommandLine, ImportAddsAndCorrectsDrawsAllOrNothing)
     EXPECT_FALSE(refused.err.contains(QStringLiteral("--correct"))) << qPrintable(refused.err);
     EXPECT_EQ(ReadAll(path), text);
 
-    const Ran imported = RunProgram(arguments + QStringList { "--correct" });
+    const ProcessRun imported = RunProgram(arguments + QStringList { "--correct" });
     ASSERT_EQ(imported.exit_code, 0) << qPrintable(imported.err);
     EXPECT_TRUE(imported.out.startsWith(QStringLiteral("added 2 draws, changed 1, 0 unchanged")))
         << qPrintable(imported.out);
@@ -664,7 +654,7 @@ TEST(CommandLine, EveryTableOfPValuesStatesItsNull)
 {
     for (const char* subcommand : { "report", "backtest" }) {
         SCOPED_TRACE(subcommand);
-        const Ran ran = RunProgram({ QString::fromLatin1(subcommand), "--format", "json" });
+        const ProcessRun ran = RunProgram({ QString::fromLatin1(subcommand), "--format", "json" });
         ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
         const QJsonObject tables = ParseJson(ran.out).value("tables").toObject();
         ASSERT_FALSE(tables.isEmpty());

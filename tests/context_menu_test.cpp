@@ -260,10 +260,7 @@ TEST_F(ContextMenuTest, SavePictureReplacesAFileWholeAndReportsAFailedWrite)
         << "the temporary file was left behind";
 
     // Cancelled: nothing written, nothing said.
-    const QByteArray saved = [&chosen] {
-        QFile file(chosen);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray saved = ReadAll(chosen);
     const QString saved_path = chosen;
     chosen.clear();
     ASSERT_TRUE(ChooseContextItem(view, SaveItem));

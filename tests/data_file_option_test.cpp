@@ -7,12 +7,12 @@ TEST_F(SavedHistoryTest, TheCommandLineDataFileIsUsedAndTheTourNeverWaitsForAMes
     const std::string damaged = Joined({ "draw,date,n1,n2,n3,n4,n5", "1,1993-11-05,15,22,29,33" });
     WriteBytes(DataFile(), damaged);
     QTemporaryDir shots;
-    QProcess program;
-    program.start(Program,
-        { QStringLiteral("--data"), DataFile(), QStringLiteral("--screenshots"), shots.path() });
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the tour waited";
-    const std::string errors = program.readAllStandardError().toStdString();
-    EXPECT_EQ(program.exitCode(), 0) << errors;
+    const ProcessRun program = RunProcess(Program,
+        { QStringLiteral("--data"), DataFile(), QStringLiteral("--screenshots"), shots.path() },
+        { .wait_ms = 60000 });
+    ASSERT_TRUE(program.finished) << "the tour waited";
+    const std::string errors = program.err.toStdString();
+    EXPECT_EQ(program.exit_code, 0) << errors;
     EXPECT_TRUE(QFileInfo::exists(shots.filePath(QStringLiteral("draw-entry.png"))));
     EXPECT_TRUE(Contains(errors,
         QStringLiteral("quorvane-lottery-analyzer: the history file %1 is damaged at line 2: the "
@@ -22,10 +22,9 @@ TEST_F(SavedHistoryTest, TheCommandLineDataFileIsUsedAndTheTourNeverWaitsForAMes
     EXPECT_FALSE(QFileInfo::exists(DataFile()));
     ASSERT_EQ(FolderEntries(Folder()).size(), 1);
 
-    QProcess help;
-    help.start(Program, { QStringLiteral("--help") });
-    ASSERT_TRUE(help.waitForFinished(60000));
-    EXPECT_TRUE(help.readAllStandardOutput().contains("--data FILE"));
+    const ProcessRun help = RunProcess(Program, { QStringLiteral("--help") }, { .wait_ms = 60000 });
+    ASSERT_TRUE(help.finished);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--data FILE")));
 }
 
 TEST_F(SavedHistoryTest, OneCopyPerFileWhateverItsRuntimeFolderAndAKilledCopysLockNeverBlocks)
@@ -71,7 +70,7 @@ TEST_F(SavedHistoryTest, OneCopyPerFileWhateverItsRuntimeFolderAndAKilledCopysLo
     };
     for (const Case& c : same_file) {
         SCOPED_TRACE(c.name);
-        const ProgramRun second = RunTour(
+        const TourRun second = RunTour(
             { QStringLiteral("--data"), c.data_file }, { { runtime_variable, c.runtime_folder } });
         EXPECT_EQ(second.exit_code, 0);
         EXPECT_TRUE(second.screenshots.isEmpty()) << "the second copy opened windows";
@@ -79,7 +78,7 @@ TEST_F(SavedHistoryTest, OneCopyPerFileWhateverItsRuntimeFolderAndAKilledCopysLo
     }
 
     // A copy on another file runs beside this one.
-    const ProgramRun other = RunTour({ QStringLiteral("--data"), Folder() + "/other.csv" },
+    const TourRun other = RunTour({ QStringLiteral("--data"), Folder() + "/other.csv" },
         { { runtime_variable, other_runtime } });
     EXPECT_EQ(other.exit_code, 0);
     EXPECT_TRUE(other.screenshots.contains(QStringLiteral("main.png")));
@@ -117,10 +116,10 @@ TEST_F(SavedHistoryTest, ADataFileThatCannotBeOneIsRefusedAtStartWithCodeTwo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramRun run = RunTour({ QStringLiteral("--data"), c.data_file });
+        const TourRun run = RunTour({ QStringLiteral("--data"), c.data_file });
         EXPECT_EQ(run.exit_code, 2);
-        ASSERT_EQ(run.error_lines.size(), 1u);
-        EXPECT_EQ(run.error_lines[0], "quorvane-lottery-analyzer: " + c.message.toStdString());
+        ASSERT_EQ(run.ErrorLines().size(), 1u);
+        EXPECT_EQ(run.ErrorLines()[0], "quorvane-lottery-analyzer: " + c.message.toStdString());
         EXPECT_TRUE(run.screenshots.isEmpty()) << "a window was opened";
     }
     EXPECT_EQ(FolderEntries(Folder()), QStringList { QStringLiteral("folder-link") })
@@ -154,19 +153,18 @@ TEST_F(SavedHistoryTest, ADataFileThatIsNoRegularFileIsRefusedWithCodeTwoAndLeft
                 + QStringLiteral("--data %1 is %2, not a history file")
                       .arg(named, QString::fromLatin1(KindName(kind)))
                       .toStdString();
-            const ProgramRun windows = RunTour({ QStringLiteral("--data"), named });
+            const TourRun windows = RunTour({ QStringLiteral("--data"), named });
             EXPECT_EQ(windows.exit_code, 2);
-            EXPECT_EQ(windows.error_lines, std::vector<std::string> { message });
+            EXPECT_EQ(windows.ErrorLines(), std::vector<std::string> { message });
             EXPECT_TRUE(windows.screenshots.isEmpty()) << "a window was opened";
             for (const QStringList& subcommand : subcommands) {
                 SCOPED_TRACE(qPrintable(subcommand.front()));
-                QProcess program;
-                program.start(
-                    Program, subcommand + QStringList { QStringLiteral("--data"), named });
-                ASSERT_TRUE(program.waitForFinished(60000)) << "it waited on the file";
-                EXPECT_EQ(program.exitCode(), 2);
-                const std::vector<std::string> lines
-                    = Lines(program.readAllStandardError().toStdString());
+                const ProcessRun program = RunProcess(Program,
+                    subcommand + QStringList { QStringLiteral("--data"), named },
+                    { .wait_ms = 60000 });
+                ASSERT_TRUE(program.finished) << "it waited on the file";
+                EXPECT_EQ(program.exit_code, 2);
+                const std::vector<std::string> lines = program.ErrorLines();
                 // A usage error: the usage follows the line that says what is wrong.
                 ASSERT_FALSE(lines.empty());
                 EXPECT_TRUE(lines[0].ends_with(message.substr(message.find("--data")))) << lines[0];

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -108,8 +107,10 @@ protected:
     {
         RunResult run;
         const QImage look_before = owner_.grab().toImage();
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // Should the dialog not end, the catcher closes it later, so that the test fails instead
+        // of hanging.
+        const ModalCatcher catcher([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
             run.found_dialog = dialog != nullptr;
             if (!dialog)
                 return;
@@ -120,14 +121,6 @@ protected:
             run.inside = dialog->geometry();
             end(dialog);
         });
-        // Should the dialog not end, close it later so that the test fails instead of hanging.
-        QTimer safety;
-        safety.setSingleShot(true);
-        QObject::connect(&safety, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        safety.start(5000);
         run.result = RunModalDialog(client_, QString::fromLatin1(name));
         return run;
     }

@@ -422,27 +422,19 @@ TEST_F(DrawEntryTest, AFileChangedOnDiskIsLeftAndTheHistorySavedUnderAnotherName
         ClickNumber(entry, number);
     const std::string their_text
         = FormatHistoryFile(std::vector<Draw>(400, Draw { 7, 8, 9, 10, 11 }));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(their_text.data(), qint64(their_text.size()));
-    }
-    const auto read = [](const QString& name) {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-    };
+    WriteBytes(path, their_text);
 
     Press(entry, Command::SaveEntry);
     EXPECT_EQ(Top(), entry) << "the changed file is no other name";
-    EXPECT_EQ(read(path), their_text);
+    EXPECT_EQ(ReadBytes(path), their_text);
 
     chosen = other;
     Press(entry, Command::SaveEntry);
     EXPECT_EQ(Top(), select_date);
     std::vector<Draw> mine = StoredArchive();
     mine.push_back({ 1, 2, 3, 4, 6 });
-    EXPECT_EQ(read(other), FormatHistoryFile(mine));
-    EXPECT_EQ(read(path), their_text);
+    EXPECT_EQ(ReadBytes(other), FormatHistoryFile(mine));
+    EXPECT_EQ(ReadBytes(path), their_text);
     EXPECT_EQ(App().Saved().Path(), NativeName(other));
     EXPECT_EQ(App().History().RecentDraw(RingSize), mine.back());
     App().SetChangedFileQuestion(nullptr);

@@ -15,22 +15,11 @@ namespace {
 const QString ImportPrefix = QStringLiteral("quorvane-lottery-analyzer: import: ");
 
 // What the program's `import` says and does, run as a process of its own.
-struct ImportRun {
-    int exit_code = -1;
-    std::vector<std::string> error_lines;
-};
-
-ImportRun RunImport(const QString& import_file, const QString& data_file)
+ProcessRun RunImport(const QString& import_file, const QString& data_file)
 {
-    QProcess program;
-    program.start(
-        Program, { QStringLiteral("import"), import_file, QStringLiteral("--data"), data_file });
-    ImportRun run;
-    if (!program.waitForFinished(60000))
-        return run;
-    run.exit_code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.error_lines = Lines(program.readAllStandardError().toStdString());
-    return run;
+    return RunProcess(Program,
+        { QStringLiteral("import"), import_file, QStringLiteral("--data"), data_file },
+        { .wait_ms = 60000 });
 }
 
 } // namespace
@@ -205,10 +194,11 @@ TEST_F(SavedHistoryTest, ALockNameThatIsNoRegularFileIsNeverFollowedNorWaitedOn)
                 << messages[0];
             EXPECT_FALSE(app->Saved().SavingAllowed());
         }
-        const ImportRun imported = RunImport(import_file, DataFile());
+        const ProcessRun imported = RunImport(import_file, DataFile());
         EXPECT_EQ(imported.exit_code, 1);
-        ASSERT_EQ(imported.error_lines.size(), 1u);
-        EXPECT_EQ(imported.error_lines[0],
+        const std::vector<std::string> error_lines = imported.ErrorLines();
+        ASSERT_EQ(error_lines.size(), 1u);
+        EXPECT_EQ(error_lines[0],
             (ImportPrefix
                 + QStringLiteral("the lock file %1 beside the history file cannot be made (%2); ")
                       .arg(lock, reason))

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
 namespace {
 
@@ -26,8 +25,8 @@ Shown ChooseAndCatchDialog(Window* window, std::int16_t id)
     // focus on the client area, where it draws no frame.
     window->Client()->setFocus(Qt::OtherFocusReason);
     const QImage look_before = window->grab().toImage();
-    QTimer::singleShot(0, [&shown, window, &look_before] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    const ModalCatcher catcher([&shown, window, &look_before](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             shown.caption = dialog->windowTitle();
             shown.owner = dialog->parentWidget();
             shown.owner_blocked = !ClickReaches(window->Client());
@@ -35,7 +34,7 @@ Shown ChooseAndCatchDialog(Window* window, std::int16_t id)
             dialog->reject();
         }
     });
-    // The dialog runs inside the item's handler, so it is caught by the timer set above.
+    // The dialog runs inside the item's handler, so it is caught by the catcher set above.
     EXPECT_TRUE(Choose(window, id)) << "the window's menu has item " << id;
     return shown;
 }

@@ -1,6 +1,7 @@
 // High-density screens: a surface at ratio 2 or more draws each logical pixel as a block of
 // device pixels and its text at the ratio's size, and a window shows that device image.
 #include "app/analyzer_app.h"
+#include "core_support.h"
 #include "gfx/device_context.h"
 #include "gfx/surface.h"
 #include "platform/user_actions.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -212,18 +212,16 @@ TEST(HighDensityWindow, AtScaleFactorTwoTheWindowShowsItsDeviceImage)
     if (qApp->devicePixelRatio() < 2) {
         ASSERT_FALSE(qEnvironmentVariableIsSet(ScaledChildVariable))
             << "QT_SCALE_FACTOR=2 left the device pixel ratio at " << qApp->devicePixelRatio();
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-        environment.insert(QString::fromLatin1(ScaledChildVariable), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_filter=HighDensityWindow.*") });
-        ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        const ProcessRun child = RunProcess(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=HighDensityWindow.*") },
+            { .environment = { { QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2") },
+                  { QString::fromLatin1(ScaledChildVariable), QStringLiteral("1") } },
+                .merged = true,
+                .wait_ms = 60000 });
+        ASSERT_TRUE(child.finished);
+        const QString& output = child.out;
+        EXPECT_EQ(child.exit_code, 0)
+            << "it ended by itself, without a crash: " << output.toStdString();
         EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test."))) << output.toStdString();
         return;
     }

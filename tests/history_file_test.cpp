@@ -1,7 +1,8 @@
 // The history file format: the exact lines written for the stored history, dates from the draw
 // schedule, the round trip, what a spreadsheet may write and the draw count limits.
+#include "archive_support.h"
+#include "core_support.h"
 #include "history/history_file.h"
-#include "test_support.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,5 +1,7 @@
 // Installing into a prefix: the program, its desktop entry and the icon QV in the hicolor theme,
 // and `make uninstall` taking them away again.
+#include "core_support.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,32 +22,18 @@ constexpr char InstalledEntry[] = "share/applications/quorvane-lottery-analyzer.
 constexpr char InstalledIcon[] = "share/icons/hicolor/32x32/apps/quorvane-lottery-analyzer.png";
 constexpr int ToolTimeoutMs = 60000;
 
-struct ToolRun {
-    bool finished = false;
-    int exit_code = -1;
-    QString output;
-};
-
 // Runs a tool to its end with standard output and error together. DESTDIR and the make flags of
 // a make that runs the tests are kept from it, so that it works on the given prefix alone (and
 // the given DESTDIR, if any).
-ToolRun RunTool(
+ProcessRun RunTool(
     const QString& program, const QStringList& arguments, const QString& destdir = QString())
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    RunSettings settings { .merged = true, .wait_ms = ToolTimeoutMs };
     for (const char* name : { "DESTDIR", "MAKEFLAGS", "MFLAGS", "MAKELEVEL" })
-        environment.remove(QString::fromLatin1(name));
+        settings.environment.emplace_back(QString::fromLatin1(name), std::nullopt);
     if (!destdir.isEmpty())
-        environment.insert(QStringLiteral("DESTDIR"), destdir);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    ToolRun run;
-    run.finished = process.waitForFinished(ToolTimeoutMs);
-    run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(process.readAll());
-    return run;
+        settings.environment.emplace_back(QStringLiteral("DESTDIR"), destdir);
+    return RunProcess(program, arguments, settings);
 }
 
 // The regular files under `root`, as paths relative to it, sorted.
@@ -93,10 +81,10 @@ std::string InstallBuildTree(const QString& prefix, const QString& destdir, cons
     QLockFile lock(build_tree + QStringLiteral("/install_test.lock"));
     if (!lock.tryLock(ToolTimeoutMs))
         return "another install of the tree never ended";
-    const ToolRun run = RunTool(cmake,
+    const ProcessRun run = RunTool(cmake,
         { QStringLiteral("--install"), build_tree, QStringLiteral("--prefix"), prefix }, destdir);
     if (!run.finished || run.exit_code != 0)
-        return "cmake --install failed: " + run.output.toStdString();
+        return "cmake --install failed: " + run.out.toStdString();
     if (!QFile::copy(build_tree + QStringLiteral("/install_manifest.txt"), manifest))
         return "the install manifest could not be copied";
     return {};
@@ -137,11 +125,10 @@ TEST_F(Install, PutsTheProgramItsDesktopEntryAndItsIconUnderThePrefix)
     // The installed program is the one built, and it runs from there.
     const QFileInfo program(Path(InstalledProgram));
     EXPECT_TRUE(program.isExecutable());
-    const ToolRun version = RunTool(program.filePath(), { QStringLiteral("--version") });
+    const ProcessRun version = RunTool(program.filePath(), { QStringLiteral("--version") });
     ASSERT_TRUE(version.finished);
-    EXPECT_EQ(version.exit_code, 0) << version.output.toStdString();
-    EXPECT_TRUE(version.output.contains(QStringLiteral(QV_VERSION)))
-        << version.output.toStdString();
+    EXPECT_EQ(version.exit_code, 0) << version.out.toStdString();
+    EXPECT_TRUE(version.out.contains(QStringLiteral(QV_VERSION))) << version.out.toStdString();
 
     // The icon is QV itself, 32 by 32.
     QFile icon(Path(InstalledIcon));
@@ -180,10 +167,10 @@ TEST_F(Install, DesktopEntryPassesDesktopFileValidate)
     if (validate.isEmpty())
         GTEST_SKIP() << "desktop-file-validate not found: install the Debian package "
                         "desktop-file-utils (make deps does) to validate the desktop entry";
-    const ToolRun run = RunTool(validate, { Path(InstalledEntry) });
+    const ProcessRun run = RunTool(validate, { Path(InstalledEntry) });
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
-    EXPECT_EQ(run.output.trimmed(), QString()) << "no warnings or hints either";
+    EXPECT_EQ(run.exit_code, 0) << run.out.toStdString();
+    EXPECT_EQ(run.out.trimmed(), QString()) << "no warnings or hints either";
 }
 
 TEST_F(Install, MakeUninstallRemovesWhatWasInstalledAndNothingElse)
@@ -204,9 +191,9 @@ TEST_F(Install, MakeUninstallRemovesWhatWasInstalledAndNothingElse)
         QStringLiteral("uninstall"), QStringLiteral("MANIFEST=") + Manifest() };
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round == 1 ? "uninstall" : "uninstall again, with nothing left to remove");
-        const ToolRun run = RunTool(make, arguments);
+        const ProcessRun run = RunTool(make, arguments);
         ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
+        EXPECT_EQ(run.exit_code, 0) << run.out.toStdString();
         QStringList expected = others;
         expected.sort();
         EXPECT_EQ(FilesUnder(Prefix()), expected);
@@ -234,10 +221,10 @@ TEST(StagedInstall, MakeUninstallWithTheSameDestdirEmptiesTheStage)
     staged.sort();
     ASSERT_EQ(FilesUnder(stage.path()), staged);
 
-    const ToolRun run = RunTool(make,
+    const ProcessRun run = RunTool(make,
         { QStringLiteral("-C"), QStringLiteral(QV_SOURCE_DIR), QStringLiteral("uninstall"),
             QStringLiteral("MANIFEST=") + manifest, QStringLiteral("DESTDIR=") + stage.path() });
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_EQ(run.exit_code, 0) << run.out.toStdString();
     EXPECT_EQ(FilesUnder(stage.path()), QStringList());
 }

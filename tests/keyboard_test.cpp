@@ -12,12 +12,10 @@
 #include "views/conjunction_analyzer.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <QTimer>
 #include <vector>
 
 namespace {
@@ -102,47 +100,6 @@ void PopupKey(int key)
     QTest::keyClick(popup, Qt::Key(key));
     Settle();
 }
-
-// Watches for the next modal dialog and presses Escape on it. A dialog that Escape leaves open
-// is ended by force after a while, so that a fault fails the test instead of hanging it.
-class EscapeOnNextDialog {
-public:
-    explicit EscapeOnNextDialog(QWidget* owner)
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this, owner] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) {
-                if (deadline_.hasExpired())
-                    timer_.stop();
-                return;
-            }
-            if (!escaped_) {
-                escaped_ = true;
-                caption = modal->windowTitle();
-                owner_was_blocked = !ClickReaches(owner);
-                QTest::keyClick(modal, Qt::Key_Escape);
-                deadline_.setRemainingTime(WaitMs);
-            } else if (deadline_.hasExpired()) {
-                escape_failed = true;
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->done(0);
-            }
-        });
-        deadline_.setRemainingTime(WaitMs);
-        timer_.start(PollMs);
-    }
-
-    QString caption;
-    bool owner_was_blocked = false;
-    bool escape_failed = false;
-
-private:
-    static constexpr int PollMs = 10;
-    static constexpr int WaitMs = 3000;
-    QTimer timer_;
-    QDeadlineTimer deadline_;
-    bool escaped_ = false;
-};
 
 } // namespace
 
@@ -310,11 +267,20 @@ TEST_F(AppTest, KeyboardAloneOpensAViewPressesItsButtonsAndClosesAHelpDialog)
     key(Qt::Key_Down);
     ASSERT_NE(OpenPopup(), nullptr);
     ASSERT_EQ(OpenPopup()->title(), QStringLiteral("Help"));
-    EscapeOnNextDialog watcher(view);
+    // A dialog that Escape leaves open is ended by force after a while.
+    QString caption;
+    bool owner_was_blocked = false;
+    const ModalCatcher watcher(
+        [&](QWidget* modal) {
+            caption = modal->windowTitle();
+            owner_was_blocked = !ClickReaches(view);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        },
+        ModalCatcher::Which::First, 3000);
     PopupKey(Qt::Key_Return);
-    EXPECT_EQ(watcher.caption, QStringLiteral("Regression Analyses Help"));
-    EXPECT_TRUE(watcher.owner_was_blocked);
-    EXPECT_FALSE(watcher.escape_failed) << "Escape left the dialog open";
+    EXPECT_EQ(caption, QStringLiteral("Regression Analyses Help"));
+    EXPECT_TRUE(owner_was_blocked);
+    EXPECT_FALSE(watcher.Forced()) << "Escape left the dialog open";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(view->isEnabled());
     EXPECT_EQ(Top(), view);

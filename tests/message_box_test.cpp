@@ -3,6 +3,7 @@
 // boxes that the program itself opens (a save refused for a read-only file, a damaged file found
 // at start) are answered here as a user would, with OK.
 #include "app_fixture.h"
+#include "modal_input.h"
 #include "saved_history_fixture.h"
 
 #include "platform/message_box.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -38,29 +38,25 @@ struct SeenBox {
 // Answers every message box that opens while it lives with OK, noting the first one.
 class BoxAnswerer {
 public:
-    BoxAnswerer()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            if (!first_.seen) {
-                first_ = { true, box->text(), box->parentWidget(), BoxCentre(box), QPoint(),
-                    box->windowModality() == Qt::ApplicationModal };
-                if (auto* owner = dynamic_cast<const Window*>(box->parentWidget()))
-                    first_.owner_centre = ClientCentre(owner);
-            }
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start();
-    }
-
     const SeenBox& First() const { return first_; }
 
 private:
-    QTimer timer_;
+    void Answer(QWidget* modal)
+    {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return;
+        if (!first_.seen) {
+            first_ = { true, box->text(), box->parentWidget(), BoxCentre(box), QPoint(),
+                box->windowModality() == Qt::ApplicationModal };
+            if (auto* owner = dynamic_cast<const Window*>(box->parentWidget()))
+                first_.owner_centre = ClientCentre(owner);
+        }
+        box->button(QMessageBox::Ok)->click();
+    }
+
     SeenBox first_;
+    ModalCatcher catcher_ { [this](QWidget* modal) { Answer(modal); }, ModalCatcher::Which::Every };
 };
 
 } // namespace

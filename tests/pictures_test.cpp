@@ -1,8 +1,9 @@
 // The main window's emblem and the program icon compiled into the program: their sizes and
 // colours, and the tool that draws them.
+#include "core_support.h"
+
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -145,11 +146,10 @@ TEST(Pictures, ToolRedrawsTheCommittedPictures)
         GTEST_SKIP() << FontFile << " is not installed";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QProcess tool;
-    tool.start(QStringLiteral(QV_TOOLS_DIR "/make_pictures"), { folder.path() });
-    ASSERT_TRUE(tool.waitForFinished(30000)) << tool.errorString().toStdString();
-    ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const ProcessRun tool = RunProcess(
+        QStringLiteral(QV_TOOLS_DIR "/make_pictures"), { folder.path() }, { .wait_ms = 30000 });
+    ASSERT_TRUE(tool.finished);
+    ASSERT_EQ(tool.exit_code, 0) << "it ended with a code: " << tool.err.toStdString();
 
     for (const Picture& picture : Pictures) {
         SCOPED_TRACE(picture.file);

@@ -1,5 +1,6 @@
 // The program as a whole process: one running copy, a crashed copy's lock, the screenshot
 // tour, the command line.
+#include "core_support.h"
 #include "gfx/surface.h"
 #include "lock_probe.h"
 
@@ -21,19 +22,9 @@ QString LockFilePath()
         + QStringLiteral("/quorvane-lottery-analyzer/draws.csv.lock");
 }
 
-struct Finished {
-    int exit_code;
-    QProcess::ExitStatus status;
-    QString output;
-};
-
-Finished RunToEnd(const QStringList& arguments)
+ProcessRun RunToEnd(const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(Program, arguments);
-    process.waitForFinished(60000);
-    return { process.exitCode(), process.exitStatus(), QString::fromLocal8Bit(process.readAll()) };
+    return RunProcess(Program, arguments, { .merged = true, .wait_ms = 60000 });
 }
 
 } // namespace
@@ -46,9 +37,9 @@ TEST(Program, ASecondCopyEndsAtOnceWithCodeZeroAndShowsNothing)
     ASSERT_TRUE(WaitForLock(first, LockFilePath()));
 
     QTemporaryDir folder;
-    const Finished second = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
-    EXPECT_EQ(second.status, QProcess::NormalExit);
-    EXPECT_EQ(second.exit_code, 0);
+    const ProcessRun second = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
+    EXPECT_TRUE(second.finished);
+    EXPECT_EQ(second.exit_code, 0) << "it ended by itself, without a crash, with code 0";
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty())
         << "the second copy opened windows";
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -68,16 +59,16 @@ TEST(Program, ALockLeftByACrashedCopyDoesNotKeepTheNextOneOut)
     ASSERT_TRUE(QFileInfo::exists(LockFilePath())) << "the lock outlives the crash";
 
     QTemporaryDir folder;
-    const Finished next = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
-    EXPECT_EQ(next.exit_code, 0) << qPrintable(next.output);
+    const ProcessRun next = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
+    EXPECT_EQ(next.exit_code, 0) << qPrintable(next.out);
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("main.png"))));
 }
 
 TEST(Program, TheScreenshotTourWritesEveryWindowItReaches)
 {
     QTemporaryDir folder;
-    const Finished tour = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
-    ASSERT_EQ(tour.exit_code, 0) << qPrintable(tour.output);
+    const ProcessRun tour = RunToEnd({ QStringLiteral("--screenshots"), folder.path() });
+    ASSERT_EQ(tour.exit_code, 0) << qPrintable(tour.out);
     for (const char* name : { "main", "frequency-analyzer", "regression-analyzer",
              "conjunction-analyzer", "overdue-chart", "frequency-chart-select-date",
              "frequency-chart", "patterns", "skipping-habit-table", "trend-graph-select-date",
@@ -96,11 +87,11 @@ TEST(Program, TheScreenshotTourWritesEveryWindowItReaches)
 
 TEST(Program, HelpAndVersionAnswerOnTheCommandLine)
 {
-    const Finished version = RunToEnd({ QStringLiteral("--version") });
+    const ProcessRun version = RunToEnd({ QStringLiteral("--version") });
     EXPECT_EQ(version.exit_code, 0);
-    EXPECT_TRUE(version.output.contains(QStringLiteral("quorvane-lottery-analyzer 1.0.0")))
-        << qPrintable(version.output);
-    const Finished help = RunToEnd({ QStringLiteral("--help") });
+    EXPECT_TRUE(version.out.contains(QStringLiteral("quorvane-lottery-analyzer 1.0.0")))
+        << qPrintable(version.out);
+    const ProcessRun help = RunToEnd({ QStringLiteral("--help") });
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_TRUE(help.output.contains(QStringLiteral("--screenshots"))) << qPrintable(help.output);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--screenshots"))) << qPrintable(help.out);
 }

@@ -53,14 +53,6 @@ std::vector<Draw> HistoryOf(int count)
     return draws;
 }
 
-std::string ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
-}
-
 // One run of the child program, its standard output on a pipe.
 class SaveLoop {
 public:

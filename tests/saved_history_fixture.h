@@ -56,21 +56,6 @@ inline std::vector<Draw> VariedArchive(int count)
     return archive;
 }
 
-inline std::string ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<" + file.errorString().toStdString() + ">";
-    return file.readAll().toStdString();
-}
-
-inline void WriteBytes(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
-    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-}
-
 inline std::string Joined(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -256,35 +241,22 @@ inline Damage FileOf(int count)
     };
 }
 
-struct ProgramRun {
-    int exit_code = -1;
-    std::vector<std::string> error_lines;
+struct TourRun : ProcessRun {
     QStringList screenshots; // what the tour wrote: empty when no window was opened
 };
 
 // Runs the program's screenshot tour, which ends by itself once it has opened every window.
 // `environment` changes the test's own environment: a value of nothing removes the variable.
-inline ProgramRun RunTour(const QStringList& arguments,
+inline TourRun RunTour(const QStringList& arguments,
     const std::vector<std::pair<QString, std::optional<QString>>>& environment = {})
 {
     QTemporaryDir shots;
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : environment) {
-        if (value)
-            variables.insert(name, *value);
-        else
-            variables.remove(name);
-    }
-    QProcess program;
-    program.setProcessEnvironment(variables);
-    program.start(
-        Program, arguments + QStringList { QStringLiteral("--screenshots"), shots.path() });
-    ProgramRun run;
-    if (!program.waitForFinished(60000))
-        return run;
-    run.exit_code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.error_lines = Lines(program.readAllStandardError().toStdString());
-    run.screenshots = QDir(shots.path()).entryList(QDir::Files);
+    TourRun run { RunProcess(Program,
+                      arguments + QStringList { QStringLiteral("--screenshots"), shots.path() },
+                      { .environment = environment, .wait_ms = 60000 }),
+        {} };
+    if (run.finished)
+        run.screenshots = QDir(shots.path()).entryList(QDir::Files);
     return run;
 }
 

@@ -99,11 +99,11 @@ TEST_F(SavedHistoryTest, ASecondCopyThatGetsNoAnswerNamesTheHolderAndEndsWithCod
             ASSERT_TRUE(hung.listen(SingleCopySocketName(QByteArray::fromStdString(lock.native()))))
                 << qPrintable(hung.errorString());
         }
-        const ProgramRun second = RunTour({ QStringLiteral("--data"), DataFile() });
+        const TourRun second = RunTour({ QStringLiteral("--data"), DataFile() });
         EXPECT_EQ(second.exit_code, 0);
         // The tour adds a line of its own after the message.
-        ASSERT_FALSE(second.error_lines.empty());
-        EXPECT_EQ(second.error_lines.front(), message);
+        ASSERT_FALSE(second.ErrorLines().empty());
+        EXPECT_EQ(second.ErrorLines().front(), message);
         EXPECT_TRUE(second.screenshots.isEmpty()) << "the second copy opened windows";
     }
 }

@@ -391,14 +391,8 @@ private:
         return !failure_;
     }
 
-    // The history file's bytes; "<missing>" when there is none.
-    std::string FileBytes() const
-    {
-        QFile file(data_file_);
-        if (!file.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return file.readAll().toStdString();
-    }
+    // The history file's bytes; "<the reason>" when there is none.
+    std::string FileBytes() const { return ReadBytes(data_file_); }
 
     void StopProgram()
     {

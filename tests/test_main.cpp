@@ -1,5 +1,16 @@
-// Runs the test suite on Qt's offscreen platform with the user folders in a temporary folder.
+// Runs a test program on Qt's offscreen platform with the user folders in a temporary folder. The
+// application object is the smallest that the program's layers need: QtCore for the history and
+// the statistics, QtGui for the raster library, QtWidgets for the rest (tests/CMakeLists.txt).
+#if defined(QV_TESTS_ON_QT_CORE)
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#elif defined(QV_TESTS_ON_QT_GUI)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,7 +29,7 @@ int main(int argc, char** argv)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(name, path.toLocal8Bit());
     }
-    QApplication application(argc, argv);
+    TestApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gfx/surface.h"
+#include "stats/overdue.h"
 
 #include <QRect>
 #include <cstdint>
@@ -22,8 +23,8 @@ constexpr std::int16_t ButtonRowHeight = 40;
 constexpr QRect ChartArea(QPoint(3, 3), QPoint(Surface::Width - 2, ButtonRowTop - 2));
 
 // The most drawn number's bar of the count charts (the frequency analyzer and the frequency
-// chart) is this many pixels high.
-constexpr std::int16_t CountScaleHeight = 331;
+// chart) is this many pixels high: as high as the 'OVERDUE' chart's scale.
+constexpr std::int16_t CountScaleHeight = ChartScaleHeight;
 
 // RecentDraws row r (1..312) stands at x 2r + 6 on the charts that show the latest draws one
 // column each: the oldest at 8, the latest at 630.

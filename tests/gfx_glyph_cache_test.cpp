@@ -2,7 +2,7 @@
 // glyph cache against the painter's own drawing.
 #include "device_context_fixture.h"
 #include "gfx/system_font.h"
-#include "test_support.h"
+#include "image_support.h"
 
 #include <QFontMetrics>
 #include <QPainter>

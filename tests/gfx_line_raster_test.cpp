@@ -1,7 +1,7 @@
 // Pixel tests of the line rasteriser: the stepping rule, wide and dotted pens, and clipping at
 // and far beyond the edges, with and without a device image.
 #include "device_context_fixture.h"
-#include "test_support.h"
+#include "image_support.h"
 
 #include <QRegion>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Importing draws from a CSV file: each date format and the history file's own form, what a
 // spreadsheet writes, and every rule of the checks with the line and reason of each fault.
+#include "archive_support.h"
 #include "history/draw_import.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <numeric>

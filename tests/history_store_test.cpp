@@ -1,5 +1,6 @@
 // The draw history store: the committed block and its generator, the ring rules behind
 // RecentDraws, and the checks that refuse a damaged block.
+#include "core_support.h"
 #include "history/draw_history.h"
 #include "history/history_block.h"
 
@@ -21,19 +22,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 const char* const CommittedBlock = QV_SOURCE_DIR "/resources/history.bin";
 
-std::optional<Bytes> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 Bytes CommittedBytes()
 {
-    std::optional<Bytes> bytes = ReadFile(CommittedBlock);
-    EXPECT_TRUE(bytes) << "cannot read " << CommittedBlock;
-    return bytes.value_or(Bytes());
+    const QByteArray bytes = ReadAll(QString::fromUtf8(CommittedBlock));
+    EXPECT_FALSE(bytes.isEmpty()) << "cannot read " << CommittedBlock;
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 // A draw whose numbers tell which draw t it is, so a row taken from the wrong slot shows.
@@ -71,20 +64,20 @@ TEST(DrawHistoryBlock, ToolRecreatesTheCommittedBlock)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString output = folder.filePath(QStringLiteral("history.bin"));
-    QProcess tool;
-    tool.start(QStringLiteral(QV_TOOLS_DIR "/make_history_block"), { output });
-    ASSERT_TRUE(tool.waitForFinished(30000)) << tool.errorString().toStdString();
-    ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const ProcessRun tool = RunProcess(
+        QStringLiteral(QV_TOOLS_DIR "/make_history_block"), { output }, { .wait_ms = 30000 });
+    ASSERT_TRUE(tool.finished);
+    ASSERT_EQ(tool.exit_code, 0) << "it ended with a code: " << tool.err.toStdString();
 
-    const std::optional<Bytes> made = ReadFile(output.toStdString());
-    ASSERT_TRUE(made);
+    const QByteArray made_bytes = ReadAll(output);
+    ASSERT_FALSE(made_bytes.isEmpty()) << "cannot read " << output.toStdString();
+    const Bytes made(made_bytes.begin(), made_bytes.end());
     const Bytes committed = CommittedBytes();
     ASSERT_EQ(committed.size(), HistoryImageSize);
-    ASSERT_EQ(made->size(), committed.size());
-    const auto differ = std::mismatch(made->begin(), made->end(), committed.begin());
-    EXPECT_TRUE(differ.first == made->end())
-        << "first difference at offset " << (differ.first - made->begin());
+    ASSERT_EQ(made.size(), committed.size());
+    const auto differ = std::mismatch(made.begin(), made.end(), committed.begin());
+    EXPECT_TRUE(differ.first == made.end())
+        << "first difference at offset " << (differ.first - made.begin());
 }
 
 TEST_F(DrawHistoryStored, CountersAgreeWithTheArchive)

@@ -1,7 +1,7 @@
 // Pixel tests of the device context: rectangles, clipping every kind of drawing, a new
 // context's defaults, the device image, and the pixels a context writes into.
 #include "device_context_fixture.h"
-#include "test_support.h"
+#include "image_support.h"
 
 #include <QRegion>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Tests of bitmaps: loading and creating them, memory contexts drawing into them, and bit-block
 // copies out of them.
 #include "device_context_fixture.h"
-#include "test_support.h"
+#include "image_support.h"
 
 #include <QRegion>
 #include <QString>
