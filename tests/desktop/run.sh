@@ -681,16 +681,17 @@ message_box_suite() { # with-wm|no-wm
 
 # ---- the X server -----------------------------------------------------------------------------
 
-display=""
-for n in $(seq 90 199); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-        display=:$n
-        break
-    fi
-done
-[[ -n $display ]] || { echo "test-desktop: no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# The server picks a free display number itself and writes it to the file, so that two runs at
+# once never share a display (looking for a free number first and then starting would race).
+: >"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 PIDS+=($!)
+if ! wait_until 30 grep -q '[0-9]' "$WORK/display"; then
+    echo "test-desktop: Xvfb did not start" >&2
+    cat "$WORK/xvfb.log" >&2
+    exit 1
+fi
+display=":$(tr -dc 0-9 <"$WORK/display")"
 export DISPLAY=$display
 if ! wait_until 10 xdpyinfo; then
     echo "test-desktop: Xvfb did not start on $display" >&2
