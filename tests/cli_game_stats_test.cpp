@@ -3,12 +3,12 @@
 #include "history/game_history.h"
 #include "history/history_file.h"
 #include "stats/random_source.h"
+#include "tests/core_support.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,24 +20,12 @@ namespace {
 
 const QString Program = QStringLiteral(QV_PROGRAM_PATH);
 
-struct Ran {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
-Ran RunProgram(const QStringList& arguments)
+ProcessRun RunProgram(const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(Program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return { -1, {}, "the program did not end normally" };
-    return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-        process.readAllStandardError().toStdString() };
+    return RunProcess(Program, arguments,
+        { .environment = { { QStringLiteral("QT_QPA_PLATFORM"), std::nullopt },
+              { QStringLiteral("DISPLAY"), std::nullopt },
+              { QStringLiteral("WAYLAND_DISPLAY"), std::nullopt } } });
 }
 
 // `length` fair draws of `game`, numbered from `first` and dated every third day.
@@ -63,9 +51,10 @@ protected:
     }
     QJsonObject Json(const QStringList& arguments)
     {
-        const Ran ran = RunProgram(arguments + QStringList { "--format", "json", "--data", path_ });
-        EXPECT_EQ(ran.exit_code, 0) << ran.err;
-        return QJsonDocument::fromJson(QByteArray::fromStdString(ran.out)).object();
+        const ProcessRun ran
+            = RunProgram(arguments + QStringList { "--format", "json", "--data", path_ });
+        EXPECT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
+        return QJsonDocument::fromJson(ran.out.toUtf8()).object();
     }
 
     QTemporaryDir folder_;
@@ -115,9 +104,11 @@ TEST_F(GameStats, ReportGivesEveryPoolItsTablesAndTheTicketsTiers)
     EXPECT_EQ(first["about"].toObject()["as_of_draw"].toInt(), 130);
     EXPECT_EQ(first["tables"].toObject()["frequency"].toObject()["rows"].toArray().size(), 59);
 
-    const Ran elsewhere = RunProgram({ "report", "--era", "1", "--as-of", "150", "--data", path_ });
+    const ProcessRun elsewhere
+        = RunProgram({ "report", "--era", "1", "--as-of", "150", "--data", path_ });
     EXPECT_EQ(elsewhere.exit_code, 1) << "draw 150 is in the other era";
-    EXPECT_NE(elsewhere.err.find("draws 100 to 139"), std::string::npos) << elsewhere.err;
+    EXPECT_NE(elsewhere.err.toStdString().find("draws 100 to 139"), std::string::npos)
+        << qPrintable(elsewhere.err);
 }
 
 TEST_F(GameStats, BacktestPaysByTierAndRefusesATierTheGameHasNot)
@@ -152,10 +143,11 @@ TEST_F(GameStats, BacktestPaysByTierAndRefusesATierTheGameHasNot)
     }
     EXPECT_EQ(tables["chances"].toObject()["rows"].toArray().size(), 7); // 0..6 matches
 
-    const Ran bad = RunProgram({ "backtest", "--prizes", "5+1=10", "--data", path_ });
+    const ProcessRun bad = RunProgram({ "backtest", "--prizes", "5+1=10", "--data", path_ });
     EXPECT_EQ(bad.exit_code, 2);
-    EXPECT_NE(bad.err.find("is no tier of 6/49+bonus"), std::string::npos) << bad.err;
-    EXPECT_NE(bad.err.find("5+b"), std::string::npos) << "the game's tiers named";
+    EXPECT_NE(bad.err.toStdString().find("is no tier of 6/49+bonus"), std::string::npos)
+        << qPrintable(bad.err);
+    EXPECT_NE(bad.err.toStdString().find("5+b"), std::string::npos) << "the game's tiers named";
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,25 +24,13 @@ namespace {
 
 const QString Program = QStringLiteral(QV_PROGRAM_PATH);
 
-struct Ran {
-    int exit_code = -1;
-    QString out;
-    QString err;
-};
-
 // Runs the program without a display, as the other subcommands' tests do.
-Ran RunProgram(const QStringList& arguments)
+ProcessRun RunProgram(const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(Program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return { -1, {}, QStringLiteral("the program did not end normally") };
-    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError()) };
+    return RunProcess(Program, arguments,
+        { .environment = { { QStringLiteral("QT_QPA_PLATFORM"), std::nullopt },
+              { QStringLiteral("DISPLAY"), std::nullopt },
+              { QStringLiteral("WAYLAND_DISPLAY"), std::nullopt } } });
 }
 
 QStringList Lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
@@ -106,7 +93,7 @@ double Fraction(std::uint64_t ways, std::uint64_t outcomes)
 // of them.
 TEST(WheelCommand, PrintsAProvedWheelAndHandCountedFactsBesideIt)
 {
-    const Ran ran = RunProgram({ "wheel", "--pool", "3,7,12-20", "--guarantee", "3-if-4",
+    const ProcessRun ran = RunProgram({ "wheel", "--pool", "3,7,12-20", "--guarantee", "3-if-4",
         "--effort", "300000", "--prizes", "2=1.5,5=1000", "--cost", "2", "--format", "json" });
     ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
     const QJsonObject document = ParseJson(ran.out);
@@ -154,15 +141,15 @@ TEST(WheelCommand, TheSameSeedAndEffortGiveTheSameTicketsInEveryFormat)
 {
     const QStringList wheel { "wheel", "--pool", "1-12", "--guarantee", "3-if-3", "--effort",
         "200000" };
-    const Ran json = RunProgram(wheel + QStringList { "--format", "json" });
+    const ProcessRun json = RunProgram(wheel + QStringList { "--format", "json" });
     ASSERT_EQ(json.exit_code, 0) << qPrintable(json.err);
     EXPECT_EQ(RunProgram(wheel + QStringList { "--format", "json" }).out, json.out);
     const std::vector<WheelTicket> tickets = TicketsOf(ParseJson(json.out), 5);
     ASSERT_FALSE(tickets.empty());
 
     // Text: the lines under the tickets' title, one a ticket; CSV: the lines of "# tickets".
-    const Ran text = RunProgram(wheel);
-    const Ran csv = RunProgram(wheel + QStringList { "--format", "csv" });
+    const ProcessRun text = RunProgram(wheel);
+    const ProcessRun csv = RunProgram(wheel + QStringList { "--format", "csv" });
     ASSERT_EQ(text.exit_code, 0);
     ASSERT_EQ(csv.exit_code, 0);
     const QStringList text_lines = text.out.split('\n');
@@ -240,7 +227,7 @@ TEST(WheelCommand, RefusesWhatItCannotBuildWithExitTwoAndTheUsage)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        const Ran ran = RunProgram(QStringList { "wheel" } + test.arguments);
+        const ProcessRun ran = RunProgram(QStringList { "wheel" } + test.arguments);
         EXPECT_EQ(ran.exit_code, 2) << qPrintable(ran.err);
         EXPECT_TRUE(ran.out.isEmpty()) << qPrintable(ran.out);
         const QStringList lines = Lines(ran.err);
@@ -256,8 +243,8 @@ TEST(WheelCommand, RefusesWhatItCannotBuildWithExitTwoAndTheUsage)
 // wheel it had is still proved.
 TEST(WheelCommand, SecondsStopTheSearchWithAProvedWheel)
 {
-    const Ran ran = RunProgram({ "wheel", "--pool", "1-30", "--guarantee", "3-if-3", "--seconds",
-        "1", "--format", "json" });
+    const ProcessRun ran = RunProgram({ "wheel", "--pool", "1-30", "--guarantee", "3-if-3",
+        "--seconds", "1", "--format", "json" });
     ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
     const QJsonObject document = ParseJson(ran.out);
     EXPECT_EQ(About(document)["seconds"].toInt(), 1);
@@ -268,8 +255,8 @@ TEST(WheelCommand, SecondsStopTheSearchWithAProvedWheel)
 // 5/69+1/26 with --second 3,7: each main ticket twice, once with each; the tiers name both pools.
 TEST(WheelCommand, ASecondPoolPlaysEveryTicketWithEveryPick)
 {
-    const Ran ran = RunProgram({ "wheel", "--game", "5/69+1/26", "--pool", "10-18", "--guarantee",
-        "2-if-2", "--second", "7,3", "--effort", "50000", "--cost", "2", "--prizes",
+    const ProcessRun ran = RunProgram({ "wheel", "--game", "5/69+1/26", "--pool", "10-18",
+        "--guarantee", "2-if-2", "--second", "7,3", "--effort", "50000", "--cost", "2", "--prizes",
         "0+1=4,5+1=1000000", "--format", "json" });
     ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
     const QJsonObject document = ParseJson(ran.out);
@@ -303,8 +290,8 @@ TEST(WheelCommand, TheBacktestCountsEveryTicketOnTheLatestDraws)
     Xoshiro256 generator(41);
     const std::vector<Draw> archive = RandomHistory(generator, 400);
     WriteAll(path, QByteArray::fromStdString(FormatHistoryFile(archive)));
-    const Ran ran = RunProgram({ "wheel", "--pool", "1-10", "--guarantee", "2-if-3", "--effort",
-        "100000", "--backtest", "--draws", "100", "--data", path, "--format", "json" });
+    const ProcessRun ran = RunProgram({ "wheel", "--pool", "1-10", "--guarantee", "2-if-3",
+        "--effort", "100000", "--backtest", "--draws", "100", "--data", path, "--format", "json" });
     ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
     const QJsonObject document = ParseJson(ran.out);
     EXPECT_EQ(About(document)["backtest_draws"].toInt(), 100);
@@ -360,8 +347,8 @@ TEST(WheelCommand, TheBacktestCountsEveryTicketOnTheLatestDraws)
         [](const QJsonValue& note) { return note.toString().startsWith("Null: "); }));
 
     // More draws than the history holds: all of them.
-    const Ran all = RunProgram({ "wheel", "--pool", "1-10", "--guarantee", "2-if-3", "--effort",
-        "1000", "--backtest", "--draws", "5000", "--data", path, "--format", "json" });
+    const ProcessRun all = RunProgram({ "wheel", "--pool", "1-10", "--guarantee", "2-if-3",
+        "--effort", "1000", "--backtest", "--draws", "5000", "--data", path, "--format", "json" });
     ASSERT_EQ(all.exit_code, 0) << qPrintable(all.err);
     EXPECT_EQ(About(ParseJson(all.out))["backtest_draws"].toInt(), 400);
 }
@@ -380,7 +367,7 @@ TEST(WheelCommand, EveryLineOfItsTextFitsEightyColumns)
     };
     for (const QStringList& arguments : runs) {
         SCOPED_TRACE(qPrintable(arguments.join(' ')));
-        const Ran ran = RunProgram(QStringList { "wheel" } + arguments);
+        const ProcessRun ran = RunProgram(QStringList { "wheel" } + arguments);
         ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
         ASSERT_FALSE(ran.out.isEmpty());
         for (const QString& line : Lines(ran.out))

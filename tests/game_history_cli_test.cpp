@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,25 +36,13 @@ constexpr const char* MainPoolChangeText = "draw,date,game,n1,n2,n3,n4,n5\n"
 
 GameHistory Read(const char* text) { return std::get<GameHistory>(ParseGameHistoryFile(text)); }
 
-struct Ran {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs the program without a display, so that a subcommand that made a window would fail.
-Ran RunProgram(const QStringList& arguments)
+ProcessRun RunProgram(const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(Program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return { -1, {}, "the program did not end normally" };
-    return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-        process.readAllStandardError().toStdString() };
+    return RunProcess(Program, arguments,
+        { .environment = { { QStringLiteral("QT_QPA_PLATFORM"), std::nullopt },
+              { QStringLiteral("DISPLAY"), std::nullopt },
+              { QStringLiteral("WAYLAND_DISPLAY"), std::nullopt } } });
 }
 
 class GameFile : public ::testing::Test {
@@ -134,17 +121,19 @@ TEST_F(GameFile, ReportAndBacktestTakeAnEraAndRefuseOneTheHistoryHasNot)
         SCOPED_TRACE(command);
         const QStringList data { QString::fromLatin1(command), QStringLiteral("--data"), path_ };
         for (const char* era : { "3", "0", "x", "-1" }) {
-            const Ran bad = RunProgram(data + QStringList { QStringLiteral("--era"), era });
-            EXPECT_EQ(bad.exit_code, 2) << era << bad.err;
+            const ProcessRun bad = RunProgram(data + QStringList { QStringLiteral("--era"), era });
+            EXPECT_EQ(bad.exit_code, 2) << era << qPrintable(bad.err);
         }
-        const Ran third = RunProgram(data + QStringList { QStringLiteral("--era"), "3" });
-        EXPECT_NE(third.err.find("--era 3: the history has 2 eras"), std::string::npos)
-            << third.err;
+        const ProcessRun third = RunProgram(data + QStringList { QStringLiteral("--era"), "3" });
+        EXPECT_NE(
+            third.err.toStdString().find("--era 3: the history has 2 eras"), std::string::npos)
+            << qPrintable(third.err);
         // The program's own history has one era.
-        const Ran own = RunProgram({ QString::fromLatin1(command), QStringLiteral("--era"), "2",
-            QStringLiteral("--data"), folder_.filePath(QStringLiteral("missing.csv")) });
+        const ProcessRun own = RunProgram({ QString::fromLatin1(command), QStringLiteral("--era"),
+            "2", QStringLiteral("--data"), folder_.filePath(QStringLiteral("missing.csv")) });
         EXPECT_EQ(own.exit_code, 2);
-        EXPECT_NE(own.err.find("the history has one era"), std::string::npos) << own.err;
+        EXPECT_NE(own.err.toStdString().find("the history has one era"), std::string::npos)
+            << qPrintable(own.err);
     }
     EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
 }
@@ -153,15 +142,15 @@ TEST_F(GameFile, ExportWritesTheFilesOwnFormOrJsonWithTheGamesShape)
 {
     // A spreadsheet's re-save comes back in the file's own form.
     Write(QByteArray("\xEF\xBB\xBF") + QByteArray(RuleChangeText).replace("\n", "\r\n"));
-    const Ran csv = RunProgram({ QStringLiteral("export"), QStringLiteral("--data"), path_ });
-    EXPECT_EQ(csv.exit_code, 0) << csv.err;
-    EXPECT_EQ(csv.out, RuleChangeText);
+    const ProcessRun csv
+        = RunProgram({ QStringLiteral("export"), QStringLiteral("--data"), path_ });
+    EXPECT_EQ(csv.exit_code, 0) << qPrintable(csv.err);
+    EXPECT_EQ(csv.out.toStdString(), RuleChangeText);
 
-    const Ran json = RunProgram({ QStringLiteral("export"), QStringLiteral("--format"),
+    const ProcessRun json = RunProgram({ QStringLiteral("export"), QStringLiteral("--format"),
         QStringLiteral("json"), QStringLiteral("--data"), path_ });
-    ASSERT_EQ(json.exit_code, 0) << json.err;
-    const QJsonObject document
-        = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    ASSERT_EQ(json.exit_code, 0) << qPrintable(json.err);
+    const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
     const QJsonArray eras = document.value(QStringLiteral("eras")).toArray();
     ASSERT_EQ(eras.size(), 2);
     const QJsonObject second = eras[1].toObject();
@@ -204,17 +193,16 @@ TEST_F(GameFile, TheWindowsRefuseItInOneMessageAndOpenNothing)
 {
     Write(RuleChangeText);
     QTemporaryDir shots;
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    program.setProcessEnvironment(environment);
     for (const QStringList& extra :
         { QStringList {}, QStringList { QStringLiteral("--screenshots"), shots.path() } }) {
-        program.start(Program, QStringList { QStringLiteral("--data"), path_ } + extra);
-        ASSERT_TRUE(program.waitForFinished(60000));
-        EXPECT_EQ(program.exitCode(), 2);
-        const std::string err = program.readAllStandardError().toStdString();
+        const ProcessRun program
+            = RunProcess(Program, QStringList { QStringLiteral("--data"), path_ } + extra,
+                { .environment = { { QStringLiteral("QT_QPA_PLATFORM"), std::nullopt },
+                      { QStringLiteral("DISPLAY"), std::nullopt } },
+                    .wait_ms = 60000 });
+        ASSERT_TRUE(program.finished);
+        EXPECT_EQ(program.exit_code, 2);
+        const std::string err = program.err.toStdString();
         EXPECT_EQ(err,
             "quorvane-lottery-analyzer: the history file " + path_.toStdString()
                 + " holds draws of 5/69+1/26, and the windows show only 5/36 on its fixed "
@@ -236,7 +224,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
-    Ran Import(QStringList more = {})
+    ProcessRun Import(QStringList more = {})
     {
         return RunProgram(
             QStringList { QStringLiteral("import"), import_, QStringLiteral("--data"), path_ }
@@ -255,30 +243,33 @@ constexpr const char* FirstRows = "draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
 TEST_F(GameImport, StartsANewHistoryOfTheGameAndAddsToIt)
 {
     WriteImport(FirstRows);
-    const Ran dry = Import(
+    const ProcessRun dry = Import(
         { QStringLiteral("--game"), QStringLiteral("6/49+bonus"), QStringLiteral("--dry-run") });
-    EXPECT_EQ(dry.exit_code, 0) << dry.err;
-    EXPECT_NE(dry.out.find(":3: add draw 102 on 2024-01-06: 1, 2, 3, 4, 5, 6 + bonus 49\n"),
+    EXPECT_EQ(dry.exit_code, 0) << qPrintable(dry.err);
+    EXPECT_NE(
+        dry.out.toStdString().find(":3: add draw 102 on 2024-01-06: 1, 2, 3, 4, 5, 6 + bonus 49\n"),
         std::string::npos)
-        << dry.out;
+        << qPrintable(dry.out);
     EXPECT_FALSE(QFile::exists(path_)) << "a dry run writes nothing";
 
-    const Ran started = Import({ QStringLiteral("--game"), QStringLiteral("6/49+bonus") });
-    ASSERT_EQ(started.exit_code, 0) << started.err;
+    const ProcessRun started = Import({ QStringLiteral("--game"), QStringLiteral("6/49+bonus") });
+    ASSERT_EQ(started.exit_code, 0) << qPrintable(started.err);
     EXPECT_EQ(Contents(), QByteArray(FirstRows));
-    EXPECT_NE(started.out.find("the history of 6/49+bonus now holds 2 draws, the latest on "
-                               "2024-01-06"),
+    EXPECT_NE(
+        started.out.toStdString().find("the history of 6/49+bonus now holds 2 draws, the latest on "
+                                       "2024-01-06"),
         std::string::npos)
-        << started.out;
+        << qPrintable(started.out);
 
     // The next file gives the latest draw again and one more; --game may be left out.
     WriteImport("draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
                 "102,2024-01-06,6 of 49 + bonus,6,5,4,3,2,1,49\n"
                 "103,2024-01-10,6 of 49 + bonus,7,8,9,10,11,12,13\n");
-    const Ran added = Import();
-    ASSERT_EQ(added.exit_code, 0) << added.err;
-    EXPECT_NE(added.out.find("added 1 draw, changed 0, 1 unchanged"), std::string::npos)
-        << added.out;
+    const ProcessRun added = Import();
+    ASSERT_EQ(added.exit_code, 0) << qPrintable(added.err);
+    EXPECT_NE(
+        added.out.toStdString().find("added 1 draw, changed 0, 1 unchanged"), std::string::npos)
+        << qPrintable(added.out);
     const GameHistory history = Read(Contents().constData());
     ASSERT_EQ(history.draws.size(), 3u);
     EXPECT_EQ(
@@ -288,27 +279,29 @@ TEST_F(GameImport, StartsANewHistoryOfTheGameAndAddsToIt)
 TEST_F(GameImport, ANewHistoryTakesTheRuleChangesOfItsFile)
 {
     WriteImport(RuleChangeText);
-    const Ran other = Import({ QStringLiteral("--game"), QStringLiteral("5/59+1/25") });
+    const ProcessRun other = Import({ QStringLiteral("--game"), QStringLiteral("5/59+1/25") });
     EXPECT_EQ(other.exit_code, 1);
-    EXPECT_NE(other.err.find("rows.csv ends with draws of 5/69+1/26, not of 5/59+1/25"),
+    EXPECT_NE(
+        other.err.toStdString().find("rows.csv ends with draws of 5/69+1/26, not of 5/59+1/25"),
         std::string::npos)
-        << other.err;
+        << qPrintable(other.err);
     EXPECT_FALSE(QFile::exists(path_));
 
-    const Ran started = Import({ QStringLiteral("--game"), QStringLiteral("5/69+1/26") });
-    ASSERT_EQ(started.exit_code, 0) << started.err;
+    const ProcessRun started = Import({ QStringLiteral("--game"), QStringLiteral("5/69+1/26") });
+    ASSERT_EQ(started.exit_code, 0) << qPrintable(started.err);
     EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
     EXPECT_EQ(Read(Contents().constData()).EraCount(), 2);
 
     // Into the history it made, draws of its first era's game are refused.
     WriteImport("draw,date,game,n1,n2,n3,n4,n5,s1\n"
                 "15,2016-03-05,5 of 59 + 1 of 25,1,2,3,4,5,6\n");
-    const Ran old_game = Import();
+    const ProcessRun old_game = Import();
     EXPECT_EQ(old_game.exit_code, 1);
-    EXPECT_NE(old_game.err.find("rows.csv:2: draw 15 is of 5/59+1/25, and the history is of "
-                                "5/69+1/26"),
+    EXPECT_NE(old_game.err.toStdString().find(
+                  "rows.csv:2: draw 15 is of 5/59+1/25, and the history is of "
+                  "5/69+1/26"),
         std::string::npos)
-        << old_game.err;
+        << qPrintable(old_game.err);
     EXPECT_EQ(Contents(), QByteArray(RuleChangeText));
 }
 
@@ -348,18 +341,19 @@ TEST_F(GameImport, RefusesAnotherGameNamingBothAndWritesNothingUnlessEveryRowIsR
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteImport(c.rows);
-        const Ran refused = Import(c.options);
-        EXPECT_EQ(refused.exit_code, 1) << refused.err;
+        const ProcessRun refused = Import(c.options);
+        EXPECT_EQ(refused.exit_code, 1) << qPrintable(refused.err);
         for (const std::string& said : c.said)
-            EXPECT_NE(refused.err.find(said), std::string::npos) << refused.err;
+            EXPECT_NE(refused.err.toStdString().find(said), std::string::npos)
+                << qPrintable(refused.err);
         EXPECT_EQ(Contents(), QByteArray(FirstRows));
     }
 
     // With --correct the latest era's draw takes its new numbers.
     WriteImport("draw,date,game,n1,n2,n3,n4,n5,n6,bonus\n"
                 "102,2024-01-06,6 of 49 + bonus,1,2,3,4,5,7,49\n");
-    const Ran corrected = Import({ QStringLiteral("--correct") });
-    ASSERT_EQ(corrected.exit_code, 0) << corrected.err;
+    const ProcessRun corrected = Import({ QStringLiteral("--correct") });
+    ASSERT_EQ(corrected.exit_code, 0) << qPrintable(corrected.err);
     EXPECT_EQ(Read(Contents().constData()).draws[1].main,
         (std::vector<std::uint8_t> { 1, 2, 3, 4, 5, 7 }));
 
@@ -368,13 +362,14 @@ TEST_F(GameImport, RefusesAnotherGameNamingBothAndWritesNothingUnlessEveryRowIsR
     const QByteArray own_text = QByteArray::fromStdString(FormatHistoryFile(StoredArchive()));
     WriteAll(own, own_text);
     WriteImport(FirstRows);
-    const Ran into_own = RunProgram({ QStringLiteral("import"), import_, QStringLiteral("--game"),
-        QStringLiteral("6/49+bonus"), QStringLiteral("--data"), own });
+    const ProcessRun into_own = RunProgram({ QStringLiteral("import"), import_,
+        QStringLiteral("--game"), QStringLiteral("6/49+bonus"), QStringLiteral("--data"), own });
     EXPECT_EQ(into_own.exit_code, 1);
-    EXPECT_NE(into_own.err.find("holds draws of 5/36, the program's own game, not of 6/49+bonus "
-                                "that --game names"),
+    EXPECT_NE(into_own.err.toStdString().find(
+                  "holds draws of 5/36, the program's own game, not of 6/49+bonus "
+                  "that --game names"),
         std::string::npos)
-        << into_own.err;
+        << qPrintable(into_own.err);
     EXPECT_EQ(ReadAll(own), own_text);
 }
 

@@ -2,8 +2,8 @@
 // with, and the draws its rows hold, as the reader's tests and the command line's tests use them.
 #pragma once
 
+#include "core_support.h"
 #include "history/game_history.h"
-#include "test_support.h"
 
 #include <optional>
 #include <string>

@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -96,17 +94,16 @@ std::vector<std::string> TicketTexts(const std::vector<WheelTicket>& tickets)
 // seed and effort: the rows of its "tickets" table, each a ticket's number and its numbers.
 std::vector<WheelTicket> CommandLineTickets(const std::vector<int>& pool, WheelGuarantee g)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QV_PROGRAM_PATH),
+    const ProcessRun run = RunProcess(QStringLiteral(QV_PROGRAM_PATH),
         { "wheel", "--pool", QString::fromStdString(PoolSettingText(pool)), "--guarantee",
-            QStringLiteral("%1-if-%2").arg(g.hits).arg(g.drawn), "--format", "csv" });
-    if (!process.waitForFinished(BuildWithinMs) || process.exitCode() != 0)
+            QStringLiteral("%1-if-%2").arg(g.hits).arg(g.drawn), "--format", "csv" },
+        { .environment = { { QStringLiteral("QT_QPA_PLATFORM"), std::nullopt },
+              { QStringLiteral("DISPLAY"), std::nullopt },
+              { QStringLiteral("WAYLAND_DISPLAY"), std::nullopt } },
+            .wait_ms = BuildWithinMs });
+    if (run.exit_code != 0)
         return {};
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    const QStringList lines = run.out.split('\n');
     std::vector<WheelTicket> tickets;
     const qsizetype table = lines.indexOf(QStringLiteral("# tickets"));
     for (qsizetype at = table + 2; table >= 0 && at < lines.size() && !lines[at].isEmpty(); ++at) {
@@ -432,16 +429,16 @@ TEST_F(WheelDialogTest, CopySaveAndPrintGiveTheTickets)
     QTest::mouseClick(ButtonOf(dialog, "Print..."), Qt::LeftButton);
     SetPrinterChooser(nullptr);
     ASSERT_TRUE(QFile::exists(pdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), { "-layout", pdf, "-" });
-    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) did not run";
-    ASSERT_EQ(text.exitCode(), 0) << text.readAllStandardError().toStdString();
+    const ProcessRun text
+        = RunProcess(QStringLiteral("pdftotext"), { "-layout", pdf, "-" }, { .wait_ms = 60000 });
+    ASSERT_TRUE(text.finished) << "pdftotext (poppler-utils) did not run";
+    ASSERT_EQ(text.exit_code, 0) << qPrintable(text.err);
     // The text as the page holds it, without the blanks, which a PDF keeps only as gaps.
     auto squeezed = [](std::string text) {
         std::erase(text, ' ');
         return text;
     };
-    const std::string printed = squeezed(text.readAllStandardOutput().toStdString());
+    const std::string printed = squeezed(text.out.toStdString());
     EXPECT_NE(printed.find(squeezed(lines)), std::string::npos) << printed;
     // The figures above them, wrapped to the page: the start of the first.
     EXPECT_NE(printed.find(squeezed(dialog->Summary().front()).substr(0, 30)), std::string::npos)

@@ -1,9 +1,9 @@
 // Reading published tables: each layout of tests/data/layouts into the draws its rows hold, the
 // table of column names, the date forms and when they need --date-format, --columns, and a fault
 // for every bad row that names its line and column.
+#include "core_support.h"
 #include "history/published_table.h"
 #include "layout_fixtures.h"
-#include "test_support.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

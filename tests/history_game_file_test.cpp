@@ -1,7 +1,8 @@
 // The history file of any game: the game form's exact text, eras from rule changes, the program's
 // own form kept for its own history, what a spreadsheet may do, and every fault with its line.
+#include "archive_support.h"
+#include "core_support.h"
 #include "history/history_file.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <string>
