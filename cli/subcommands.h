@@ -95,7 +95,7 @@ using SubcommandOptions
 
 void RunReport(const ReportCommand& command, const CommandIo& io);
 void RunBacktestCommand(const BacktestCommand& command, const CommandIo& io);
-void RunWheel(const WheelCommand& command, const CommandIo& io);
+void RunWheel(const WheelCommand& command_line, const CommandIo& io);
 // Reads command.given for `game`, which becomes command.game: a UsageError for what does not fit
 // the game, or a guarantee whose lower bound exceeds --max-tickets.
 void ReadWheelGameOptions(WheelCommand& command, const Game& game);

@@ -266,11 +266,11 @@ std::span<const GameDraw> DrawsToPlay(
 
 } // namespace
 
-void RunWheel(const WheelCommand& given, const CommandIo& io)
+void RunWheel(const WheelCommand& command_line, const CommandIo& io)
 {
     // The history is read first, so that a damaged file or one of another game stops the run
     // before the search.
-    WheelCommand command = given;
+    WheelCommand command = command_line;
     std::optional<LoadedHistory> history;
     GameHistory draws;
     std::span<const GameDraw> all;
