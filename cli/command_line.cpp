@@ -200,12 +200,13 @@ std::vector<OptionEntry> WheelOptionTable()
             "refuse a guarantee whose lower bound exceeds N tickets, at once (default "
                 + std::to_string(DefaultMaxTickets) + ")" },
         { BacktestOption, "",
-            "play the wheel on the latest stored draws of the history (of the program's game) "
-            "and hold its wins against the exact expectation" },
+            "play the wheel on the latest draws of the history's latest era, which must be of "
+            "the wheel's game (without --game, --data's game is the wheel's), and hold its "
+            "wins against the exact expectation" },
         { DrawsOption, "N",
             "the latest draws --backtest plays (default "
                 + std::to_string(DefaultWheelBacktestDraws)
-                + "; all of them when the history holds fewer)" },
+                + "; all of them when the era holds fewer)" },
         { "prizes", "TIER=A,...",
             "the prize of each tier: its main numbers, +b for the bonus ball, +S for S "
             "second-pool numbers, such as 3=2.5,4=100,5=50000 or 4+b=900 or 5+1=1000000 "
@@ -381,7 +382,8 @@ SubcommandOptions ReadExport(const ParsedArguments& arguments)
 SubcommandOptions ReadWheel(const ParsedArguments& arguments)
 {
     WheelCommand command;
-    if (const std::optional<std::string> shape = arguments.Value(GameOption)) {
+    const std::optional<std::string> shape = arguments.Value(GameOption);
+    if (shape) {
         const std::variant<Game, std::string> game = ParseGame(*shape);
         if (const auto* fault = std::get_if<std::string>(&game))
             throw UsageError("--game \"" + *shape + "\": " + *fault);
@@ -391,20 +393,7 @@ SubcommandOptions ReadWheel(const ParsedArguments& arguments)
     const std::optional<std::string> guarantee = arguments.Value(GuaranteeOption);
     if (!pool || !guarantee)
         throw UsageError("a wheel needs --pool and --guarantee");
-    command.problem.pool = ParseNumberList(PoolOption, *pool, command.game.pool);
-    command.problem.ticket_size = command.game.count;
-    command.problem.guarantee = ParseGuarantee(*guarantee);
-    if (const std::string fault = WheelFault(command.problem); !fault.empty())
-        throw UsageError(
-            "no wheel of --pool " + *pool + " --guarantee " + *guarantee + ": " + fault);
-    if (const std::optional<std::string> second = arguments.Value(SecondOption)) {
-        if (!command.game.HasSecondPool())
-            throw UsageError(
-                "--second: the game " + GameText(command.game) + " has no second pool");
-        command.second = ParseNumberList(SecondOption, *second, command.game.second_pool);
-    }
-    if (const std::string fault = SecondListFault(command.game, command.second); !fault.empty())
-        throw UsageError("--second: " + fault);
+    command.given = { *pool, *guarantee, arguments.Value(SecondOption), arguments.Value("prizes") };
 
     if (arguments.Has(EffortOption) && arguments.Has(SecondsOption))
         throw UsageError("give --effort or --seconds, not both");
@@ -418,32 +407,56 @@ SubcommandOptions ReadWheel(const ParsedArguments& arguments)
     if (const std::optional<std::string> most = arguments.Value(MaxTicketsOption))
         command.search.max_tickets
             = int(ParseWholeNumber(MaxTicketsOption, *most, 1, std::numeric_limits<int>::max()));
-    if (const std::uint64_t bound = WheelLowerBound(command.problem);
-        bound > std::uint64_t(command.search.max_tickets))
-        throw UsageError("every wheel of --guarantee " + *guarantee
-            + " on this pool needs at least " + std::to_string(bound)
-            + " tickets, more than --max-tickets " + std::to_string(command.search.max_tickets));
 
     command.backtest = arguments.Has(BacktestOption);
-    if (command.backtest && command.game != ProgramGame)
-        throw UsageError("--backtest plays the stored draws, which are of the game "
-            + GameText(ProgramGame) + ", not " + GameText(command.game));
     if (const std::optional<std::string> draws = arguments.Value(DrawsOption)) {
         if (!command.backtest)
             throw UsageError(
                 "--draws is the number of draws --backtest plays; give --backtest too");
         command.draws = int(ParseWholeNumber(DrawsOption, *draws, 1, MaxArchiveCount));
     }
-    if (const std::optional<std::string> prizes = arguments.Value("prizes"))
-        command.prizes = ResolvePrizes(ParsePrizes(*prizes), command.game);
     if (const std::optional<std::string> cost = arguments.Value("cost"))
         command.cost = ParseAmount("cost", *cost);
     command.format = FormatOf(arguments, ReportFormats);
     if (arguments.Has(DataOption) && !command.backtest)
         throw UsageError("--data is the history --backtest plays; give --backtest too");
     command.data_file = DataFileOf(arguments);
+    // The game of a history file is known only once it is read.
+    command.game_of_history = !shape && command.data_file;
+    if (!command.game_of_history)
+        ReadWheelGameOptions(command, command.game);
     return command;
 }
+
+} // namespace
+
+void ReadWheelGameOptions(WheelCommand& command, const Game& game)
+{
+    const WheelGameOptions& given = command.given;
+    command.game = game;
+    command.problem.pool = ParseNumberList(PoolOption, given.pool, game.pool);
+    command.problem.ticket_size = game.count;
+    command.problem.guarantee = ParseGuarantee(given.guarantee);
+    if (const std::string fault = WheelFault(command.problem); !fault.empty())
+        throw UsageError("no wheel of --pool " + given.pool + " --guarantee " + given.guarantee
+            + " in the game " + GameText(game) + ": " + fault);
+    if (given.second) {
+        if (!game.HasSecondPool())
+            throw UsageError("--second: the game " + GameText(game) + " has no second pool");
+        command.second = ParseNumberList(SecondOption, *given.second, game.second_pool);
+    }
+    if (const std::string fault = SecondListFault(game, command.second); !fault.empty())
+        throw UsageError("--second: " + fault);
+    if (const std::uint64_t bound = WheelLowerBound(command.problem);
+        bound > std::uint64_t(command.search.max_tickets))
+        throw UsageError("every wheel of --guarantee " + given.guarantee
+            + " on this pool needs at least " + std::to_string(bound)
+            + " tickets, more than --max-tickets " + std::to_string(command.search.max_tickets));
+    if (given.prizes)
+        command.prizes = ResolvePrizes(ParsePrizes(*given.prizes), game);
+}
+
+namespace {
 
 struct Subcommand {
     std::string_view name;

@@ -61,15 +61,27 @@ struct ExportCommand {
 // The draws a wheel is played on by default: the latest 312.
 inline constexpr int DefaultWheelBacktestDraws = 312;
 
+// The wheel's options whose meaning depends on the game, as the command line gave them.
+struct WheelGameOptions {
+    std::string pool;
+    std::string guarantee;
+    std::optional<std::string> second;
+    std::optional<std::string> prizes;
+};
+
 struct WheelCommand {
     Game game = ProgramGame;
+    // No --game but a --data file to play: the game is the file's (its latest era's), and the
+    // pool, guarantee, second pool and prizes are read once it is known (ReadWheelGameOptions).
+    bool game_of_history = false;
+    WheelGameOptions given;
     WheelProblem problem;
     // With a second pool, each ticket is played with every pick of these numbers (SecondPicks).
     std::vector<int> second;
     WheelOptions search; // all but the progress
     // Stop the search after this many seconds (search.effort then only bounds it); 0 for none.
     int seconds = 0;
-    // Play the wheel on the latest `draws` stored draws.
+    // Play the wheel on the latest `draws` draws of the history's latest era.
     bool backtest = false;
     int draws = DefaultWheelBacktestDraws;
     std::vector<TierPrize> prizes;
@@ -83,7 +95,10 @@ using SubcommandOptions
 
 void RunReport(const ReportCommand& command, const CommandIo& io);
 void RunBacktestCommand(const BacktestCommand& command, const CommandIo& io);
-void RunWheel(const WheelCommand& command, const CommandIo& io);
+void RunWheel(const WheelCommand& command_line, const CommandIo& io);
+// Reads command.given for `game`, which becomes command.game: a UsageError for what does not fit
+// the game, or a guarantee whose lower bound exceeds --max-tickets.
+void ReadWheelGameOptions(WheelCommand& command, const Game& game);
 void RunExport(const ExportCommand& command, const CommandIo& io);
 // What it prints: the bad lines the reader kept (MaxFaultsKept) on io.err and a count of the rest,
 // or the counts on io.out; with --dry-run, each draw's entry before them.

@@ -193,15 +193,18 @@ Table TierTable(const WheelCommand& command, const WheelFigures& figures)
     return table;
 }
 
-// The wheel on the latest draws: its tickets' wins tier by tier against the expectation, and
-// the draws with a win and with the guarantee's condition against their exact binomial tails.
+// The wheel on the latest draws: its tickets' wins tier by tier against the expectation, and the
+// draws whose best ticket won each tier, the draws with a win and those with the guarantee's
+// condition against their exact binomial tails.
 std::vector<Table> BacktestTables(
     const WheelCommand& command, const WheelFigures& figures, const WheelPlay& play)
 {
     const Game& game = command.game;
     const WheelGuarantee guarantee = command.problem.guarantee;
     Table tiers { "backtest", "The wheel on the latest " + std::to_string(play.draws) + " draws",
-        { "tier", "tickets_won", "expected_tickets", "draws_best", "expected_draws" }, {}, {} };
+        { "tier", "tickets_won", "expected_tickets", "draws_best", "expected_draws", "p_value" },
+        {}, {} };
+    const std::vector<std::optional<double>> p_values = BestTierPValues(figures, play);
     for (std::size_t i = 0; i < play.tiers.size(); ++i) {
         const WheelTierFigure& figure = figures.tiers[i];
         tiers.rows.push_back(
@@ -209,11 +212,16 @@ std::vector<Table> BacktestTables(
                 FixedCell(figure.expected_tickets * play.draws, StatisticDecimals),
                 IntegerCell(play.best[i]),
                 figure.best_chance ? FixedCell(*figure.best_chance * play.draws, StatisticDecimals)
-                                   : NoNumberCell() });
+                                   : NoNumberCell(),
+                p_values[i] ? FixedCell(*p_values[i], PValueDecimals) : NoNumberCell() });
     }
     tiers.notes.push_back("tickets_won counts the tickets that won each tier over all the draws, "
                           "draws_best the draws whose best ticket won it; beside each, what "
-                          "chance alone gives on average.");
+                          "chance alone gives on average. p_value is the exact chance of at "
+                          "least draws_best such draws among "
+        + std::to_string(play.draws) + " (binomial, upper tail).");
+    tiers.notes.push_back("Null: every draw is uniformly random and independent of the wheel "
+                          "and of the other draws.");
 
     // The draws with the guarantee's condition, and those with a ticket of at least T numbers.
     const int condition = play.condition;
@@ -241,14 +249,36 @@ std::vector<Table> BacktestTables(
     return { tiers, counts };
 }
 
+// The draws --backtest plays: the latest era's of the history, which must be of the wheel's game
+// (a UsageError naming both games otherwise). Without --game the wheel takes the file's game.
+std::span<const GameDraw> DrawsToPlay(
+    WheelCommand& command, const GameHistory& history, const std::string& origin)
+{
+    const EraChoice latest = ChooseEra(history, std::nullopt);
+    if (command.game_of_history)
+        ReadWheelGameOptions(command, latest.game);
+    else if (latest.game != command.game)
+        throw UsageError("--backtest: " + origin + " holds draws of the game "
+            + GameText(latest.game) + ", not of the wheel's game " + GameText(command.game)
+            + " (give --game " + GameText(latest.game) + " or another history)");
+    return latest.draws;
+}
+
 } // namespace
 
-void RunWheel(const WheelCommand& command, const CommandIo& io)
+void RunWheel(const WheelCommand& command_line, const CommandIo& io)
 {
-    // The history is read first, so that a damaged file stops the run before the search.
+    // The history is read first, so that a damaged file or one of another game stops the run
+    // before the search.
+    WheelCommand command = command_line;
     std::optional<LoadedHistory> history;
-    if (command.backtest)
+    GameHistory draws;
+    std::span<const GameDraw> all;
+    if (command.backtest) {
         history = LoadHistory(*OpenHistoryFile(command.data_file));
+        draws = history->AnyGame();
+        all = DrawsToPlay(command, draws, history->origin);
+    }
 
     std::variant<WheelResult, std::string> built;
     WheelFigures figures;
@@ -275,8 +305,6 @@ void RunWheel(const WheelCommand& command, const CommandIo& io)
         document.tables.push_back(SecondTable(command.game, command.second, wheel.tickets.size()));
     document.tables.push_back(TierTable(command, figures));
     if (history) {
-        const GameHistory draws = ProgramHistory(history->archive);
-        const std::span<const GameDraw> all = draws.draws;
         const std::size_t played = std::min<std::size_t>(all.size(), std::size_t(command.draws));
         const WheelPlay play = PlayWheel(command.game, command.problem.pool, wheel.tickets,
             command.problem.guarantee, command.second, all.subspan(all.size() - played));

@@ -2,6 +2,8 @@
 // tickets' subsets marked by colex rank; the expectations as each ticket's own chances.
 #include "stats/wheel_figures.h"
 
+#include "stats/chance.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -363,4 +365,17 @@ std::optional<double> BestAtLeastChance(const WheelFigures& figures, int hits)
             chance += *figure.best_chance;
     }
     return chance;
+}
+
+std::vector<std::optional<double>> BestTierPValues(
+    const WheelFigures& figures, const WheelPlay& play)
+{
+    std::vector<std::optional<double>> p_values;
+    for (std::size_t i = 0; i < play.tiers.size(); ++i) {
+        const std::optional<double>& chance = figures.tiers[i].best_chance;
+        p_values.push_back(chance
+                ? std::optional(BinomialUpperTail(play.draws, *chance, play.best[i]))
+                : std::nullopt);
+    }
+    return p_values;
 }

@@ -88,6 +88,13 @@ WheelPlay PlayWheel(const Game& game, const std::vector<int>& pool,
     const std::vector<WheelTicket>& tickets, const WheelGuarantee& guarantee,
     const std::vector<int>& second, std::span<const GameDraw> draws);
 
+// For each tier (in play.tiers' order), the p-value of the draws whose best ticket won it: the
+// exact chance of at least play.best[i] such draws among play.draws under the null that every
+// draw is uniformly random and independent of the wheel and of the other draws (the binomial's
+// upper tail at the tier's best_chance). Nothing for a tier without best_chance.
+std::vector<std::optional<double>> BestTierPValues(
+    const WheelFigures& figures, const WheelPlay& play);
+
 // The chance in one draw that the best ticket wins a tier of at least `hits` main numbers: the sum
 // of best_chance over those tiers (nothing without best_exact).
 std::optional<double> BestAtLeastChance(const WheelFigures& figures, int hits);

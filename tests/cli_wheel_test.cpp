@@ -1,6 +1,7 @@
 // The wheel subcommand through the real program: a wheel proved again here and its facts against
 // hand counts, the same wheel for the same seed in every format, its refusals, the clock, the
-// second pool, the backtest counted draw by draw, and every line within 80 columns.
+// second pool, the backtest counted draw by draw on the program's game and on another game's
+// history, and every line within 80 columns.
 #include "history/game_history.h"
 #include "history/history_file.h"
 #include "stats/chance.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,20 @@ std::vector<int> Range(int low, int high)
     for (int number = low; number <= high; ++number)
         numbers.push_back(number);
     return numbers;
+}
+
+// Adds an era of `length` fair draws of `game`, numbered on from the history's last and dated
+// every third day.
+void AddEra(GameHistory& history, const Game& game, int length, Xoshiro256& generator)
+{
+    history.eras.push_back({ game, int(history.draws.size()) });
+    for (int i = 0; i < length; ++i) {
+        GameDraw draw = RandomGameDraw(generator, game);
+        const int day = int(history.draws.size()) * 3;
+        draw.number = int(history.draws.size()) + 1;
+        draw.date = { 2020 + day / 360, 1 + day % 360 / 30, 1 + day % 30 };
+        history.draws.push_back(draw);
+    }
 }
 
 double Fraction(std::uint64_t ways, std::uint64_t outcomes)
@@ -175,6 +192,8 @@ TEST(WheelCommand, TheSameSeedAndEffortGiveTheSameTicketsInEveryFormat)
 
 TEST(WheelCommand, RefusesWhatItCannotBuildWithExitTwoAndTheUsage)
 {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("none.csv"));
     const struct {
         const char* name;
         QStringList arguments;
@@ -209,9 +228,12 @@ TEST(WheelCommand, RefusesWhatItCannotBuildWithExitTwoAndTheUsage)
             { "--game", "5/69+1/26", "--pool", "1-9", "--guarantee", "2-if-2", "--second", "27" },
             "within 1 to 26" },
         { "bad game", { "--game", "5/1", "--pool", "1-9", "--guarantee", "2-if-2" }, "--game" },
+        // A missing file: the built-in history of 5/36 stands in for it.
         { "backtest of another game",
-            { "--game", "6/49", "--pool", "1-9", "--guarantee", "2-if-2", "--backtest" },
-            "stored draws, which are of the game 5/36" },
+            { "--game", "6/49", "--pool", "1-9", "--guarantee", "2-if-2", "--backtest", "--data",
+                missing },
+            "--backtest: the built-in history holds draws of the game 5/36, not of the wheel's "
+            "game 6/49" },
         { "draws alone", { "--pool", "1-9", "--guarantee", "2-if-2", "--draws", "5" },
             "give --backtest too" },
         { "data alone", { "--pool", "1-9", "--guarantee", "2-if-2", "--data", "x.csv" },
@@ -353,10 +375,91 @@ TEST(WheelCommand, TheBacktestCountsEveryTicketOnTheLatestDraws)
     EXPECT_EQ(About(ParseJson(all.out))["backtest_draws"].toInt(), 400);
 }
 
+// A history of two eras, 40 draws of 5/36 and then 200 of 5/40+1/10: the wheel takes the file's
+// game when --game is not given, plays the latest 150 draws of the latest era with every pick of
+// --second, and each tier's draws_best and p-value are the test's own count and binomial tail.
+TEST(WheelCommand, TheBacktestPlaysTheLatestEraOfAnotherGamesHistory)
+{
+    const Game game { .count = 5, .pool = 40, .second_count = 1, .second_pool = 10 };
+    ASSERT_EQ(GameText(game), "5/40+1/10");
+    GameHistory history;
+    Xoshiro256 generator(29);
+    AddEra(history, ProgramGame, 40, generator);
+    AddEra(history, game, 200, generator);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("game.csv"));
+    WriteBytes(path, FormatGameHistoryFile(history));
+
+    // The pool holds numbers past 36: it is read against the file's game.
+    const QStringList wheel { "wheel", "--pool", "30-39", "--guarantee", "2-if-3", "--second",
+        "1-3", "--effort", "20000", "--backtest", "--draws", "150", "--data", path, "--format",
+        "json" };
+    const ProcessRun ran = RunProgram(wheel);
+    ASSERT_EQ(ran.exit_code, 0) << qPrintable(ran.err);
+    const QJsonObject document = ParseJson(ran.out);
+    EXPECT_EQ(About(document)["game"].toString(), "5/40+1/10");
+    EXPECT_EQ(About(document)["backtest_draws"].toInt(), 150);
+    const std::vector<WheelTicket> tickets = TicketsOf(document, 5);
+    ASSERT_TRUE(CheckWheel(ProblemOf(Range(30, 39), 5, { 2, 3 }), tickets).proved);
+
+    // The best (main, second) of each draw over every ticket and every pick of one of 1, 2, 3.
+    std::map<std::pair<int, int>, int> best;
+    for (std::size_t d = history.draws.size() - 150; d < history.draws.size(); ++d) {
+        const GameDraw& draw = history.draws[d];
+        std::pair<int, int> top { -1, -1 };
+        for (const WheelTicket& ticket : tickets) {
+            int main = 0;
+            for (int number : ticket)
+                main += int(std::count(draw.main.begin(), draw.main.end(), number));
+            for (int pick = 1; pick <= 3; ++pick)
+                top = std::max(top, { main, draw.second[0] == pick ? 1 : 0 });
+        }
+        ++best[top];
+    }
+    const WheelFigures figures
+        = FiguresOfWheel(game, Range(30, 39), tickets, { 2, 3 }, { 1, 2, 3 });
+    const QJsonArray rows = Rows(document, "backtest");
+    ASSERT_EQ(rows.size(), qsizetype(figures.tiers.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const std::string text = rows[i]["tier"].toString().toStdString();
+        SCOPED_TRACE(text);
+        const std::optional<Tier> tier = TierNamed(game, text);
+        ASSERT_TRUE(tier.has_value());
+        ASSERT_EQ(*tier, figures.tiers[std::size_t(i)].tier);
+        const int count = best[{ tier->main, tier->second }];
+        EXPECT_EQ(rows[i]["draws_best"].toInt(), count);
+        EXPECT_NEAR(rows[i]["p_value"].toDouble(),
+            BinomialUpperTail(150, *figures.tiers[std::size_t(i)].best_chance, count),
+            0.5e-6 + 1e-12);
+    }
+
+    // --game naming the file's game gives the same wheel and counts; another is refused.
+    EXPECT_EQ(RunProgram(wheel + QStringList { "--game", "5/40+1/10" }).out, ran.out);
+    const ProcessRun other = RunProgram({ "wheel", "--game", "5/36", "--pool", "1-9", "--guarantee",
+        "2-if-2", "--backtest", "--data", path });
+    EXPECT_EQ(other.exit_code, 2);
+    EXPECT_TRUE(other.out.isEmpty());
+    EXPECT_TRUE(other.err.contains("holds draws of the game 5/40+1/10, not of the wheel's game "
+                                   "5/36"))
+        << qPrintable(other.err);
+    // Without the file the pool does not fit the program's game.
+    const ProcessRun alone = RunProgram({ "wheel", "--pool", "30-39", "--guarantee", "2-if-3" });
+    EXPECT_EQ(alone.exit_code, 2);
+    EXPECT_TRUE(alone.err.contains("within 1 to 36")) << qPrintable(alone.err);
+}
+
 TEST(WheelCommand, EveryLineOfItsTextFitsEightyColumns)
 {
     constexpr qsizetype Columns = 80;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("game.csv"));
+    GameHistory history;
+    Xoshiro256 generator(80);
+    AddEra(history, { .count = 6, .pool = 49, .bonus = true }, 60, generator);
+    WriteBytes(path, FormatGameHistoryFile(history));
     const std::vector<QStringList> runs = {
+        { "--pool", "1-12", "--guarantee", "3-if-4", "--effort", "2000", "--backtest", "--data",
+            path },
         { "--pool", "3,7,12-20", "--guarantee", "3-if-4", "--effort", "20000", "--backtest",
             "--prizes", "3=1000000000,4=1000000000,5=1000000000", "--cost", "1000000" },
         { "--game", "6/49+bonus", "--pool", "1-12", "--guarantee", "3-if-4", "--effort", "2000" },

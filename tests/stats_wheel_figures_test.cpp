@@ -384,4 +384,64 @@ TEST(WheelFiguresTest, BacktestPValuesAreCalibratedUnderTheNullAndOutsideThePool
     }
 }
 
+// The p-value of each tier's draws_best under the null (every draw uniform and independent) and
+// under the alternative above that moves only the numbers outside the pool: the draws whose best
+// ticket won a tier are binomial with the tier's best_chance, so at each level the share of
+// p-values at most it is the binomial's own attainable level, within four standard errors.
+TEST(WheelFiguresTest, TierPValuesAreCalibratedUnderTheNullAndOutsideThePool)
+{
+    constexpr int Histories = 1500;
+    constexpr int Draws = 312;
+    const std::vector<int> pool = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    const std::vector<WheelTicket> tickets
+        = { { 1, 2, 3, 4, 5 }, { 4, 5, 6, 7, 8 }, { 1, 2, 6, 7, 8 } };
+    const WheelFigures figures = FiguresOfWheel(ProgramGame, pool, tickets, { 2, 3 });
+    const double levels[] = { 0.01, 0.05, 0.2, 0.5 };
+    const auto lowest_outside = [&](Draw draw) {
+        int next = int(pool.size()) + 1;
+        for (std::uint8_t& number : draw) {
+            if (number > pool.size())
+                number = std::uint8_t(next++);
+        }
+        std::sort(draw.begin(), draw.end());
+        return draw;
+    };
+    for (const bool outside_fixed : { false, true }) {
+        SCOPED_TRACE(outside_fixed ? "the numbers outside the pool fixed" : "fair draws");
+        Xoshiro256 generator = StreamFor(3141, outside_fixed ? 2 : 1);
+        // below[tier][level]: the histories whose tier p-value is at most the level.
+        std::vector<std::vector<int>> below(
+            figures.tiers.size(), std::vector<int>(std::size(levels), 0));
+        for (int h = 0; h < Histories; ++h) {
+            std::vector<Draw> archive = RandomHistory(generator, Draws);
+            if (outside_fixed)
+                std::transform(archive.begin(), archive.end(), archive.begin(), lowest_outside);
+            const GameHistory history = ProgramHistory(archive);
+            const WheelPlay play
+                = PlayWheel(ProgramGame, pool, tickets, { 2, 3 }, {}, history.draws);
+            const std::vector<std::optional<double>> p_values = BestTierPValues(figures, play);
+            ASSERT_EQ(p_values.size(), figures.tiers.size());
+            for (std::size_t t = 0; t < p_values.size(); ++t) {
+                ASSERT_TRUE(p_values[t].has_value());
+                for (std::size_t l = 0; l < std::size(levels); ++l)
+                    below[t][l] += *p_values[t] <= levels[l] + 1e-12 ? 1 : 0;
+            }
+        }
+        for (std::size_t t = 0; t < figures.tiers.size(); ++t) {
+            const double chance = *figures.tiers[t].best_chance;
+            SCOPED_TRACE("tier " + std::to_string(figures.tiers[t].tier.main));
+            for (std::size_t l = 0; l < std::size(levels); ++l) {
+                SCOPED_TRACE(levels[l]);
+                // The largest P(X >= k) of Binomial(Draws, chance) at most the level.
+                int k = 0;
+                while (BinomialUpperTail(Draws, chance, k) > levels[l] + 1e-12)
+                    ++k;
+                const double a = BinomialUpperTail(Draws, chance, k);
+                EXPECT_NEAR(double(below[t][l]) / Histories, a,
+                    4 * std::sqrt(a * (1 - a) / Histories) + 1e-12);
+            }
+        }
+    }
+}
+
 } // namespace
