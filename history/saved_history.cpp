@@ -278,7 +278,7 @@ SavedHistory::SavedHistory(const QString& path, MakeFolder make_folder)
 fs::path SavedHistory::DefaultPath()
 {
     const QString qt_folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const fs::path qt_path = NativeName(QDir(qt_folder).filePath(DataFileName));
+    fs::path qt_path = NativeName(QDir(qt_folder).filePath(DataFileName));
     if (QStandardPaths::isTestModeEnabled())
         return qt_path;
     // Qt decodes the environment, and a name that is not UTF-8 comes back as another one: the
