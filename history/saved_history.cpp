@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
@@ -243,14 +244,20 @@ std::optional<fs::path> MoveDamagedFile(
 
 namespace {
 
+// A folder's name without ".", "..", doubled or final slashes, as Qt cleans a home folder.
+fs::path CleanFolder(const fs::path& folder)
+{
+    fs::path clean = folder.lexically_normal();
+    if (clean.filename().empty() && clean.has_relative_path())
+        clean = clean.parent_path();
+    return clean;
+}
+
 // The path made absolute from the working folder, without "." or ".." or a final "/".
 fs::path AbsolutePath(const fs::path& path)
 {
     std::error_code error;
-    fs::path absolute = fs::absolute(path, error).lexically_normal();
-    if (absolute.filename().empty() && absolute.has_relative_path())
-        absolute = absolute.parent_path();
-    return absolute;
+    return CleanFolder(fs::absolute(path, error));
 }
 
 } // namespace
@@ -270,8 +277,30 @@ SavedHistory::SavedHistory(const QString& path, MakeFolder make_folder)
 
 fs::path SavedHistory::DefaultPath()
 {
-    return NativeName(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                          .filePath(DataFileName));
+    const QString qt_folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    fs::path qt_path = NativeName(QDir(qt_folder).filePath(DataFileName));
+    if (QStandardPaths::isTestModeEnabled())
+        return qt_path;
+    // Qt decodes the environment, and a name that is not UTF-8 comes back as another one: the
+    // user's data folder is made from the environment's bytes as Qt makes it from their text,
+    // XDG_DATA_HOME or else HOME/.local/share (HOME cleaned, "/" when unset), and then the
+    // program's own folder below it as Qt names it.
+    const QByteArray data_home = qgetenv("XDG_DATA_HOME");
+    fs::path base;
+    if (!data_home.isEmpty()) {
+        base = fs::path(data_home.toStdString());
+    } else {
+        const QByteArray home = qgetenv("HOME");
+        base = CleanFolder(fs::path(home.isEmpty() ? "/" : home.toStdString())) / ".local/share";
+    }
+    // Qt's own folder is used as it is unless it is the same folder named by decoded bytes: a
+    // rule of Qt's that differs (a folder it ignores) is followed, not guessed at.
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (generic != QFile::decodeName(QByteArray::fromStdString(base.native()))
+        || !qt_folder.startsWith(generic))
+        return qt_path;
+    return fs::path(base.native() + NativeName(qt_folder.mid(generic.size())).native())
+        / NativeName(DataFileName);
 }
 
 std::optional<QString> SavedHistory::NamedFileFault(const fs::path& path)
@@ -305,8 +334,24 @@ QString SavedHistory::Named() const
     return QStringLiteral("%1 (a link to %2)").arg(ShownName(path_), ShownName(real_path_));
 }
 
+std::optional<QString> SavedHistory::RefusedSave() const
+{
+    const std::optional<QString> refused = RefusedLink(path_);
+    if (!refused)
+        return std::nullopt;
+    return QStringLiteral("could not save the history file %1: %2, so it is left as it is")
+        .arg(Named(), *refused);
+}
+
 SavedHistory::LockResult SavedHistory::Lock(QString& message)
 {
+    // The lock file is made beside the real file: not where a planted link leads.
+    if (std::optional<QString> refused = RefusedSave()) {
+        saving_blocked_reason_ = *refused;
+        message = *refused
+            + QStringLiteral("; no lock file was made beside it, and saving is off for this run");
+        return LockResult::Unavailable;
+    }
     if (make_folder_ == MakeFolder::Yes)
         MakeFolders(real_path_.parent_path()); // a failure shows in the lock
     const fs::path lock_path = LockPath();
@@ -463,7 +508,11 @@ SavedHistory::Loaded SavedHistory::Load()
                                .arg(ShownName(path_), QString::number(fault.line),
                                    QString::fromStdString(fault.what));
     QString reason;
-    if (std::optional<fs::path> moved
+    // Nothing is renamed where a planted link leads.
+    const std::optional<QString> refused = RefusedLink(path_);
+    if (refused)
+        reason = *refused;
+    else if (std::optional<fs::path> moved
         = MoveDamagedFile(real_path_, QDateTime::currentDateTime(), reason)) {
         seen_ = {};
         return { std::nullopt,
@@ -471,9 +520,11 @@ SavedHistory::Loaded SavedHistory::Load()
                 + QStringLiteral("; it was moved to %1 and the built-in history is used")
                       .arg(ShownName(*moved)) };
     }
-    saving_blocked_reason_ = QStringLiteral("saving is off for this run because the damaged "
-                                            "history file %1 could not be moved aside")
-                                 .arg(ShownName(path_));
+    saving_blocked_reason_ = refused
+        ? *RefusedSave()
+        : QStringLiteral("saving is off for this run because the damaged history file %1 could "
+                         "not be moved aside")
+              .arg(ShownName(path_));
     return { std::nullopt,
         damage
             + QStringLiteral("; it could not be moved aside (%1), so the built-in history is used "
@@ -543,9 +594,8 @@ bool SavedHistory::SaveText(const std::string& text, QString& reason)
         reason = saving_blocked_reason_;
         return false;
     }
-    if (std::optional<QString> refused = RefusedLink(path_)) {
-        reason = QStringLiteral("could not save the history file %1: %2, so it is left as it is")
-                     .arg(Named(), *refused);
+    if (std::optional<QString> refused = RefusedSave()) {
+        reason = *refused;
         return false;
     }
     if (make_folder_ == MakeFolder::Yes)

@@ -72,7 +72,8 @@ public:
     // A name as Qt gives it (a file dialog's), which is Unicode.
     SavedHistory(const QString& path, MakeFolder make_folder);
 
-    // The user's application data folder, draws.csv.
+    // The user's application data folder, draws.csv, named by the environment's bytes
+    // (XDG_DATA_HOME, HOME) whatever they are.
     static std::filesystem::path DefaultPath();
 
     // Why `path`, given on the command line, cannot name a history file: it is empty, names a
@@ -92,8 +93,10 @@ public:
     // the process that held it, so nothing a dead copy left behind keeps the next one out.
     // HeldByAnotherCopy: `message` names the file and, as far as its lock file says, where the
     // other copy runs. Unavailable: the lock cannot be made (a read-only folder, a folder, link
-    // or pipe in its place...); saving is then off for this run, as a second copy could
-    // overwrite the file, and `message` says why, naming the lock file.
+    // or pipe in its place...), or may not be, as the path leads through a link a save refuses
+    // (RefusedLink: then no lock file is made at all); saving is then off for this run, as a
+    // second copy could overwrite the file, and `message` says why, naming the lock file or the
+    // refused link.
     LockResult Lock(QString& message);
 
     // What the file holds, read and checked without changing anything.
@@ -116,7 +119,8 @@ public:
     };
     // Reads and checks the file. No file: nothing and no message. A file of another game is left
     // as it is, saving is off for this run, and the message names its game. A damaged file is moved
-    // aside (the real file, beside it) with MoveDamagedFile and the message says where to. A file
+    // aside (the real file, beside it) with MoveDamagedFile and the message says where to, unless
+    // the path leads through a link a save refuses: then it is left, and saving is off. A file
     // that exists but cannot be read is left where it is and saving is turned off for this run, so
     // that it is not replaced.
     Loaded Load();
@@ -152,6 +156,9 @@ private:
 
     // How messages name the file: its path, and the real file when the path is a link.
     QString Named() const;
+    // Why nothing may be written for this file (a link on its path that RefusedLink refuses):
+    // the message of a refused save. Nothing when the path's links may be followed.
+    std::optional<QString> RefusedSave() const;
 
     // A file as this object last saw it: nothing there, or its identity and its bytes' digest.
     struct Seen {

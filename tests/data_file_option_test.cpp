@@ -178,3 +178,51 @@ TEST_F(SavedHistoryTest, ADataFileThatIsNoRegularFileIsRefusedWithCodeTwoAndLeft
         ASSERT_TRUE(QFile::remove(DataFile()));
     }
 }
+
+// Without --data the history file is draws.csv in the user's data folder, named by the
+// environment's own bytes: a HOME or XDG_DATA_HOME that is not UTF-8 is the folder written, not
+// a look-alike whose bad byte became U+FFFD.
+TEST_F(SavedHistoryTest, TheDefaultFileIsInTheDataFolderTheEnvironmentNamesByteForByte)
+{
+    const QString import_file = Folder() + "/import.csv";
+    WriteBytes(import_file, "1997-05-03,1,2,3,4,5\n");
+    const std::string folder = QFile::encodeName(Folder()).toStdString();
+    const std::string odd = folder + "/odd\xff";
+    const std::string program_folder = "/quorvane-lottery-analyzer/draws.csv";
+    struct Case {
+        const char* name;
+        const char* variable; // set to the odd folder; XDG_DATA_HOME is unset otherwise
+        std::string file; // where the history is saved
+    };
+    const Case cases[] = {
+        { "HOME", "HOME", odd + "/.local/share" + program_folder },
+        { "XDG_DATA_HOME", "XDG_DATA_HOME", odd + program_folder },
+    };
+    // The shell sets the variable, since a name that is not UTF-8 cannot pass through Qt's text.
+    const QString script = QStringLiteral(
+        "unset XDG_DATA_HOME; export \"$1=$2/odd$(printf '\\377')\"; shift 2; exec \"$@\"");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::mkdir(odd.c_str(), 0700), 0);
+        const auto run = [&](const QStringList& arguments) {
+            return RunProcess(QStringLiteral("/bin/sh"),
+                QStringList { QStringLiteral("-c"), script, QStringLiteral("sh"),
+                    QString::fromLatin1(c.variable), Folder(), Program }
+                    + arguments,
+                { .wait_ms = 60000 });
+        };
+        const ProcessRun import = run({ QStringLiteral("import"), import_file });
+        EXPECT_EQ(import.exit_code, 0) << import.err.toStdString();
+        std::vector<Draw> expected = StoredArchive();
+        expected.push_back(Entry);
+        struct stat status { };
+        EXPECT_EQ(::stat(c.file.c_str(), &status), 0) << "no history file at the odd folder";
+        const std::string replaced = folder + "/odd\xef\xbf\xbd";
+        EXPECT_NE(::access(replaced.c_str(), F_OK), 0) << "a look-alike folder was made";
+
+        const ProcessRun exported = run({ QStringLiteral("export") });
+        EXPECT_EQ(exported.exit_code, 0) << exported.err.toStdString();
+        EXPECT_EQ(exported.out.toStdString(), FormatHistoryFile(expected));
+        std::filesystem::remove_all(odd);
+    }
+}

@@ -283,3 +283,98 @@ TEST_F(SavedHistoryTest, ASaveGoesThroughNoFolderLinkAStrangerPlantedInASharedFo
     }
     EXPECT_EQ(Lines(ReadBytes(target)).size(), 402u);
 }
+
+// The lock file and the move of a damaged file aside are made beside the real file, before any
+// save: through a stranger's link in a shared folder (to the file, or to its folder) neither is
+// made, in the windows or by import, and the refusal is said; through the user's own link both
+// are made as always.
+TEST_F(SavedHistoryTest, NoLockIsMadeAndNoDamagedFileMovedThroughALinkAStrangerPlanted)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "a link of another user can only be made by the superuser";
+    const QString shared = Folder() + "/shared";
+    MakeSharedFolder(shared);
+    const QString victim = Folder() + "/victim";
+    ASSERT_TRUE(QDir().mkpath(victim));
+    const QString target = victim + "/" + DataFileName;
+    const QString import_file = Folder() + "/import.csv";
+    WriteBytes(import_file, "1997-05-03,1,2,3,4,5\n");
+    const std::string valid = FormatHistoryFile(VariedArchive(400));
+    const std::string damaged = Joined({ "draw,date,n1,n2,n3,n4,n5", "1,1993-11-05,15,22,29,33" });
+    const QString file_link = shared + "/" + DataFileName;
+    const QString folder_link = shared + "/data";
+
+    struct Case {
+        const char* name;
+        QString link; // the link planted
+        QString link_target;
+        QString data; // the history file's path through it
+        QString said; // how the refusal names the link
+        const std::string* text; // what the real file holds
+    };
+    const QString file_said = QStringLiteral("it is a symbolic link that another user (uid %1) "
+                                             "made in the shared folder %2, and such a link is "
+                                             "not followed")
+                                  .arg(StrangerUid)
+                                  .arg(shared);
+    const QString folder_said = QStringLiteral("it leads through %1, a symbolic link that another "
+                                               "user (uid %2) made in the shared folder %3, and "
+                                               "such a link is not followed")
+                                    .arg(folder_link)
+                                    .arg(StrangerUid)
+                                    .arg(shared);
+    const Case cases[] = {
+        { "a link to the file, a valid history", file_link, target, file_link, file_said, &valid },
+        { "a link to the file, a damaged history", file_link, target, file_link, file_said,
+            &damaged },
+        { "a link to the folder, a valid history", folder_link, victim,
+            folder_link + "/" + DataFileName, folder_said, &valid },
+        { "a link to the folder, a damaged history", folder_link, victim,
+            folder_link + "/" + DataFileName, folder_said, &damaged },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(target, *c.text);
+        MakeLink(c.link_target, c.link, StrangerUid);
+        {
+            ErrorOutput output;
+            RunningApp app(c.data);
+            ASSERT_TRUE(app.Started());
+            EXPECT_EQ(FolderEntries(victim), QStringList { DataFileName })
+                << "a lock or a moved file beside the real file";
+            const std::string said = Joined(output.MessageLines());
+            EXPECT_TRUE(Contains(
+                said, c.said + ", so it is left as it is; no lock file was made beside it"))
+                << said;
+            if (c.text == &damaged) {
+                EXPECT_TRUE(
+                    Contains(said, QStringLiteral("could not be moved aside (%1)").arg(c.said)))
+                    << said;
+            }
+            EXPECT_FALSE(app->StoreEntry(RecentRows, Entry));
+        }
+        const ProcessRun import = RunProcess(
+            Program, { QStringLiteral("import"), import_file, QStringLiteral("--data"), c.data });
+        EXPECT_EQ(import.exit_code, 1) << import.err.toStdString();
+        EXPECT_TRUE(Contains(
+            import.err.toStdString(), c.said + ", so it is left as it is; no lock file was made"))
+            << import.err.toStdString();
+        EXPECT_EQ(FolderEntries(victim), QStringList { DataFileName });
+        EXPECT_EQ(ReadBytes(target), *c.text);
+
+        // The user's own link: the lock is made beside the real file, and a damaged one moved.
+        ASSERT_TRUE(QFile::remove(c.link));
+        MakeLink(c.link_target, c.link, ::geteuid());
+        {
+            RunningApp app(c.data);
+            ASSERT_TRUE(app.Started());
+            const QStringList entries = FolderEntries(victim);
+            EXPECT_TRUE(entries.contains(LockFileName)) << qPrintable(entries.join(' '));
+            EXPECT_EQ(entries.contains(DataFileName), c.text == &valid)
+                << qPrintable(entries.join(' '));
+        }
+        ASSERT_TRUE(QFile::remove(c.link));
+        for (const QString& entry : FolderEntries(victim))
+            ASSERT_TRUE(QFile::remove(victim + "/" + entry));
+    }
+}
