@@ -247,9 +247,9 @@ bool AnalyzerApp::TakeSingleCopyLock()
         return true;
     case SavedHistory::LockResult::Unavailable:
         start_reports_.push_back({ message, Severity::Warning,
-            QStringLiteral("Make the history file's folder writable, or name a file that is not "
-                           "reached through that link, and start the program again to save "
-                           "entries; until then, entries cannot be saved.") });
+            QStringLiteral("Make the history file's folder writable (or, where the message names a "
+                           "link, use a file not reached through it) and start the program again "
+                           "to save entries; until then, entries cannot be saved.") });
         return true;
     case SavedHistory::LockResult::HeldByAnotherCopy:
         break;
