@@ -125,6 +125,40 @@ TEST(WheelSearchTest, SameWheelForAnyNumberOfThreads)
     }
 }
 
+TEST(WheelSearchTest, StopsWhereAWheelMeetsTheLowerBound)
+{
+    // Wheels whose minimum is the lower bound: 1 if 1 is ceil(v / k) tickets, which the greedy
+    // start reaches; S(2, 5, 21), the projective plane of order 4 (21 tickets, the counting bound
+    // C(21, 2) / C(5, 2)); and S(2, 4, 13), the projective plane of order 3. An effort that would
+    // take hours if the runs went on: they stop once a wheel meets the bound, with the same wheel
+    // for any number of threads.
+    const WheelProblem problems[]
+        = { Problem(16, 5, 1, 1), Problem(21, 5, 2, 2), Problem(13, 4, 2, 2) };
+    for (const WheelProblem& problem : problems) {
+        SCOPED_TRACE(Name(problem));
+        WheelOptions options;
+        options.effort = 1'000'000'000'000;
+        options.seed = 5;
+        options.threads = 1;
+        Progress progress;
+        options.progress = &progress;
+        const WheelResult one = Built(problem, options);
+        EXPECT_EQ(one.tickets.size(), one.lower_bound);
+        EXPECT_TRUE(one.verified);
+        EXPECT_FALSE(one.cancelled);
+        EXPECT_LT(one.moves, *options.effort / 1000);
+        // The moves not needed count as done, so that a progress bar ends full.
+        EXPECT_EQ(progress.done.load(), progress.total.load());
+        for (int threads : { 2, 8 }) {
+            options.threads = threads;
+            options.progress = nullptr;
+            const WheelResult many = Built(problem, options);
+            EXPECT_EQ(many.tickets, one.tickets) << threads << " threads";
+            EXPECT_LT(many.moves, *options.effort / 1000) << threads << " threads";
+        }
+    }
+}
+
 TEST(WheelSearchTest, RefusesWhatItCannotBuild)
 {
     WheelOptions options;
