@@ -50,15 +50,18 @@ constexpr int NearAttempts = 8;
 // The most positions of the keys under which the tickets are found: pairs at most, so that the
 // keys stay few (C(v, 2)).
 constexpr int MaxKeySize = 2;
-// Of every CyclicTurns runs all but the first also start from a cyclic wheel (see RunCycles),
-// found with this share of their moves, where the pool has at most MaxCyclicSubsets
-// drawn-subsets (each run counts their orbits).
+// Of every CyclicTurns runs all but the first start from a single cycle, and every second first
+// from split ones where they fit (see RunCycles): the cyclic wheel is found with this share of
+// their moves, where the pool has at most MaxCyclicSubsets drawn-subsets (each run counts their
+// orbits).
 constexpr int CyclicTurns = 3;
 constexpr double CyclicShare = 0.5;
 constexpr double MaxCyclicSubsets = 500'000;
 // The positions the cycle leaves fixed, by turns: a cycle of the whole pool but one (the best
 // start for most "3 if 3" wheels measured) and of the whole pool.
 constexpr int CycleFixed[] = { 1, 0 };
+// The equal cycles side by side of a split start, which together hold the pool less one number.
+constexpr int SplitCycles = 3;
 
 double UnitReal(Xoshiro256& random) { return double(random.Next() >> 11) * 0x1.0p-53; }
 
@@ -124,16 +127,19 @@ std::vector<int> Positions(const Mask& mask, int v, bool inside)
     return positions;
 }
 
-// The shifts a cyclic start is built under: a shift turns positions 0..length - 1 by the same
-// step mod length, and the positions after them stay fixed. No cycle (length 0) for the plain
-// search.
+// The shifts a cyclic start is built under: a shift turns each of `count` cycles of `length`
+// positions (0..length - 1, then length..2 length - 1, ...) by the same step mod length, and the
+// positions after them stay fixed. No cycle (length 0) for the plain search.
 struct Cycles {
     int length = 0;
+    int count = 1;
 
     bool Any() const { return length > 0; }
     int Turn(int position, int shift) const
     {
-        return position >= length ? position : (position + shift) % length;
+        if (position >= length * count)
+            return position;
+        return position - position % length + (position % length + shift) % length;
     }
 };
 
@@ -737,14 +743,21 @@ void Anneal(Cover& cover, Xoshiro256& random, double temperature, long moves, Mo
         success(cover.Tickets());
 }
 
-// The cycle of a run's cyclic start, or none: every CyclicTurns-th run has none, and the others
-// take turns at the cycles of CycleFixed, where the pool has more positions than a ticket beside
-// the fixed ones and its orbits are few enough to count.
+// The cycles of a run's cyclic start, or none, where the pool's orbits are few enough to count:
+// of every CyclicTurns runs the first has no single cycle, and every second of those runs has
+// SplitCycles equal cycles of the pool less one instead, where they divide it (the best start
+// measured for 25 numbers "3 if 3": three cycles of 8); the others take turns at the single
+// cycles of CycleFixed, where the pool has more positions than a ticket beside the fixed ones.
 Cycles RunCycles(const WheelProblem& problem, int run)
 {
-    if (run % CyclicTurns == 0
-        || ChooseReal(problem.PoolSize(), problem.guarantee.drawn) > MaxCyclicSubsets)
+    if (ChooseReal(problem.PoolSize(), problem.guarantee.drawn) > MaxCyclicSubsets)
         return {};
+    if (run % CyclicTurns == 0) {
+        const int split = problem.PoolSize() - 1;
+        const bool splits
+            = run / CyclicTurns % 2 == 1 && split % SplitCycles == 0 && split / SplitCycles > 1;
+        return splits ? Cycles { split / SplitCycles, SplitCycles } : Cycles {};
+    }
     const int turn = run - run / CyclicTurns - 1;
     const int length = problem.PoolSize() - CycleFixed[std::size_t(turn) % std::size(CycleFixed)];
     return length > problem.ticket_size ? Cycles { length } : Cycles {};
