@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 
@@ -49,15 +50,18 @@ constexpr int NearAttempts = 8;
 // The most positions of the keys under which the tickets are found: pairs at most, so that the
 // keys stay few (C(v, 2)).
 constexpr int MaxKeySize = 2;
-// Of every CyclicTurns runs all but the first also start from a cyclic wheel (see RunCycles),
-// found with this share of their moves, where the pool has at most MaxCyclicSubsets
-// drawn-subsets (each run counts their orbits).
+// Of every CyclicTurns runs all but the first start from a single cycle, and every second first
+// from split ones where they fit (see RunCycles): the cyclic wheel is found with this share of
+// their moves, where the pool has at most MaxCyclicSubsets drawn-subsets (each run counts their
+// orbits).
 constexpr int CyclicTurns = 3;
 constexpr double CyclicShare = 0.5;
 constexpr double MaxCyclicSubsets = 500'000;
 // The positions the cycle leaves fixed, by turns: a cycle of the whole pool but one (the best
 // start for most "3 if 3" wheels measured) and of the whole pool.
 constexpr int CycleFixed[] = { 1, 0 };
+// The equal cycles side by side of a split start, which together hold the pool less one number.
+constexpr int SplitCycles = 3;
 
 double UnitReal(Xoshiro256& random) { return double(random.Next() >> 11) * 0x1.0p-53; }
 
@@ -123,16 +127,19 @@ std::vector<int> Positions(const Mask& mask, int v, bool inside)
     return positions;
 }
 
-// The shifts a cyclic start is built under: a shift turns positions 0..length - 1 by the same
-// step mod length, and the positions after them stay fixed. No cycle (length 0) for the plain
-// search.
+// The shifts a cyclic start is built under: a shift turns each of `count` cycles of `length`
+// positions (0..length - 1, then length..2 length - 1, ...) by the same step mod length, and the
+// positions after them stay fixed. No cycle (length 0) for the plain search.
 struct Cycles {
     int length = 0;
+    int count = 1;
 
     bool Any() const { return length > 0; }
     int Turn(int position, int shift) const
     {
-        return position >= length ? position : (position + shift) % length;
+        if (position >= length * count)
+            return position;
+        return position - position % length + (position % length + shift) % length;
     }
 };
 
@@ -657,50 +664,74 @@ std::vector<Mask> Developed(const std::vector<Mask>& base, Cycles cycles, int v)
     return tickets;
 }
 
-// Counts a run's moves to the progress, in batches; says when a cancel came.
+// The lowest run whose wheel met the lower bound so far (WheelRuns while none has): a run above
+// it can no longer be picked (the smallest wheel wins, the lowest run among equals) and stops.
+using LowestAtBound = std::atomic<int>;
+
+// Lowers `lowest` to `run`, the run that just met the bound.
+void MetBound(LowestAtBound& lowest, int run)
+{
+    int seen = lowest.load(std::memory_order_relaxed);
+    while (run < seen && !lowest.compare_exchange_weak(seen, run, std::memory_order_relaxed)) { }
+}
+
+// Counts a run's moves to the progress, in batches; says when a cancel came or a lower run met
+// the bound.
 class MoveCounter {
 public:
-    explicit MoveCounter(Progress* progress)
+    MoveCounter(Progress* progress, const LowestAtBound& lowest, int run)
         : progress_(progress)
+        , lowest_(lowest)
+        , run_(run)
     {
     }
-    // One move more; false once the search is cancelled.
+    // One move more; false once the run is to stop.
     bool Count()
     {
         ++counted_;
-        if (!progress_ || ++unreported_ < ReportEvery)
+        if (++unreported_ < ReportEvery)
             return true;
-        progress_->done.fetch_add(unreported_, std::memory_order_relaxed);
+        if (progress_)
+            progress_->done.fetch_add(unreported_, std::memory_order_relaxed);
         unreported_ = 0;
-        return !progress_->Cancelled();
+        return !Stopped();
     }
-    // A run that ends early (a wheel of one ticket) counts the moves it did not need as done.
+    // A run that ends early (a wheel of one ticket, or at the bound) counts the moves it did not
+    // need as done.
     void Finish(long moves)
     {
         if (progress_ && !progress_->Cancelled())
             progress_->done.fetch_add(moves - (counted_ - unreported_), std::memory_order_relaxed);
     }
     long Counted() const { return counted_; }
-    bool Cancelled() const { return progress_ && progress_->Cancelled(); }
+    bool Stopped() const
+    {
+        return (progress_ && progress_->Cancelled())
+            || lowest_.load(std::memory_order_relaxed) < run_;
+    }
 
 private:
     Progress* progress_;
+    const LowestAtBound& lowest_;
+    int run_;
     long counted_ = 0;
     long unreported_ = 0;
 };
 
-// The annealing of `cover` until `moves` moves are counted or a cancel: at each success the
-// tickets are offered to `success`, and the weakest one is dropped.
+// The annealing of `cover` until `moves` moves are counted, a stop, or a wheel that `success`
+// says is at the lower bound: at each success the tickets are offered to `success`, and the
+// weakest one is dropped.
 template <class Success>
 void Anneal(Cover& cover, Xoshiro256& random, double temperature, long moves, MoveCounter& counter,
     Success&& success)
 {
-    if (counter.Cancelled())
+    if (counter.Stopped())
         return;
     Annealer annealer(cover, random);
     while (counter.Counted() < moves && cover.Tickets().size() > 1) {
         if (cover.Unmet() == 0) {
-            success(cover.Tickets());
+            if (success(cover.Tickets()))
+                return;
             DropOne(cover);
         } else {
             annealer.Move(temperature);
@@ -712,14 +743,21 @@ void Anneal(Cover& cover, Xoshiro256& random, double temperature, long moves, Mo
         success(cover.Tickets());
 }
 
-// The cycle of a run's cyclic start, or none: every CyclicTurns-th run has none, and the others
-// take turns at the cycles of CycleFixed, where the pool has more positions than a ticket beside
-// the fixed ones and its orbits are few enough to count.
+// The cycles of a run's cyclic start, or none, where the pool's orbits are few enough to count:
+// of every CyclicTurns runs the first has no single cycle, and every second of those runs has
+// SplitCycles equal cycles of the pool less one instead, where they divide it (the best start
+// measured for 25 numbers "3 if 3": three cycles of 8); the others take turns at the single
+// cycles of CycleFixed, where the pool has more positions than a ticket beside the fixed ones.
 Cycles RunCycles(const WheelProblem& problem, int run)
 {
-    if (run % CyclicTurns == 0
-        || ChooseReal(problem.PoolSize(), problem.guarantee.drawn) > MaxCyclicSubsets)
+    if (ChooseReal(problem.PoolSize(), problem.guarantee.drawn) > MaxCyclicSubsets)
         return {};
+    if (run % CyclicTurns == 0) {
+        const int split = problem.PoolSize() - 1;
+        const bool splits
+            = run / CyclicTurns % 2 == 1 && split % SplitCycles == 0 && split / SplitCycles > 1;
+        return splits ? Cycles { split / SplitCycles, SplitCycles } : Cycles {};
+    }
     const int turn = run - run / CyclicTurns - 1;
     const int length = problem.PoolSize() - CycleFixed[std::size_t(turn) % std::size(CycleFixed)];
     return length > problem.ticket_size ? Cycles { length } : Cycles {};
@@ -727,10 +765,13 @@ Cycles RunCycles(const WheelProblem& problem, int run)
 
 // One run: the greedy start from stream `run` of `seed`, and for a cyclic run the smaller of it and
 // the best cyclic wheel that a share of the moves finds by annealing base tickets; then the rest
-// of the `moves` moves of the annealing, one ticket fewer at each success. The smallest wheel met,
-// as increasing positions 0..v-1 of the pool; the greedy start's size in `greedy_size`.
+// of the `moves` moves of the annealing, one ticket fewer at each success, until a wheel meets
+// the lower bound `bound` (none can be smaller) or a lower run's does. The smallest wheel met, as
+// increasing positions 0..v-1 of the pool; the greedy start's size in `greedy_size`, the moves
+// made in `made`.
 std::vector<std::vector<int>> SearchWheelRun(const WheelProblem& problem, std::uint64_t seed,
-    int run, long moves, int& greedy_size, Progress* progress)
+    int run, long moves, std::uint64_t bound, LowestAtBound& lowest, int& greedy_size, long& made,
+    Progress* progress)
 {
     Xoshiro256 random = StreamFor(seed, std::uint64_t(run));
     Cover cover(problem);
@@ -738,7 +779,7 @@ std::vector<std::vector<int>> SearchWheelRun(const WheelProblem& problem, std::u
     greedy_size = int(cover.Tickets().size());
     std::vector<Mask> best = cover.Tickets();
     const double temperature = RunTemperature(run);
-    MoveCounter counter(progress);
+    MoveCounter counter(progress, lowest, run);
     if (const Cycles cycles = RunCycles(problem, run); cycles.Any()) {
         Cover base(problem, cycles);
         Greedy(base, random);
@@ -747,6 +788,7 @@ std::vector<std::vector<int>> SearchWheelRun(const WheelProblem& problem, std::u
                 std::vector<Mask> developed = Developed(tickets, cycles, problem.PoolSize());
                 if (developed.size() < best.size())
                     best = std::move(developed);
+                return best.size() <= bound;
             });
         if (best.size() < cover.Tickets().size()) {
             cover = Cover(problem);
@@ -757,15 +799,20 @@ std::vector<std::vector<int>> SearchWheelRun(const WheelProblem& problem, std::u
     Anneal(cover, random, temperature, moves, counter, [&](const std::vector<Mask>& tickets) {
         if (tickets.size() < best.size())
             best = tickets;
+        return best.size() <= bound;
     });
+    if (best.size() <= bound)
+        MetBound(lowest, run);
+    made = counter.Counted();
     counter.Finish(moves);
     return AsPositions(best, problem.PoolSize());
 }
 
-// Each run's wheel (as positions) and greedy size, filled by the thread that ran it.
+// Each run's wheel (as positions), greedy size and moves made, filled by the thread that ran it.
 struct RunWheels {
     std::vector<std::vector<std::vector<int>>> wheels;
     std::vector<int> greedy;
+    std::vector<long> moves;
 
     RunWheels& operator+=(const RunWheels& other)
     {
@@ -773,6 +820,7 @@ struct RunWheels {
             if (!other.wheels[i].empty()) {
                 wheels[i] = other.wheels[i];
                 greedy[i] = other.greedy[i];
+                moves[i] = other.moves[i];
             }
         }
         return *this;
@@ -809,12 +857,17 @@ std::variant<WheelResult, std::string> BuildWheel(
     if (options.progress)
         options.progress->total = per_run * WheelRuns;
     const RunWheels zero { std::vector<std::vector<std::vector<int>>>(WheelRuns),
-        std::vector<int>(WheelRuns, 0) };
+        std::vector<int>(WheelRuns, 0), std::vector<long>(WheelRuns, 0) };
+    LowestAtBound lowest_at_bound { WheelRuns };
     const RunWheels runs = RunParallel(
         WheelRuns, ThreadsFor(options.threads, WheelRuns, 1), zero, [&](long run, RunWheels& mine) {
-            mine.wheels[std::size_t(run)] = SearchWheelRun(problem, options.seed, int(run), per_run,
-                mine.greedy[std::size_t(run)], options.progress);
+            const std::size_t i = std::size_t(run);
+            mine.wheels[i]
+                = SearchWheelRun(problem, options.seed, int(run), per_run, result.lower_bound,
+                    lowest_at_bound, mine.greedy[i], mine.moves[i], options.progress);
         });
+    for (long moves : runs.moves)
+        result.moves += moves;
 
     // The smallest wheel, the lowest run among equals, and the greedy start it grew from.
     std::size_t chosen = 0;

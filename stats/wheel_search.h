@@ -1,6 +1,7 @@
 // The wheel search: greedy and cyclic starts improved by simulated annealing over the tickets with
 // incremental counts of how often each drawn-subset is met, shrinking by one ticket at each
-// success; seeded runs on the machine's cores, the same wheel for any number of threads.
+// success, until a wheel meets the lower bound; seeded runs on the machine's cores, the same wheel
+// for any number of threads.
 #pragma once
 
 #include "stats/simulation.h"
@@ -44,6 +45,9 @@ struct WheelResult {
     std::uint64_t lower_bound = 0;
     // The smallest such wheel known, where the table has the problem.
     std::optional<int> best_known;
+    // The moves the runs made: the effort, or fewer where a run met the lower bound (and then the
+    // runs after it stop, at moments that depend on the threads) or the search was cancelled.
+    long moves = 0;
     // The search was cancelled: the wheel is proved but may be larger than the effort would give,
     // and it depends on when the cancel came.
     bool cancelled = false;
