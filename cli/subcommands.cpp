@@ -456,16 +456,6 @@ bool IsTableOfAnotherGame(const ImportCommand& command, std::string_view text)
         + GameText(table.game) + " --data FILE");
 }
 
-// A published table of the program's own game, read as its draws, or nothing when it does not
-// read as one.
-std::optional<PublishedTable> ProgramTable(const ImportCommand& command, std::string_view text)
-{
-    auto read = ReadPublishedTable(text, TableOptionsOf(command, ProgramGame));
-    if (auto* table = std::get_if<PublishedTable>(&read))
-        return std::move(*table);
-    return std::nullopt;
-}
-
 // A published table that must be one of the program's own game (it is JSON, or --columns names
 // its columns): the table, or its faults after saying which game it holds when it is another.
 PublishedTable RequiredProgramTable(
@@ -478,6 +468,14 @@ PublishedTable RequiredProgramTable(
         RefuseTable(io, command.import_file, faults->first, faults->count);
     }
     return std::move(std::get<PublishedTable>(read));
+}
+
+// Whether the faults of a table show a file read further than the program's own forms read it:
+// past its header, and at least as far as their first fault.
+bool ReadFurther(const TableFaults& table, const ImportFaults& own)
+{
+    return !table.first.empty() && table.first.front().line > 1
+        && (own.first.empty() || table.first.front().line >= own.first.front().line);
 }
 
 // The draws of a table of the program's own game as the rows of an import into its history: each
@@ -688,11 +686,19 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
         });
         if (std::holds_alternative<ImportFaults>(outcome) && bytes.Size() <= MaxTableLookSize) {
             text = WholeText(bytes);
-            if (!IsHistoryFileText(text))
-                table = ProgramTable(command, text);
-            // A table of another game, which the program's own forms cannot read: say which.
-            if (!table && IsTableOfAnotherGame(command, text))
-                RefuseTableOfProgram(command, text, io);
+            if (!IsHistoryFileText(text)) {
+                auto read = ReadPublishedTable(text, TableOptionsOf(command, ProgramGame));
+                if (auto* read_table = std::get_if<PublishedTable>(&read))
+                    table = std::move(*read_table);
+                // A table of another game, which the program's own forms cannot read: say which.
+                else if (IsTableOfAnotherGame(command, text))
+                    RefuseTableOfProgram(command, text, io);
+                // A table whose header was understood, and which was read as far into the file
+                // as the program's own forms: its faults are the ones that tell what is wrong.
+                else if (const auto& faults = std::get<TableFaults>(read);
+                         ReadFurther(faults, std::get<ImportFaults>(outcome)))
+                    RefuseTable(io, import_path, faults.first, faults.count);
+            }
         }
     }
     if (table) {
