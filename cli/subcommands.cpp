@@ -444,15 +444,15 @@ bool IsTableOfAnotherGame(const ImportCommand& command, std::string_view text)
     return table && table->game != ProgramGame;
 }
 
-// A published table given for the program's own history, which takes its draws in its own CSV
-// forms only: what the table holds (with --dry-run, as read), and how to import it.
+// A published table of another game given for the program's own history: what the table holds
+// (with --dry-run, as read), and how to import it.
 [[noreturn]] void RefuseTableOfProgram(
     const ImportCommand& command, std::string_view text, const CommandIo& io)
 {
     const PublishedTable table = ReadTable(command, text, std::nullopt, io);
     throw DataError(command.import_file + " is a table of " + GameText(table.game)
-        + " (as its values show); the program's own history imports only its own CSV forms, so"
-          " import it into a history of its game with --game "
+        + " (as its values show), not of " + GameText(ProgramGame)
+        + ", the program's own game; import it into a history of its game with --game "
         + GameText(table.game) + " --data FILE");
 }
 
@@ -492,8 +492,8 @@ std::vector<ImportRow> ProgramTableRows(const PublishedTable& table)
         if (draw.number != 0)
             row.draw = draw.number;
         row.date = draw.date;
-        std::copy_n(draw.main.begin(), std::min(draw.main.size(), row.numbers.size()),
-            row.numbers.begin());
+        std::copy_n(
+            draw.main.begin(), std::min(draw.main.size(), row.numbers.size()), row.numbers.begin());
         rows.push_back(std::move(row));
     }
     return rows;
@@ -734,8 +734,10 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
                     + " draws with --correct\n");
         if (table && !faults->correctable)
             Write(io.err,
-                import_path + ": a table whose dates do not follow the program's schedule starts a "
-                    "history of its own with --game " + GameText(ProgramGame) + " --data NEW.csv\n");
+                import_path
+                    + ": a table whose dates do not follow the program's schedule starts a "
+                      "history of its own with --game "
+                    + GameText(ProgramGame) + " --data NEW.csv\n");
         throw DataError(import_path + " has " + Plural(faults->count, "bad line")
             + ", so nothing was imported and the history is as it was");
     }

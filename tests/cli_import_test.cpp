@@ -478,8 +478,8 @@ TEST_F(TableImport, EachLayoutGoesIntoAHistoryWhoseExportGivesBackItsDraws)
 
         const ProcessRun again = RunProgram(Import(layout));
         ASSERT_EQ(again.exit_code, 0) << again.err.toStdString();
-        EXPECT_NE(again.out.toStdString().find("added 0 draws, changed 0, " + std::to_string(expected.size())
-                      + " unchanged"),
+        EXPECT_NE(again.out.toStdString().find("added 0 draws, changed 0, "
+                      + std::to_string(expected.size()) + " unchanged"),
             std::string::npos)
             << again.out.toStdString();
     }
@@ -501,9 +501,13 @@ TEST_F(TableImport, ADryRunShowsTheColumnsTheGameAndTheFirstRowsAndWritesNothing
     const ProcessRun given = RunProgram(Import(balls, { QStringLiteral("--dry-run") }));
     ASSERT_EQ(given.exit_code, 0) << given.err.toStdString();
     for (const std::string& line : shown)
-        EXPECT_NE(given.out.toStdString().find(line + "\n"), std::string::npos) << line << "\n" << given.out.toStdString();
-    EXPECT_NE(given.out.toStdString().find(path + ": game 6/49+bonus\n"), std::string::npos) << given.out.toStdString();
-    EXPECT_NE(given.out.toStdString().find("would add 4 draws"), std::string::npos) << given.out.toStdString();
+        EXPECT_NE(given.out.toStdString().find(line + "\n"), std::string::npos)
+            << line << "\n"
+            << given.out.toStdString();
+    EXPECT_NE(given.out.toStdString().find(path + ": game 6/49+bonus\n"), std::string::npos)
+        << given.out.toStdString();
+    EXPECT_NE(given.out.toStdString().find("would add 4 draws"), std::string::npos)
+        << given.out.toStdString();
     ExpectImportLinesFit(given.out.toStdString(), path);
 
     // Into the program's own history: the game its values show, and how to import it.
@@ -511,10 +515,14 @@ TEST_F(TableImport, ADryRunShowsTheColumnsTheGameAndTheFirstRowsAndWritesNothing
         QStringLiteral("--dry-run"), QStringLiteral("--data"), history_ });
     EXPECT_EQ(found.exit_code, 1);
     for (const std::string& line : shown)
-        EXPECT_NE(found.out.toStdString().find(line + "\n"), std::string::npos) << line << "\n" << found.out.toStdString();
-    EXPECT_NE(found.out.toStdString().find(path + ": game 6/49+bonus, as the values show"), std::string::npos)
+        EXPECT_NE(found.out.toStdString().find(line + "\n"), std::string::npos)
+            << line << "\n"
+            << found.out.toStdString();
+    EXPECT_NE(found.out.toStdString().find(path + ": game 6/49+bonus, as the values show"),
+        std::string::npos)
         << found.out.toStdString();
-    EXPECT_NE(found.err.toStdString().find("--game 6/49+bonus --data FILE"), std::string::npos) << found.err.toStdString();
+    EXPECT_NE(found.err.toStdString().find("--game 6/49+bonus --data FILE"), std::string::npos)
+        << found.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(history_));
 }
 
@@ -530,19 +538,23 @@ TEST_F(TableImport, ABadRowIsNamedByItsLineAndColumnAndNothingIsWritten)
         QStringLiteral("5/50+2/12"), QStringLiteral("--data"), history_ });
     EXPECT_EQ(run.exit_code, 1);
     const std::string path = table.toStdString();
-    EXPECT_NE(run.err.toStdString().find(path + ":3: column \"BALL_THREE\": \"x\" is not a number\n"),
+    EXPECT_NE(
+        run.err.toStdString().find(path + ":3: column \"BALL_THREE\": \"x\" is not a number\n"),
+        std::string::npos)
+        << run.err.toStdString();
+    EXPECT_NE(run.err.toStdString().find(path + ":4: the main pool number 51 is outside 1..50\n"),
         std::string::npos)
         << run.err.toStdString();
     EXPECT_NE(
-        run.err.toStdString().find(path + ":4: the main pool number 51 is outside 1..50\n"), std::string::npos)
-        << run.err.toStdString();
-    EXPECT_NE(run.err.toStdString().find("has 2 bad lines, so nothing was imported"), std::string::npos);
+        run.err.toStdString().find("has 2 bad lines, so nothing was imported"), std::string::npos);
     EXPECT_FALSE(QFileInfo::exists(history_));
 
-    const ProcessRun usage = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--columns"),
-        QStringLiteral("date,weather"), QStringLiteral("--data"), history_ });
+    const ProcessRun usage
+        = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--columns"),
+            QStringLiteral("date,weather"), QStringLiteral("--data"), history_ });
     EXPECT_EQ(usage.exit_code, 2);
-    EXPECT_NE(usage.err.toStdString().find("\"weather\" is no use of a column"), std::string::npos) << usage.err.toStdString();
+    EXPECT_NE(usage.err.toStdString().find("\"weather\" is no use of a column"), std::string::npos)
+        << usage.err.toStdString();
 }
 
 // Published tables of the program's own game, 5/36, through the program. Each fixture's dates
@@ -596,8 +608,8 @@ TEST_F(ProgramTableImport, EachTableGoesOntoTheScheduleAndTheExportGivesBackItsD
         QFile::remove(history_);
         const ProcessRun imported = ImportInto(FixturePath(c.file));
         ASSERT_EQ(imported.exit_code, 0) << imported.err.toStdString();
-        EXPECT_NE(imported.out.toStdString().find("added 3 draws, changed 0, "
-                      + std::to_string(c.rows - 3) + " unchanged"),
+        EXPECT_NE(imported.out.toStdString().find(
+                      "added 3 draws, changed 0, " + std::to_string(c.rows - 3) + " unchanged"),
             std::string::npos)
             << imported.out.toStdString();
         const GameHistory history = Exported();
@@ -691,8 +703,8 @@ TEST_F(ProgramTableImport, EachFaultOfARowIsNamedByItsLineAndNothingIsWritten)
     // The stored draw changed once corrections are allowed.
     WriteAll(folder_.filePath(QStringLiteral("table.csv")),
         "Draw Date,Winning Numbers\n05/02/1997,1 2 3 4 5\n04/30/1997,2 3 4 17 35\n");
-    const ProcessRun allowed = ImportInto(folder_.filePath(QStringLiteral("table.csv")),
-        { QStringLiteral("--correct") });
+    const ProcessRun allowed = ImportInto(
+        folder_.filePath(QStringLiteral("table.csv")), { QStringLiteral("--correct") });
     ASSERT_EQ(allowed.exit_code, 0) << allowed.err.toStdString();
     const GameHistory history = Exported();
     ASSERT_EQ(history.draws.size(), 706u);
@@ -747,8 +759,8 @@ TEST_F(ProgramTableImport, WithTheGameNamedANewHistoryKeepsTheTablesOwnDates)
     // The same table again changes nothing.
     const ProcessRun again = ImportInto(FixturePath("36-own-dates.csv"), game);
     ASSERT_EQ(again.exit_code, 0) << again.err.toStdString();
-    EXPECT_NE(again.out.toStdString().find("added 0 draws, changed 0, 3 unchanged"),
-        std::string::npos)
+    EXPECT_NE(
+        again.out.toStdString().find("added 0 draws, changed 0, 3 unchanged"), std::string::npos)
         << again.out.toStdString();
 }
 
