@@ -387,9 +387,7 @@ bool StartsAsJson(ImportFileBytes& bytes)
         + ", so nothing was imported and the history is as it was");
 }
 
-// A published table read with the import's options (and `game`, or the one its values show), its
-// mapping, game and first draws on io.out for a dry run; a DataError after the bad lines when it
-// cannot be read.
+// The options of reading a table: the import's, and `game` (none: the one its values show).
 TableOptions TableOptionsOf(const ImportCommand& command, std::optional<Game> game)
 {
     TableOptions options;
@@ -408,6 +406,9 @@ void ShowTable(const ImportCommand& command, const PublishedTable& table, const 
             Write(io.out, command.import_file + ": " + line + "\n");
 }
 
+// A published table read with the import's options (and `game`, or the one its values show), its
+// mapping, game and first draws on io.out for a dry run; a DataError after the bad lines when it
+// cannot be read.
 PublishedTable ReadTable(const ImportCommand& command, std::string_view text,
     std::optional<Game> game, const CommandIo& io)
 {

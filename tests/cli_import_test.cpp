@@ -680,6 +680,11 @@ TEST_F(ProgramTableImport, EachFaultOfARowIsNamedByItsLineAndNothingIsWritten)
             { ":2: draw 706 on 1997-05-02 is stored as 14, 27, 29, 32, 36, not 1, 2, 3, 4, 5\n",
                 correct },
             { to_own, ":3:" } },
+        { "a row of six numbers", "table.csv",
+            "Draw Date,Winning Numbers\n05/03/1997,1 2 3 4 5\n05/13/1997,1 2 3 4 5 6\n", {}, 1,
+            { ":3: column \"Winning Numbers\": the row gives 6 numbers, and a draw of 5/36 has "
+              "5\n" },
+            { "fields instead of 6", ":2:" } },
         { "a table of another game", "table.csv",
             "DRAW_DATE,BALL_ONE,BALL_TWO,BALL_THREE,BALL_FOUR,BALL_FIVE,STAR_ONE,STAR_TWO\n"
             "2025-01-10,3,15,27,38,50,2,12\n",
