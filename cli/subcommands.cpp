@@ -387,24 +387,36 @@ bool StartsAsJson(ImportFileBytes& bytes)
         + ", so nothing was imported and the history is as it was");
 }
 
-// A published table read with the import's options (and `game`, or the one its values show), its
-// mapping, game and first draws on io.out for a dry run; a DataError after the bad lines when it
-// cannot be read.
-PublishedTable ReadTable(const ImportCommand& command, std::string_view text,
-    std::optional<Game> game, const CommandIo& io)
+// The options of reading a table: the import's, and `game` (none: the one its values show).
+TableOptions TableOptionsOf(const ImportCommand& command, std::optional<Game> game)
 {
     TableOptions options;
     options.game = game;
     options.date_format = command.options.date_format;
     options.separator = command.options.separator;
     options.columns = command.columns;
-    auto read = ReadPublishedTable(text, options);
-    if (const auto* faults = std::get_if<TableFaults>(&read))
-        RefuseTable(io, command.import_file, faults->first, faults->count);
-    PublishedTable& table = std::get<PublishedTable>(read);
+    return options;
+}
+
+// What a dry run shows of a table as read: its mapping, game and first draws.
+void ShowTable(const ImportCommand& command, const PublishedTable& table, const CommandIo& io)
+{
     if (command.dry_run)
         for (const std::string& line : TableSummary(table, DryRunTableRows))
             Write(io.out, command.import_file + ": " + line + "\n");
+}
+
+// A published table read with the import's options (and `game`, or the one its values show), its
+// mapping, game and first draws on io.out for a dry run; a DataError after the bad lines when it
+// cannot be read.
+PublishedTable ReadTable(const ImportCommand& command, std::string_view text,
+    std::optional<Game> game, const CommandIo& io)
+{
+    auto read = ReadPublishedTable(text, TableOptionsOf(command, game));
+    if (const auto* faults = std::get_if<TableFaults>(&read))
+        RefuseTable(io, command.import_file, faults->first, faults->count);
+    PublishedTable& table = std::get<PublishedTable>(read);
+    ShowTable(command, table, io);
     return std::move(table);
 }
 
@@ -428,24 +440,64 @@ std::vector<GameImportRow> TableRows(const ImportCommand& command, std::string_v
 // Whether the import file reads as a published table of another game than the program's own.
 bool IsTableOfAnotherGame(const ImportCommand& command, std::string_view text)
 {
-    TableOptions options;
-    options.date_format = command.options.date_format;
-    options.separator = command.options.separator;
-    const auto read = ReadPublishedTable(text, options);
+    const auto read = ReadPublishedTable(text, TableOptionsOf(command, std::nullopt));
     const auto* table = std::get_if<PublishedTable>(&read);
     return table && table->game != ProgramGame;
 }
 
-// A published table given for the program's own history, which takes its draws in its own CSV
-// forms only: what the table holds (with --dry-run, as read), and how to import it.
+// A published table of another game given for the program's own history: what the table holds
+// (with --dry-run, as read), and how to import it.
 [[noreturn]] void RefuseTableOfProgram(
     const ImportCommand& command, std::string_view text, const CommandIo& io)
 {
     const PublishedTable table = ReadTable(command, text, std::nullopt, io);
     throw DataError(command.import_file + " is a table of " + GameText(table.game)
-        + " (as its values show); the program's own history imports only its own CSV forms, so"
-          " import it into a history of its game with --game "
+        + " (as its values show), not of " + GameText(ProgramGame)
+        + ", the program's own game; import it into a history of its game with --game "
         + GameText(table.game) + " --data FILE");
+}
+
+// A published table that must be one of the program's own game (it is JSON, or --columns names
+// its columns): the table, or its faults after saying which game it holds when it is another.
+PublishedTable RequiredProgramTable(
+    const ImportCommand& command, std::string_view text, const CommandIo& io)
+{
+    auto read = ReadPublishedTable(text, TableOptionsOf(command, ProgramGame));
+    if (const auto* faults = std::get_if<TableFaults>(&read)) {
+        if (IsTableOfAnotherGame(command, text))
+            RefuseTableOfProgram(command, text, io);
+        RefuseTable(io, command.import_file, faults->first, faults->count);
+    }
+    return std::move(std::get<PublishedTable>(read));
+}
+
+// Whether the faults of a table show a file read further than the program's own forms read it:
+// past its header, and at least as far as their first fault.
+bool ReadFurther(const TableFaults& table, const ImportFaults& own)
+{
+    return !table.first.empty() && table.first.front().line > 1
+        && (own.first.empty() || table.first.front().line >= own.first.front().line);
+}
+
+// The draws of a table of the program's own game as the rows of an import into its history: each
+// names its draw by the table's draw number where it gives one (which the check holds against the
+// date), else by its date on the fixed schedule.
+std::vector<ImportRow> ProgramTableRows(const PublishedTable& table)
+{
+    std::vector<ImportRow> rows;
+    rows.reserve(table.draws.size());
+    for (std::size_t k = 0; k < table.draws.size(); ++k) {
+        const GameDraw& draw = table.draws[k];
+        ImportRow row;
+        row.line = table.lines[k];
+        if (draw.number != 0)
+            row.draw = draw.number;
+        row.date = draw.date;
+        std::copy_n(
+            draw.main.begin(), std::min(draw.main.size(), row.numbers.size()), row.numbers.begin());
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 void RunGameImport(const ImportCommand& command, const CommandIo& io, SavedHistory& file,
@@ -620,14 +672,47 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
         RunGameImport(command, io, *file, history, bytes);
         return;
     }
-    if (command.columns || StartsAsJson(bytes))
-        RefuseTableOfProgram(command, WholeText(bytes), io);
-
+    // A published table of the program's game: JSON or one whose columns --columns names, or else
+    // a file that the program's own forms cannot read but that reads as such a table.
+    std::optional<PublishedTable> table;
+    std::string text;
     ImportOutcome outcome;
-    RunWithProgress(io, "reading " + import_path, [&](Progress& progress) {
-        bytes.CountIn(progress);
-        outcome = reader(history.archive, bytes, options);
-    });
+    if (command.columns || StartsAsJson(bytes)) {
+        text = WholeText(bytes);
+        table = RequiredProgramTable(command, text, io);
+    } else {
+        RunWithProgress(io, "reading " + import_path, [&](Progress& progress) {
+            bytes.CountIn(progress);
+            outcome = reader(history.archive, bytes, options);
+        });
+        if (std::holds_alternative<ImportFaults>(outcome) && bytes.Size() <= MaxTableLookSize) {
+            text = WholeText(bytes);
+            if (!IsHistoryFileText(text)) {
+                auto read = ReadPublishedTable(text, TableOptionsOf(command, ProgramGame));
+                if (auto* read_table = std::get_if<PublishedTable>(&read))
+                    table = std::move(*read_table);
+                // A table of another game, which the program's own forms cannot read: say which.
+                else if (IsTableOfAnotherGame(command, text))
+                    RefuseTableOfProgram(command, text, io);
+                // A table whose header was understood, and which was read as far into the file
+                // as the program's own forms: its faults are the ones that tell what is wrong.
+                else if (const auto& faults = std::get<TableFaults>(read);
+                         ReadFurther(faults, std::get<ImportFaults>(outcome)))
+                    RefuseTable(io, import_path, faults.first, faults.count);
+            }
+        }
+    }
+    if (table) {
+        // --game names the program's game for a file not there yet: a new history of the table's
+        // own draws and dates, kept in the game form where they do not follow the fixed schedule.
+        if (command.game && history.built_in && command.data_file) {
+            ImportGameDraws(
+                command, io, *file, GameHistory {}, TableRows(command, text, ProgramGame, {}, io));
+            return;
+        }
+        ShowTable(command, *table, io);
+        outcome = CheckImport(history.archive, ProgramTableRows(*table), options.corrections);
+    }
     const auto warn_dates = [&](const DateReading& dates) {
         if (dates.also)
             Write(io.err,
@@ -637,11 +722,6 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
                       "read)\n");
     };
     if (const auto* faults = std::get_if<ImportFaults>(&outcome)) {
-        // A table of another game, which the program's own forms cannot read: say which it is.
-        if (bytes.Size() <= MaxTableLookSize) {
-            if (const std::string text = WholeText(bytes); IsTableOfAnotherGame(command, text))
-                RefuseTableOfProgram(command, text, io);
-        }
         for (const ImportFault& fault : faults->first)
             Write(
                 io.err, import_path + ":" + std::to_string(fault.line) + ": " + fault.what + "\n");
@@ -653,6 +733,12 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
             Write(io.err,
                 import_path + ": a row may change one of the latest " + std::to_string(RingSize)
                     + " draws with --correct\n");
+        if (table && !faults->correctable)
+            Write(io.err,
+                import_path
+                    + ": a table whose dates do not follow the program's schedule starts a "
+                      "history of its own with --game "
+                    + GameText(ProgramGame) + " --data NEW.csv\n");
         throw DataError(import_path + " has " + Plural(faults->count, "bad line")
             + ", so nothing was imported and the history is as it was");
     }

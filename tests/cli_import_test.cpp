@@ -557,4 +557,216 @@ TEST_F(TableImport, ABadRowIsNamedByItsLineAndColumnAndNothingIsWritten)
         << usage.err.toStdString();
 }
 
+// Published tables of the program's own game, 5/36, through the program. Each fixture's dates
+// come from the fixed schedule of the built-in history (706 draws, draw 704 on 1997-04-30 holding
+// 2, 3, 4, 17, 35, draw 706 on 1997-05-02 holding 14, 27, 29, 32, 36, and a draw on every day
+// after it), which stands in for the missing history file: the table's draws go onto it by their
+// dates, or by their draw numbers where the table gives them.
+class ProgramTableImport : public TableImport {
+protected:
+    // The draws of the history file as its export gives them.
+    GameHistory Exported() const
+    {
+        const ProcessRun exported
+            = RunProgram({ QStringLiteral("export"), QStringLiteral("--data"), history_ });
+        EXPECT_EQ(exported.exit_code, 0) << exported.err.toStdString();
+        auto parsed = ParseGameHistoryFile(exported.out.toStdString());
+        EXPECT_TRUE(std::holds_alternative<GameHistory>(parsed)) << exported.out.toStdString();
+        return std::holds_alternative<GameHistory>(parsed) ? std::get<GameHistory>(parsed)
+                                                           : GameHistory {};
+    }
+
+    ProcessRun ImportInto(const QString& table, QStringList more = {}) const
+    {
+        return RunProgram(
+            QStringList { QStringLiteral("import"), table, QStringLiteral("--data"), history_ }
+            + more);
+    }
+};
+
+TEST_F(ProgramTableImport, EachTableGoesOntoTheScheduleAndTheExportGivesBackItsDraws)
+{
+    struct Case {
+        std::string file;
+        int rows;
+        std::vector<GameDraw> added; // draws 707, 708 and 709
+    };
+    const Case cases[] = {
+        { "36-winning-numbers.csv", 5,
+            { Drawn(707, { 1997, 5, 3 }, { 5, 9, 17, 30, 33 }),
+                Drawn(708, { 1997, 5, 4 }, { 1, 8, 15, 22, 36 }),
+                Drawn(709, { 1997, 5, 5 }, { 3, 11, 20, 27, 34 }) } },
+        { "36-draw-numbers.json", 4,
+            { Drawn(707, { 1997, 5, 3 }, { 2, 12, 21, 25, 31 }),
+                Drawn(708, { 1997, 5, 4 }, { 7, 16, 18, 29, 35 }),
+                Drawn(709, { 1997, 5, 5 }, { 4, 10, 13, 24, 36 }) } },
+    };
+    const GameHistory built_in = Exported();
+    ASSERT_EQ(built_in.draws.size(), 706u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile::remove(history_);
+        const ProcessRun imported = ImportInto(FixturePath(c.file));
+        ASSERT_EQ(imported.exit_code, 0) << imported.err.toStdString();
+        EXPECT_NE(imported.out.toStdString().find(
+                      "added 3 draws, changed 0, " + std::to_string(c.rows - 3) + " unchanged"),
+            std::string::npos)
+            << imported.out.toStdString();
+        const GameHistory history = Exported();
+        EXPECT_TRUE(history.IsProgramHistory());
+        std::vector<GameDraw> expected = built_in.draws;
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(history.draws, expected);
+
+        const ProcessRun again = ImportInto(FixturePath(c.file));
+        ASSERT_EQ(again.exit_code, 0) << again.err.toStdString();
+        EXPECT_NE(again.out.toStdString().find(
+                      "added 0 draws, changed 0, " + std::to_string(c.rows) + " unchanged"),
+            std::string::npos)
+            << again.out.toStdString();
+    }
+}
+
+TEST_F(ProgramTableImport, ADryRunShowsTheMappingAndTheDrawsOfTheScheduleAndWritesNothing)
+{
+    const std::string path = FixturePath("36-draw-numbers.json").toStdString();
+    const ProcessRun run
+        = ImportInto(FixturePath("36-draw-numbers.json"), { QStringLiteral("--dry-run") });
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    const std::string out = run.out.toStdString();
+    for (const std::string& line : {
+             path + ":   column \"drawNumber\": draw number\n",
+             path + ":   column \"drawDate\": date\n",
+             path + ": game 5/36\n",
+             path + ":2: leave draw 706 on 1997-05-02: 14, 27, 29, 32, 36\n",
+             path + ":3: add draw 707 on 1997-05-03: 2, 12, 21, 25, 31\n",
+             std::string("would add 3 draws, change 0, 1 unchanged; nothing was written"),
+         })
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
+    ExpectImportLinesFit(out, path);
+    EXPECT_FALSE(QFileInfo::exists(history_));
+}
+
+// Each rule of the import holds for a table as for the program's own forms: a row on a date that
+// is no draw date, a draw number that is not the one of its date, a gap, a stored draw given other
+// numbers (which --correct allows), each named by its line; nothing is written on a refusal.
+TEST_F(ProgramTableImport, EachFaultOfARowIsNamedByItsLineAndNothingIsWritten)
+{
+    const std::string to_own = "starts a history of its own with --game 5/36 --data NEW.csv";
+    const std::string correct = "a row may change one of the latest 312 draws with --correct";
+    struct Case {
+        const char* name;
+        const char* file_name;
+        std::string text;
+        QStringList options;
+        int exit_code;
+        std::vector<std::string> said;
+        std::vector<std::string> unsaid;
+    };
+    const Case cases[] = {
+        { "a Wednesday of the years of two draws a week", "table.csv",
+            "Draw Date,Winning Numbers\n10/18/1994,03 04 26 29 34\n10/19/1994,1 2 3 4 5\n", {}, 1,
+            { ":3: no draw falls on 1994-10-19\n", to_own }, { ":2:" } },
+        { "a draw number that is not its date's", "table.json",
+            R"([{"drawNumber":"707","drawDate":"Sun, 04 May 1997 00:00:00 GMT",)"
+            R"("numbers":[1,2,3,4,5]}])",
+            {}, 1, { ":1: the date is 1997-05-04, but draw 707 falls on 1997-05-03\n", to_own },
+            {} },
+        { "a gap after the stored draws", "table.csv",
+            "Draw Date,Winning Numbers\n05/13/1997,1 2 3 4 5\n", {}, 1,
+            { ":2: draw 717 leaves a gap: the draw after draw 706 is draw 707\n" }, {} },
+        { "a stored draw given other numbers", "table.csv",
+            "Draw Date,Winning Numbers\n05/02/1997,1 2 3 4 5\n04/30/1997,2 3 4 17 35\n", {}, 1,
+            { ":2: draw 706 on 1997-05-02 is stored as 14, 27, 29, 32, 36, not 1, 2, 3, 4, 5\n",
+                correct },
+            { to_own, ":3:" } },
+        { "a row of six numbers", "table.csv",
+            "Draw Date,Winning Numbers\n05/03/1997,1 2 3 4 5\n05/13/1997,1 2 3 4 5 6\n", {}, 1,
+            { ":3: column \"Winning Numbers\": the row gives 6 numbers, and a draw of 5/36 has "
+              "5\n" },
+            { "fields instead of 6", ":2:" } },
+        { "a table of another game", "table.csv",
+            "DRAW_DATE,BALL_ONE,BALL_TWO,BALL_THREE,BALL_FOUR,BALL_FIVE,STAR_ONE,STAR_TWO\n"
+            "2025-01-10,3,15,27,38,50,2,12\n",
+            {}, 1, { "is a table of 5/50+2/12", "--game 5/50+2/12 --data FILE" }, { to_own } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(history_);
+        const QString table = folder_.filePath(QString::fromLatin1(c.file_name));
+        WriteAll(table, QByteArray::fromStdString(c.text));
+        const ProcessRun run = ImportInto(table, c.options);
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.err.toStdString();
+        const std::string said = (run.out + run.err).toStdString();
+        for (const std::string& text : c.said)
+            EXPECT_NE(said.find(text), std::string::npos) << text << "\nin:\n" << said;
+        for (const std::string& text : c.unsaid)
+            EXPECT_EQ(said.find(text), std::string::npos) << text << "\nin:\n" << said;
+        EXPECT_FALSE(QFileInfo::exists(history_));
+    }
+
+    // The stored draw changed once corrections are allowed.
+    WriteAll(folder_.filePath(QStringLiteral("table.csv")),
+        "Draw Date,Winning Numbers\n05/02/1997,1 2 3 4 5\n04/30/1997,2 3 4 17 35\n");
+    const ProcessRun allowed = ImportInto(
+        folder_.filePath(QStringLiteral("table.csv")), { QStringLiteral("--correct") });
+    ASSERT_EQ(allowed.exit_code, 0) << allowed.err.toStdString();
+    const GameHistory history = Exported();
+    ASSERT_EQ(history.draws.size(), 706u);
+    EXPECT_EQ(history.draws.back(), Drawn(706, { 1997, 5, 2 }, { 1, 2, 3, 4, 5 }));
+}
+
+// --game 5/36 with a history file not there yet starts a history of the table's own draws and
+// dates: kept in the game form, which report reads and the windows refuse.
+TEST_F(ProgramTableImport, WithTheGameNamedANewHistoryKeepsTheTablesOwnDates)
+{
+    const QStringList game { QStringLiteral("--game"), QStringLiteral("5/36") };
+    const ProcessRun dry
+        = ImportInto(FixturePath("36-own-dates.csv"), game + QStringList { "--dry-run" });
+    ASSERT_EQ(dry.exit_code, 0) << dry.err.toStdString();
+    EXPECT_NE(dry.out.toStdString().find(":2: add draw 1201 on 2025-01-14: 4, 11, 19, 28, 36\n"),
+        std::string::npos)
+        << dry.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(history_));
+
+    // Without --game the table's draws must follow the schedule, and they do not.
+    const ProcessRun refused = ImportInto(FixturePath("36-own-dates.csv"));
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.toStdString().find(
+                  ":2: the date is 2025-01-14, but draw 1201 falls on 1998-09-09\n"),
+        std::string::npos)
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(history_));
+
+    const ProcessRun imported = ImportInto(FixturePath("36-own-dates.csv"), game);
+    ASSERT_EQ(imported.exit_code, 0) << imported.err.toStdString();
+    const GameHistory history = Exported();
+    EXPECT_FALSE(history.IsProgramHistory());
+    EXPECT_EQ(GameText(history.LatestGame()), "5/36");
+    const std::vector<GameDraw> expected = {
+        Drawn(1201, { 2025, 1, 14 }, { 4, 11, 19, 28, 36 }),
+        Drawn(1202, { 2025, 1, 17 }, { 2, 7, 15, 23, 30 }),
+        Drawn(1203, { 2025, 1, 21 }, { 9, 13, 26, 32, 34 }),
+    };
+    EXPECT_EQ(history.draws, expected);
+    EXPECT_TRUE(ReadAll(history_).startsWith("draw,date,game,"));
+
+    const ProcessRun report = RunProgram({ QStringLiteral("report"), QStringLiteral("--sims"),
+        QStringLiteral("100"), QStringLiteral("--data"), history_ });
+    EXPECT_EQ(report.exit_code, 0) << report.err.toStdString();
+    EXPECT_NE(report.out.toStdString().find("draws: 3\n"), std::string::npos)
+        << report.out.toStdString();
+    const ProcessRun windows = RunProgram({ QStringLiteral("--data"), history_ });
+    EXPECT_EQ(windows.exit_code, 2);
+    EXPECT_NE(windows.err.toStdString().find("holds draws of 5/36"), std::string::npos)
+        << windows.err.toStdString();
+
+    // The same table again changes nothing.
+    const ProcessRun again = ImportInto(FixturePath("36-own-dates.csv"), game);
+    ASSERT_EQ(again.exit_code, 0) << again.err.toStdString();
+    EXPECT_NE(
+        again.out.toStdString().find("added 0 draws, changed 0, 3 unchanged"), std::string::npos)
+        << again.out.toStdString();
+}
+
 } // namespace
