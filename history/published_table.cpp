@@ -135,6 +135,16 @@ std::optional<char> SeparatorCharacterOf(std::optional<Separator> separator)
     return SeparatorCharacter(*separator);
 }
 
+// The fields of a row up to its last one that holds anything: the empty fields a spreadsheet
+// leaves at the end of a row are no fields of the table.
+std::size_t FieldsGiven(const std::vector<std::string>& fields)
+{
+    std::size_t given = fields.size();
+    while (given > 0 && fields[given - 1].find_first_not_of(" \t") == std::string::npos)
+        --given;
+    return given;
+}
+
 RawTable ReadCsv(
     std::string_view text, bool has_header, std::optional<Separator> separator, Faults& faults)
 {
@@ -446,6 +456,12 @@ std::vector<RawDraw> WideDraws(
     for (const Record& record : table.records) {
         RawDraw draw;
         draw.line = record.line;
+        if (const std::size_t given = FieldsGiven(record.fields); given > mapping.size()) {
+            faults.push_back({ record.line, "",
+                "the row has " + std::to_string(given) + " fields, and the table only "
+                    + std::to_string(mapping.size()) + " columns" });
+            continue;
+        }
         bool good = true;
         for (std::size_t k = 0; k < mapping.size(); ++k) {
             const std::string field = k < record.fields.size() ? record.fields[k] : "";

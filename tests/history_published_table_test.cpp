@@ -186,7 +186,9 @@ TEST(PublishedTable, EveryBadRowIsNamedByItsLineAndColumn)
                              "5,2024-01-06,1,2,3,4,,\n"
                              "6,2024/01/07,1,2,3,4,5\n"
                              "7,2024-01-08,1,\"2,3,4,5\n"
-                             "8a,2024-01-09,1,2,3,4,5\n";
+                             "8a,2024-01-09,1,2,3,4,5\n"
+                             "9,2024-01-10,1,2,3,4,5,2,17\n"
+                             "10,2024-01-11,1,2,3,4,5,2,,\n";
     const auto faults = Faults(text, Given("5/36"));
     const struct {
         int line;
@@ -200,6 +202,9 @@ TEST(PublishedTable, EveryBadRowIsNamedByItsLineAndColumn)
         { 7, "Date", "is not a date" },
         { 8, "", "quote" },
         { 9, "Draw", "\"8a\" is not a draw number" },
+        // A field past the header's is no extra column to ignore but a row out of step with it;
+        // the empty fields a spreadsheet leaves at the end of a row are nothing.
+        { 10, "", "the row has 9 fields, and the table only 8 columns" },
     };
     ASSERT_EQ(faults.size(), std::size(expected));
     for (std::size_t k = 0; k < faults.size(); ++k) {
