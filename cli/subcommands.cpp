@@ -284,13 +284,14 @@ std::vector<GameImportRow> GameFileRows(
 {
     std::vector<int> lines;
     auto parsed = ParseGameHistoryFile(text, &lines);
-    if (const auto* fault = std::get_if<HistoryFileFault>(&parsed)) {
+    if (!parsed) {
+        const HistoryFileFault& fault = parsed.error();
         WriteFaults(
-            io, import_path, std::vector { ImportFault { fault->line, fault->what, false } }, 1);
+            io, import_path, std::vector { ImportFault { fault.line, fault.what, false } }, 1);
         throw DataError(import_path + " is not a history of " + GameText(game)
             + " in the history file's own form, so nothing was imported");
     }
-    const GameHistory& read = std::get<GameHistory>(parsed);
+    const GameHistory& read = parsed.value();
     std::vector<GameImportRow> rows;
     for (int e = 0; e < read.EraCount(); ++e) {
         for (const GameDraw& draw : read.EraDraws(e))
@@ -399,9 +400,9 @@ PublishedTable ReadTable(const ImportCommand& command, std::string_view text,
     options.separator = command.options.separator;
     options.columns = command.columns;
     auto read = ReadPublishedTable(text, options);
-    if (const auto* faults = std::get_if<TableFaults>(&read))
-        RefuseTable(io, command.import_file, faults->first, faults->count);
-    PublishedTable& table = std::get<PublishedTable>(read);
+    if (!read)
+        RefuseTable(io, command.import_file, read.error().first, read.error().count);
+    PublishedTable& table = read.value();
     if (command.dry_run)
         for (const std::string& line : TableSummary(table, DryRunTableRows))
             Write(io.out, command.import_file + ": " + line + "\n");
@@ -432,8 +433,7 @@ bool IsTableOfAnotherGame(const ImportCommand& command, std::string_view text)
     options.date_format = command.options.date_format;
     options.separator = command.options.separator;
     const auto read = ReadPublishedTable(text, options);
-    const auto* table = std::get_if<PublishedTable>(&read);
-    return table && table->game != ProgramGame;
+    return read && read.value().game != ProgramGame;
 }
 
 // A published table given for the program's own history, which takes its draws in its own CSV
@@ -483,7 +483,8 @@ void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHis
 {
     const std::string& import_path = command.import_file;
     auto outcome = CheckGameImport(stored, rows, command.options.corrections, MaxGameFileDraws);
-    if (auto* faults = std::get_if<std::vector<ImportFault>>(&outcome)) {
+    if (!outcome) {
+        std::vector<ImportFault>* faults = &outcome.error();
         const int count = int(faults->size());
         const bool correctable = std::any_of(
             faults->begin(), faults->end(), [](const ImportFault& f) { return f.correctable; });
@@ -495,7 +496,7 @@ void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHis
         throw DataError(import_path + " has " + Plural(count, "bad line")
             + ", so nothing was imported and the history is as it was");
     }
-    const GameImportResult& imported = std::get<GameImportResult>(outcome);
+    const GameImportResult& imported = outcome.value();
     const int total = int(imported.history.draws.size());
     if (total == 0)
         throw DataError(import_path + " holds no draw, so there is no history to start");
@@ -623,10 +624,10 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
     if (command.columns || StartsAsJson(bytes))
         RefuseTableOfProgram(command, WholeText(bytes), io);
 
-    ImportOutcome outcome;
+    std::optional<ImportOutcome> outcome;
     RunWithProgress(io, "reading " + import_path, [&](Progress& progress) {
         bytes.CountIn(progress);
-        outcome = reader(history.archive, bytes, options);
+        outcome.emplace(reader(history.archive, bytes, options));
     });
     const auto warn_dates = [&](const DateReading& dates) {
         if (dates.also)
@@ -636,7 +637,8 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
                     + ", some as other days; check --date-format (--dry-run shows each date as "
                       "read)\n");
     };
-    if (const auto* faults = std::get_if<ImportFaults>(&outcome)) {
+    if (!*outcome) {
+        const ImportFaults* faults = &outcome->error();
         // A table of another game, which the program's own forms cannot read: say which it is.
         if (bytes.Size() <= MaxTableLookSize) {
             if (const std::string text = WholeText(bytes); IsTableOfAnotherGame(command, text))
@@ -656,7 +658,7 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
         throw DataError(import_path + " has " + Plural(faults->count, "bad line")
             + ", so nothing was imported and the history is as it was");
     }
-    const ImportResult& imported = std::get<ImportResult>(outcome);
+    const ImportResult& imported = outcome->value();
     warn_dates(imported.dates);
     const int total = int(imported.draws.size());
     if (total < MinFileDraws || total > MaxFileDraws)

@@ -300,18 +300,19 @@ bool SameNumbers(Draw a, Draw b)
     return a == b;
 }
 
-// Why five numbers of a row cannot be a draw: one outside 1..36, or the smallest one repeated.
-std::optional<std::string> NumbersFault(const Draw& numbers)
+// Whether five numbers of a row can be a draw, or why not: one outside 1..36, or the smallest one
+// repeated.
+Result<void, std::string> CheckRowNumbers(const Draw& numbers)
 {
     const bool in_range = std::all_of(numbers.begin(), numbers.end(),
         [](std::uint8_t n) { return n >= LowestNumber && n <= HighestNumber; });
     if (!in_range)
-        return NumbersFault(numbers);
+        return CheckNumbers(numbers);
     Draw sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
     const auto repeat = std::adjacent_find(sorted.begin(), sorted.end());
     if (repeat == sorted.end())
-        return std::nullopt;
+        return {};
     const auto times = std::count(sorted.begin(), sorted.end(), *repeat);
     return "number " + std::to_string(*repeat) + " appears "
         + (times == 2 ? std::string("twice") : std::to_string(times) + " times");
@@ -373,8 +374,8 @@ Layout WalkLines(
             continue;
         if (!separator && !header_looked_for)
             layout.separator = LikelySeparator(*line);
-        if (std::optional<std::string> split_fault = SplitFields(*line, fields, layout.separator)) {
-            fault(number, std::move(*split_fault));
+        if (auto split = SplitFields(*line, fields, layout.separator); !split) {
+            fault(number, std::move(split).error());
             continue;
         }
         if (!header_looked_for) {
@@ -474,7 +475,7 @@ struct DateSurvey {
 };
 
 // The row of one line's fields, or why they are not one.
-std::variant<ImportRow, std::string> ParseRow(
+Result<ImportRow, std::string> ParseRow(
     const Fields& fields, DrawColumn draw_column, DateFormat format)
 {
     const bool has_draw = draw_column == DrawColumn::Present;
@@ -542,7 +543,7 @@ public:
 std::string LimitText() { return "the most draws a history holds"; }
 
 // The draw (counted from 1) that a row stands for, or why it stands for none.
-std::variant<int, std::string> DrawOfRow(const ImportRow& row, ScheduleDates& dates, int hint)
+Result<int, std::string> DrawOfRow(const ImportRow& row, ScheduleDates& dates, int hint)
 {
     const std::string read = DateRead(row.date, row.written);
     if (row.draw) {
@@ -587,12 +588,12 @@ public:
     {
         ++rows_;
         auto found = DrawOfRow(row, dates_, hint_);
-        if (auto* draw_fault = std::get_if<std::string>(&found))
-            return Fault(row, std::move(*draw_fault));
-        const int t = std::get<int>(found);
+        if (!found)
+            return Fault(row, std::move(found).error());
+        const int t = found.value();
         hint_ = t; // the index of the draw after this one
-        if (std::optional<std::string> numbers_fault = NumbersFault(row.numbers))
-            return Fault(row, std::move(*numbers_fault));
+        if (auto checked = CheckRowNumbers(row.numbers); !checked)
+            return Fault(row, std::move(checked).error());
         if (const auto earlier = index_.find(t); earlier != index_.end())
             return CheckRepeat(row, t, result_.entries[earlier->second]);
         if (t <= int(stored_.size()))
@@ -767,7 +768,7 @@ std::string EntryText(const ImportEntry& entry)
     return text + NumbersText(entry.numbers);
 }
 
-std::variant<ImportResult, ImportFaults> CheckImport(
+Result<ImportResult, ImportFaults> CheckImport(
     std::span<const Draw> stored, std::span<const ImportRow> rows, Corrections corrections)
 {
     ImportChecker checker(stored, corrections);
@@ -803,11 +804,11 @@ ImportOutcome ImportDraws(
         file, options.separator,
         [&](int line, const Fields& fields, DrawColumn draw_column) {
             auto parsed = ParseRow(fields, draw_column, dates.format);
-            if (auto* row_fault = std::get_if<std::string>(&parsed)) {
-                faults.Add({ line, std::move(*row_fault) });
+            if (!parsed) {
+                faults.Add({ line, std::move(parsed).error() });
                 return;
             }
-            ImportRow& row = std::get<ImportRow>(parsed);
+            ImportRow& row = parsed.value();
             row.line = line;
             if (std::optional<ImportFault> fault = checker.Check(row))
                 faults.Add(std::move(*fault));

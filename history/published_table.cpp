@@ -150,8 +150,8 @@ RawTable ReadCsv(
             continue;
         if (!character)
             character = LikelySeparator(line);
-        if (std::optional<std::string> fault = SplitFields(line, fields, *character)) {
-            faults.push_back({ lines.Number(), "", std::move(*fault) });
+        if (auto split = SplitFields(line, fields, *character); !split) {
+            faults.push_back({ lines.Number(), "", std::move(split).error() });
             continue;
         }
         if (!header_read) {
@@ -194,11 +194,11 @@ RawTable ReadJson(std::string_view text, Faults& faults)
     RawTable table;
     table.json = true;
     auto parsed = ParseJson(text);
-    if (const auto* fault = std::get_if<JsonFault>(&parsed)) {
-        faults.push_back({ fault->line, "", fault->what });
+    if (!parsed) {
+        faults.push_back({ parsed.error().line, "", parsed.error().what });
         return table;
     }
-    const std::unique_ptr<JsonValue> top = std::move(std::get<std::unique_ptr<JsonValue>>(parsed));
+    const std::unique_ptr<JsonValue> top = std::move(parsed).value();
     const auto is_rows = [](const JsonValue& value) {
         return value.kind == JsonValue::Kind::Array && !value.items.empty()
             && value.items.front()->kind == JsonValue::Kind::Object;
@@ -871,8 +871,8 @@ std::optional<std::string> FitDraw(const Game& game, const DatedDraw& dated, Gam
     if (given != wanted)
         return "the row gives " + Counted(given, "number") + ", and a draw of " + GameText(game)
             + " has " + std::to_string(wanted);
-    if (std::string fault = GameDrawFault(game, draw); !fault.empty())
-        return fault;
+    if (auto checked = CheckGameDraw(game, draw); !checked)
+        return std::move(checked).error();
     return std::nullopt;
 }
 
@@ -1026,7 +1026,7 @@ std::string ColumnUseText(const ColumnUse& use)
 
 const std::vector<ColumnNames>& KnownColumnNames() { return NameRules(); }
 
-std::string ColumnsOptionFault(std::string_view columns)
+Result<void, std::string> CheckColumnsOption(std::string_view columns)
 {
     const bool named = NamesColumns(columns);
     for (const std::string& item : SplitList(columns)) {
@@ -1040,7 +1040,7 @@ std::string ColumnsOptionFault(std::string_view columns)
                 + "\" is no use of a column (date, draw, numbers, ball1, bonus, star1, kind,"
                   " value, skip)";
     }
-    return "";
+    return {};
 }
 
 std::string TableFaultText(const TableFault& fault)
@@ -1049,13 +1049,13 @@ std::string TableFaultText(const TableFault& fault)
         + (fault.column.empty() ? "" : ", column " + QuotedField(fault.column)) + ": " + fault.what;
 }
 
-std::variant<PublishedTable, TableFaults> ReadPublishedTable(
+Result<PublishedTable, TableFaults> ReadPublishedTable(
     std::string_view text, const TableOptions& options)
 {
     Faults faults;
     if (options.columns) {
-        if (std::string fault = ColumnsOptionFault(*options.columns); !fault.empty())
-            return Refused({ { 1, "", fault } });
+        if (auto checked = CheckColumnsOption(*options.columns); !checked)
+            return Refused({ { 1, "", checked.error() } });
     }
     const bool json = IsJsonTable(text);
     const bool has_header = !options.columns || NamesColumns(*options.columns);
@@ -1095,9 +1095,9 @@ std::variant<PublishedTable, TableFaults> ReadPublishedTable(
 
     published.game_found = !options.game;
     published.game = options.game.value_or(FoundGame(dated));
-    if (std::string fault = GameFault(published.game); !fault.empty()) {
+    if (const auto checked = CheckGame(published.game); !checked) {
         faults.push_back({ dated.front().raw.line, "",
-            "the values do not tell the game (" + GameText(published.game) + ": " + fault
+            "the values do not tell the game (" + GameText(published.game) + ": " + checked.error()
                 + "): name it with --game" });
         return Refused(std::move(faults));
     }

@@ -466,8 +466,8 @@ TEST_F(TableImport, EachLayoutGoesIntoAHistoryWhoseExportGivesBackItsDraws)
             = RunProgram({ QStringLiteral("export"), QStringLiteral("--data"), history_ });
         ASSERT_EQ(exported.exit_code, 0) << exported.err.toStdString();
         auto parsed = ParseGameHistoryFile(exported.out.toStdString());
-        ASSERT_TRUE(std::holds_alternative<GameHistory>(parsed)) << exported.out.toStdString();
-        const GameHistory& history = std::get<GameHistory>(parsed);
+        ASSERT_TRUE(parsed) << exported.out.toStdString();
+        const GameHistory& history = parsed.value();
         EXPECT_EQ(GameText(history.LatestGame()), layout.game_read);
         // A table without draw numbers starts a new history at draw 1.
         std::vector<GameDraw> expected = layout.draws;
@@ -478,8 +478,8 @@ TEST_F(TableImport, EachLayoutGoesIntoAHistoryWhoseExportGivesBackItsDraws)
 
         const ProcessRun again = RunProgram(Import(layout));
         ASSERT_EQ(again.exit_code, 0) << again.err.toStdString();
-        EXPECT_NE(again.out.toStdString().find("added 0 draws, changed 0, " + std::to_string(expected.size())
-                      + " unchanged"),
+        EXPECT_NE(again.out.toStdString().find("added 0 draws, changed 0, "
+                      + std::to_string(expected.size()) + " unchanged"),
             std::string::npos)
             << again.out.toStdString();
     }
@@ -501,9 +501,13 @@ TEST_F(TableImport, ADryRunShowsTheColumnsTheGameAndTheFirstRowsAndWritesNothing
     const ProcessRun given = RunProgram(Import(balls, { QStringLiteral("--dry-run") }));
     ASSERT_EQ(given.exit_code, 0) << given.err.toStdString();
     for (const std::string& line : shown)
-        EXPECT_NE(given.out.toStdString().find(line + "\n"), std::string::npos) << line << "\n" << given.out.toStdString();
-    EXPECT_NE(given.out.toStdString().find(path + ": game 6/49+bonus\n"), std::string::npos) << given.out.toStdString();
-    EXPECT_NE(given.out.toStdString().find("would add 4 draws"), std::string::npos) << given.out.toStdString();
+        EXPECT_NE(given.out.toStdString().find(line + "\n"), std::string::npos)
+            << line << "\n"
+            << given.out.toStdString();
+    EXPECT_NE(given.out.toStdString().find(path + ": game 6/49+bonus\n"), std::string::npos)
+        << given.out.toStdString();
+    EXPECT_NE(given.out.toStdString().find("would add 4 draws"), std::string::npos)
+        << given.out.toStdString();
     ExpectImportLinesFit(given.out.toStdString(), path);
 
     // Into the program's own history: the game its values show, and how to import it.
@@ -511,10 +515,14 @@ TEST_F(TableImport, ADryRunShowsTheColumnsTheGameAndTheFirstRowsAndWritesNothing
         QStringLiteral("--dry-run"), QStringLiteral("--data"), history_ });
     EXPECT_EQ(found.exit_code, 1);
     for (const std::string& line : shown)
-        EXPECT_NE(found.out.toStdString().find(line + "\n"), std::string::npos) << line << "\n" << found.out.toStdString();
-    EXPECT_NE(found.out.toStdString().find(path + ": game 6/49+bonus, as the values show"), std::string::npos)
+        EXPECT_NE(found.out.toStdString().find(line + "\n"), std::string::npos)
+            << line << "\n"
+            << found.out.toStdString();
+    EXPECT_NE(found.out.toStdString().find(path + ": game 6/49+bonus, as the values show"),
+        std::string::npos)
         << found.out.toStdString();
-    EXPECT_NE(found.err.toStdString().find("--game 6/49+bonus --data FILE"), std::string::npos) << found.err.toStdString();
+    EXPECT_NE(found.err.toStdString().find("--game 6/49+bonus --data FILE"), std::string::npos)
+        << found.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(history_));
 }
 
@@ -530,19 +538,23 @@ TEST_F(TableImport, ABadRowIsNamedByItsLineAndColumnAndNothingIsWritten)
         QStringLiteral("5/50+2/12"), QStringLiteral("--data"), history_ });
     EXPECT_EQ(run.exit_code, 1);
     const std::string path = table.toStdString();
-    EXPECT_NE(run.err.toStdString().find(path + ":3: column \"BALL_THREE\": \"x\" is not a number\n"),
+    EXPECT_NE(
+        run.err.toStdString().find(path + ":3: column \"BALL_THREE\": \"x\" is not a number\n"),
+        std::string::npos)
+        << run.err.toStdString();
+    EXPECT_NE(run.err.toStdString().find(path + ":4: the main pool number 51 is outside 1..50\n"),
         std::string::npos)
         << run.err.toStdString();
     EXPECT_NE(
-        run.err.toStdString().find(path + ":4: the main pool number 51 is outside 1..50\n"), std::string::npos)
-        << run.err.toStdString();
-    EXPECT_NE(run.err.toStdString().find("has 2 bad lines, so nothing was imported"), std::string::npos);
+        run.err.toStdString().find("has 2 bad lines, so nothing was imported"), std::string::npos);
     EXPECT_FALSE(QFileInfo::exists(history_));
 
-    const ProcessRun usage = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--columns"),
-        QStringLiteral("date,weather"), QStringLiteral("--data"), history_ });
+    const ProcessRun usage
+        = RunProgram({ QStringLiteral("import"), table, QStringLiteral("--columns"),
+            QStringLiteral("date,weather"), QStringLiteral("--data"), history_ });
     EXPECT_EQ(usage.exit_code, 2);
-    EXPECT_NE(usage.err.toStdString().find("\"weather\" is no use of a column"), std::string::npos) << usage.err.toStdString();
+    EXPECT_NE(usage.err.toStdString().find("\"weather\" is no use of a column"), std::string::npos)
+        << usage.err.toStdString();
 }
 
 } // namespace
