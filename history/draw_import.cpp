@@ -582,9 +582,9 @@ public:
     {
     }
 
-    // Why the row cannot be imported, or nothing when it may be: the draw it names, its numbers,
-    // then the rules of a draw given before, of a stored draw or of a new one.
-    std::optional<ImportFault> Check(const ImportRow& row)
+    // Whether the row may be imported, or why not: the draw it names, its numbers, then the rules
+    // of a draw given before, of a stored draw or of a new one.
+    Result<void, ImportFault> Check(const ImportRow& row)
     {
         ++rows_;
         auto found = DrawOfRow(row, dates_, hint_);
@@ -627,18 +627,18 @@ private:
     }
 
     // A draw given on an earlier line: the same numbers again, in any order.
-    static std::optional<ImportFault> CheckRepeat(
+    static Result<void, ImportFault> CheckRepeat(
         const ImportRow& row, int t, const ImportEntry& entry)
     {
         if (!SameNumbers(entry.numbers, row.numbers))
             return Fault(row,
                 DrawName(t) + " is given on line " + std::to_string(entry.line)
                     + " with other numbers");
-        return std::nullopt;
+        return {};
     }
 
     // A stored draw: the numbers it holds, or others where corrections may change it.
-    std::optional<ImportFault> CheckStored(const ImportRow& row, int t)
+    Result<void, ImportFault> CheckStored(const ImportRow& row, int t)
     {
         const int oldest_changeable = int(stored_.size()) - RingSize + 1;
         ImportEntry entry = EntryOf(row, t);
@@ -658,26 +658,26 @@ private:
             entry.numbers = entry.stored;
         ++(changes ? result_.changed : result_.unchanged);
         Keep(std::move(entry));
-        return std::nullopt;
+        return {};
     }
 
     // A new draw: the next after the stored ones and the new ones before it.
-    std::optional<ImportFault> CheckNew(const ImportRow& row, int t)
+    Result<void, ImportFault> CheckNew(const ImportRow& row, int t)
     {
         if (t < next_new_)
             return Fault(row,
                 DrawName(t) + " comes after draw " + std::to_string(next_new_ - 1)
                     + "; new draws must come in order");
         // After a gap the count goes on from this draw, so that the gap is named once.
-        std::optional<ImportFault> gap;
-        if (t > next_new_)
-            gap = Fault(row,
-                DrawName(t) + " leaves a gap: the draw after draw " + std::to_string(next_new_ - 1)
-                    + " is draw " + std::to_string(next_new_));
+        const int expected = next_new_;
         next_new_ = t + 1;
         ++result_.added;
         Keep(EntryOf(row, t));
-        return gap;
+        if (t > expected)
+            return Fault(row,
+                DrawName(t) + " leaves a gap: the draw after draw " + std::to_string(expected - 1)
+                    + " is draw " + std::to_string(expected));
+        return {};
     }
 
     void Keep(ImportEntry entry)
@@ -774,8 +774,8 @@ Result<ImportResult, ImportFaults> CheckImport(
     ImportChecker checker(stored, corrections);
     FaultList faults;
     for (const ImportRow& row : rows)
-        if (std::optional<ImportFault> fault = checker.Check(row))
-            faults.Add(std::move(*fault));
+        if (auto checked = checker.Check(row); !checked)
+            faults.Add(std::move(checked).error());
     if (!faults.Empty())
         return std::move(faults).Take({});
     return std::move(checker).Finish();
@@ -810,8 +810,8 @@ ImportOutcome ImportDraws(
             }
             ImportRow& row = parsed.value();
             row.line = line;
-            if (std::optional<ImportFault> fault = checker.Check(row))
-                faults.Add(std::move(*fault));
+            if (auto checked = checker.Check(row); !checked)
+                faults.Add(std::move(checked).error());
         },
         [&faults](int line, std::string what) {
             faults.Add({ line, std::move(what) });
