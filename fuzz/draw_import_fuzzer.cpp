@@ -91,8 +91,8 @@ void CheckResult(const ImportResult& result, const std::vector<Draw>& stored, st
     ImportText bytes(text);
     options.corrections = Corrections::Refused;
     auto again = ImportDraws(result.draws, bytes, options);
-    const auto* same = (again ? &again.value() : nullptr);
-    Require(same != nullptr, "the rows pass against the history they made");
+    Require(bool(again), "the rows pass against the history they made");
+    const ImportResult* same = &again.value();
     Require(same->added == 0 && same->changed == 0, "the second import adds and changes nothing");
     Require(same->unchanged == result.added + result.changed + result.unchanged,
         "the second import finds every draw of the file unchanged");

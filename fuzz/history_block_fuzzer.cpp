@@ -62,8 +62,8 @@ void CheckHistory(DrawHistory& history, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto parsed = DrawHistory::FromImage(std::span(data, size));
-    if (auto* error = (parsed ? nullptr : &parsed.error()))
-        CheckError(*error, size);
+    if (!parsed)
+        CheckError(parsed.error(), size);
     else
         CheckHistory(parsed.value(), size);
     return 0;

@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckHistory(parsed.value());
 
     auto game = ParseGameHistoryFile(text);
-    if (const auto* fault = (game ? nullptr : &game.error())) {
-        CheckFault(*fault, text);
+    if (!game) {
+        CheckFault(game.error(), text);
     } else {
         CheckGameHistory(game.value());
         if (parsed)

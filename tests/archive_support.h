@@ -20,7 +20,8 @@ inline std::vector<Draw> StoredArchive()
     const QByteArray block = ReadAll(QStringLiteral(QV_SOURCE_DIR "/resources/history.bin"));
     const std::vector<std::uint8_t> bytes(block.begin(), block.end());
     auto parsed = DrawHistory::FromImage(bytes);
-    if (auto* error = (parsed ? nullptr : &parsed.error())) {
+    if (!parsed) {
+        const auto* error = &parsed.error();
         ADD_FAILURE() << "committed block refused: " << error->message;
         return {};
     }

@@ -389,8 +389,8 @@ TEST(GameImportCheck, AnEarlierErasDrawStaysAndADrawGivenTwiceIsTheSameOnEachLin
     const GameImportRow rows[]
         = { { 2, latest, old_draw }, { 3, latest, next }, { 4, latest, next_again } };
     auto checked = CheckGameImport(stored, rows, Corrections::Allowed, MaxGameFileDraws);
-    const auto* faults = (checked ? nullptr : &checked.error());
-    ASSERT_NE(faults, nullptr);
+    ASSERT_FALSE(checked);
+    const auto* faults = &checked.error();
     ASSERT_EQ(faults->size(), 2u);
     EXPECT_EQ((*faults)[0].line, 2);
     EXPECT_NE((*faults)[0].what.find("earlier era"), std::string::npos) << (*faults)[0].what;

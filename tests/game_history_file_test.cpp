@@ -31,7 +31,8 @@ GameHistory PoolsChange()
 GameHistory Parsed(const std::string& text)
 {
     auto parsed = ParseGameHistoryFile(text);
-    if (auto* fault = (parsed ? nullptr : &parsed.error())) {
+    if (!parsed) {
+        const auto* fault = &parsed.error();
         ADD_FAILURE() << "refused at line " << fault->line << ": " << fault->what;
         return {};
     }
@@ -150,8 +151,8 @@ TEST(GameHistoryFile, EveryFaultNamesItsLine)
     };
     for (const auto& c : cases) {
         auto parsed = ParseGameHistoryFile(c.text);
-        const auto* fault = (parsed ? nullptr : &parsed.error());
-        ASSERT_NE(fault, nullptr) << c.text;
+        ASSERT_FALSE(parsed) << c.text;
+        const auto* fault = &parsed.error();
         EXPECT_EQ(fault->line, c.line) << c.text << fault->what;
         EXPECT_NE(fault->what.find(c.what), std::string::npos) << c.text << fault->what;
     }
@@ -163,8 +164,8 @@ TEST(GameHistoryFile, TheCountOfDrawsIsCapped)
     for (int k = 1; k <= MaxGameFileDraws + 1; ++k)
         text += std::to_string(k) + ",2000-01-01,1 of 2,1\n";
     auto parsed = ParseGameHistoryFile(text);
-    const auto* fault = (parsed ? nullptr : &parsed.error());
-    ASSERT_NE(fault, nullptr);
+    ASSERT_FALSE(parsed);
+    const auto* fault = &parsed.error();
     EXPECT_EQ(fault->line, MaxGameFileDraws + 2);
     EXPECT_EQ(
         Parsed(text.substr(0, text.rfind(std::to_string(MaxGameFileDraws + 1) + ","))).draws.size(),

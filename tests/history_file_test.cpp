@@ -23,7 +23,8 @@ constexpr std::uint32_t ArchiveSeed = 20240601;
 std::vector<Draw> ParsedDraws(const std::string& text)
 {
     auto parsed = ParseHistoryFile(text);
-    if (auto* fault = (parsed ? nullptr : &parsed.error())) {
+    if (!parsed) {
+        const auto* fault = &parsed.error();
         ADD_FAILURE() << "refused at line " << fault->line << ": " << fault->what;
         return {};
     }
@@ -259,8 +260,8 @@ TEST(HistoryFile, ASpreadsheetsFormsDoNotExcuseAWrongValueAndFaultsNameTheirLine
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto parsed = ParseHistoryFile(c.text);
-        const auto* fault = (parsed ? nullptr : &parsed.error());
-        ASSERT_NE(fault, nullptr);
+        ASSERT_FALSE(parsed);
+        const auto* fault = &parsed.error();
         EXPECT_EQ(fault->line, c.line);
         EXPECT_NE(fault->what.find(c.what), std::string::npos) << fault->what;
     }
@@ -282,8 +283,8 @@ TEST(HistoryFile, ATextLongerThanAnyHistoryIsRefusedWhereItGoesPastTheLimit)
 
         long_text += '\n';
         auto parsed = ParseHistoryFile(long_text);
-        const auto* fault = (parsed ? nullptr : &parsed.error());
-        ASSERT_NE(fault, nullptr);
+        ASSERT_FALSE(parsed);
+        const auto* fault = &parsed.error();
         EXPECT_EQ(fault->line, MinFileDraws + 2 + int(blank_lines));
         EXPECT_NE(fault->what.find("the file goes on past"), std::string::npos) << fault->what;
     }
@@ -310,8 +311,8 @@ TEST(HistoryFile, AFileHoldsAFullRingAtLeastAndWhatTheCountersCanCountAtMost)
             EXPECT_EQ(parsed.value().size(), archive.size());
             continue;
         }
-        const auto* fault = (parsed ? nullptr : &parsed.error());
-        ASSERT_NE(fault, nullptr);
+        ASSERT_FALSE(parsed);
+        const auto* fault = &parsed.error();
         EXPECT_EQ(fault->line, c.fault_line);
         EXPECT_NE(fault->what.find(c.what), std::string::npos) << fault->what;
     }

@@ -61,7 +61,8 @@ ImportResult Imported(std::span<const Draw> stored, const std::string& text,
     std::optional<Separator> separator = std::nullopt)
 {
     auto outcome = Outcome(stored, text, format, corrections, separator);
-    if (auto* faults = (outcome ? nullptr : &outcome.error())) {
+    if (!outcome) {
+        const auto* faults = &outcome.error();
         for (const ImportFault& fault : faults->first)
             ADD_FAILURE() << "refused at line " << fault.line << ": " << fault.what;
         return {};
@@ -74,7 +75,8 @@ ImportFaults Refused(std::span<const Draw> stored, const std::string& text,
     std::optional<Separator> separator = std::nullopt)
 {
     auto outcome = Outcome(stored, text, format, corrections, separator);
-    if (auto* result = (outcome ? &outcome.value() : nullptr)) {
+    if (outcome) {
+        const auto* result = &outcome.value();
         ADD_FAILURE() << "accepted: " << result->added << " added, " << result->changed
                       << " changed, " << result->unchanged << " unchanged";
         return {};
@@ -421,8 +423,8 @@ TEST(DrawImport, TheCheckerAloneRefusesRowsMadeByHand)
         { 12, std::nullopt, { 1997, 5, 3 }, { 9, 8, 7, 6, 5 }, {} },
     };
     auto outcome = CheckImport(Stored(), rows, Corrections::Refused);
-    const ImportFaults* faults = (outcome ? nullptr : &outcome.error());
-    ASSERT_NE(faults, nullptr);
+    ASSERT_FALSE(outcome);
+    const auto* faults = &outcome.error();
     ASSERT_EQ(faults->first.size(), 2u);
     EXPECT_EQ(faults->first[0].line, 10);
     EXPECT_EQ(faults->first[0].what,
@@ -577,8 +579,8 @@ TEST(DrawImport, PiecesOfAnySizeReadAsTheWholeText)
         SCOPED_TRACE(size);
         PiecesOf pieces(long_line, size);
         auto outcome = ImportDraws(Stored(), pieces, {});
-        const auto* faults = (outcome ? nullptr : &outcome.error());
-        ASSERT_NE(faults, nullptr);
+        ASSERT_FALSE(outcome);
+        const auto* faults = &outcome.error();
         ASSERT_EQ(faults->count, 1);
         EXPECT_EQ(faults->first[0].line, 2);
         EXPECT_EQ(faults->first[0].what, "the line is longer than 256 characters");

@@ -45,8 +45,8 @@ protected:
     void SetUp() override
     {
         auto parsed = DrawHistory::FromImage(CommittedBytes());
-        if (auto* error = (parsed ? nullptr : &parsed.error()))
-            FAIL() << "committed block refused: " << error->message;
+        if (!parsed)
+            FAIL() << "committed block refused: " << parsed.error().message;
         history_.emplace(std::move(parsed.value()));
         history_->BuildRecentDraws();
     }
@@ -333,8 +333,8 @@ TEST(DrawHistoryParser, RefusesDamagedBlocksNamingTheOffset)
         Bytes block = good;
         c.damage(block);
         auto parsed = DrawHistory::FromImage(block);
-        const auto* error = (parsed ? nullptr : &parsed.error());
-        ASSERT_NE(error, nullptr);
+        ASSERT_FALSE(parsed);
+        const auto* error = &parsed.error();
         EXPECT_EQ(error->offset, c.offset);
         const std::string prefix = "history block offset " + std::to_string(c.offset) + ": ";
         EXPECT_EQ(error->message.substr(0, prefix.size()), prefix) << error->message;
@@ -351,8 +351,7 @@ TEST(DrawHistoryParser, IgnoresTheBytesNeverRead)
     for (std::size_t offset : { 2, 3, 4, 1565, 5096, 5099, 5103 })
         block[offset] = 0x55;
     auto parsed = DrawHistory::FromImage(block);
-    const auto* error = (parsed ? nullptr : &parsed.error());
-    EXPECT_EQ(error, nullptr) << error->message;
+    EXPECT_TRUE(parsed) << parsed.error().message;
 }
 
 namespace {

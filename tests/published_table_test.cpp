@@ -29,7 +29,8 @@ TableOptions Given(std::optional<std::string> game, std::optional<DateFormat> fo
 PublishedTable Read(const std::string& text, const TableOptions& options = {})
 {
     auto read = ReadPublishedTable(text, options);
-    if (const auto* faults = (read ? nullptr : &read.error())) {
+    if (!read) {
+        const auto* faults = &read.error();
         std::string all;
         for (const TableFault& fault : faults->first)
             all += TableFaultText(fault) + "\n";
