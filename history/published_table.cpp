@@ -942,9 +942,10 @@ std::optional<std::vector<DatedDraw>> DatedDraws(std::vector<RawDraw> raws,
         if (!draw.value.date)
             return true; // its fault is named
         auto checked = CheckCalendarDay(draw);
-        if (!checked)
-            faults.push_back({ draw.raw.line, date_column, std::move(checked).error() });
-        return !checked;
+        if (checked)
+            return false;
+        faults.push_back({ draw.raw.line, date_column, std::move(checked).error() });
+        return true;
     });
     return dated;
 }
