@@ -99,8 +99,9 @@ bool AnalyzerApp::StoreEntry(std::int16_t ring_cursor, const Draw& numbers)
 {
     if (ring_cursor < 1 || ring_cursor > RecentRows)
         return false;
-    if (std::optional<std::string> fault = NumbersFault(numbers)) {
-        Report(QStringLiteral("the entry was not saved: %1").arg(QString::fromStdString(*fault)),
+    if (const auto checked = CheckNumbers(numbers); !checked) {
+        Report(QStringLiteral("the entry was not saved: %1")
+                   .arg(QString::fromStdString(checked.error())),
             Severity::Error, QStringLiteral("Enter five different numbers from 1 to 36."));
         return false;
     }
@@ -191,14 +192,14 @@ AnalyzerApp::ChangedFileAnswer AnalyzerApp::AskAboutChangedFile(const QString& s
 
 void AnalyzerApp::ReloadHistory()
 {
-    std::variant<DrawHistory, QString> built_in = ReadBuiltInHistory();
+    Result<DrawHistory, QString> built_in = ReadBuiltInHistory();
     SavedHistory::Loaded saved = saved_->Load();
     if (!saved.message.isEmpty())
         Report(saved.message, Severity::Warning);
     if (saved.history)
         SetHistory(std::move(*saved.history));
-    else if (auto* history = std::get_if<DrawHistory>(&built_in))
-        SetHistory(std::move(*history));
+    else if (built_in)
+        SetHistory(std::move(built_in).value());
     // A shorter history has no draw where the views stood.
     state_.SelectedDraw = std::min(state_.SelectedDraw, std::int16_t(history_->TotalDraws() - 1));
 }
@@ -265,9 +266,9 @@ bool AnalyzerApp::TakeSingleCopyLock()
 
 bool AnalyzerApp::LoadHistory()
 {
-    std::variant<DrawHistory, QString> built_in = ReadBuiltInHistory();
-    if (auto* error = std::get_if<QString>(&built_in)) {
-        start_error_ = *error;
+    Result<DrawHistory, QString> built_in = ReadBuiltInHistory();
+    if (!built_in) {
+        start_error_ = built_in.error();
         return false;
     }
     // Start took the lock beside the history file before it came here, so no other copy of the
@@ -283,7 +284,7 @@ bool AnalyzerApp::LoadHistory()
                                  "again to save entries, or go on with the built-in history.") });
     }
     history_ = std::make_unique<DrawHistory>(
-        saved.history ? std::move(*saved.history) : std::move(std::get<DrawHistory>(built_in)));
+        saved.history ? std::move(*saved.history) : std::move(built_in).value());
     return true;
 }
 

@@ -147,7 +147,7 @@ void BM_LibraryReport(benchmark::State& state)
         benchmark::DoNotOptimize(MakeReport(archive, options));
 }
 
-Game ShapeOf(const char* shape) { return std::get<Game>(ParseGame(shape)); }
+Game ShapeOf(const char* shape) { return ParseGame(shape).value(); }
 
 // `draws` draws of a fair game of `shape`, numbered from 1 and dated a few days apart.
 GameHistory RandomGameHistory(const char* shape, int draws)

@@ -123,7 +123,7 @@ void BM_Parse(benchmark::State& state, std::int16_t size)
     const std::string text = FormatHistoryFile(ArchiveOf(HistoryOfSize(size)));
     for (auto _ : state) {
         auto parsed = ParseHistoryFile(text);
-        if (!std::holds_alternative<std::vector<Draw>>(parsed)) {
+        if (!parsed) {
             state.SkipWithError("the text did not parse");
             break;
         }

@@ -358,13 +358,13 @@ SubcommandOptions ReadImport(const ParsedArguments& arguments)
     command.dry_run = arguments.Has(DryRunOption);
     if (const std::optional<std::string> game = arguments.Value(GameOption)) {
         auto parsed = ParseGame(*game);
-        if (const auto* fault = std::get_if<std::string>(&parsed))
-            throw UsageError("--game " + *fault);
-        command.game = std::get<Game>(parsed);
+        if (!parsed)
+            throw UsageError("--game " + parsed.error());
+        command.game = parsed.value();
     }
     if (const std::optional<std::string> columns = arguments.Value(ColumnsOption)) {
-        if (const std::string fault = ColumnsOptionFault(*columns); !fault.empty())
-            throw UsageError(fault);
+        if (const auto checked = CheckColumnsOption(*columns); !checked)
+            throw UsageError(checked.error());
         command.columns = *columns;
     }
     command.data_file = DataFileOf(arguments);
@@ -384,10 +384,10 @@ SubcommandOptions ReadWheel(const ParsedArguments& arguments)
     WheelCommand command;
     const std::optional<std::string> shape = arguments.Value(GameOption);
     if (shape) {
-        const std::variant<Game, std::string> game = ParseGame(*shape);
-        if (const auto* fault = std::get_if<std::string>(&game))
-            throw UsageError("--game \"" + *shape + "\": " + *fault);
-        command.game = std::get<Game>(game);
+        const Result<Game, std::string> game = ParseGame(*shape);
+        if (!game)
+            throw UsageError("--game \"" + *shape + "\": " + game.error());
+        command.game = game.value();
     }
     const std::optional<std::string> pool = arguments.Value(PoolOption);
     const std::optional<std::string> guarantee = arguments.Value(GuaranteeOption);

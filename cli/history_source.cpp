@@ -7,8 +7,6 @@
 
 #include "platform/file_checks.h"
 
-#include <variant>
-
 std::filesystem::path DataFileName(const std::string& bytes)
 {
     std::filesystem::path path(bytes);
@@ -27,10 +25,10 @@ std::unique_ptr<SavedHistory> OpenHistoryFile(const std::optional<std::filesyste
 
 std::vector<Draw> BuiltInArchive()
 {
-    std::variant<DrawHistory, QString> built_in = ReadBuiltInHistory();
-    if (auto* error = std::get_if<QString>(&built_in))
-        throw DataError(error->toStdString());
-    return ArchiveOf(std::get<DrawHistory>(built_in));
+    const Result<DrawHistory, QString> built_in = ReadBuiltInHistory();
+    if (!built_in)
+        throw DataError(built_in.error().toStdString());
+    return ArchiveOf(built_in.value());
 }
 
 LoadedHistory LoadHistory(SavedHistory& file)

@@ -284,13 +284,14 @@ std::vector<GameImportRow> GameFileRows(
 {
     std::vector<int> lines;
     auto parsed = ParseGameHistoryFile(text, &lines);
-    if (const auto* fault = std::get_if<HistoryFileFault>(&parsed)) {
+    if (!parsed) {
+        const HistoryFileFault& fault = parsed.error();
         WriteFaults(
-            io, import_path, std::vector { ImportFault { fault->line, fault->what, false } }, 1);
+            io, import_path, std::vector { ImportFault { fault.line, fault.what, false } }, 1);
         throw DataError(import_path + " is not a history of " + GameText(game)
             + " in the history file's own form, so nothing was imported");
     }
-    const GameHistory& read = std::get<GameHistory>(parsed);
+    const GameHistory& read = parsed.value();
     std::vector<GameImportRow> rows;
     for (int e = 0; e < read.EraCount(); ++e) {
         for (const GameDraw& draw : read.EraDraws(e))
@@ -413,9 +414,9 @@ PublishedTable ReadTable(const ImportCommand& command, std::string_view text,
     std::optional<Game> game, const CommandIo& io)
 {
     auto read = ReadPublishedTable(text, TableOptionsOf(command, game));
-    if (const auto* faults = std::get_if<TableFaults>(&read))
-        RefuseTable(io, command.import_file, faults->first, faults->count);
-    PublishedTable& table = std::get<PublishedTable>(read);
+    if (!read)
+        RefuseTable(io, command.import_file, read.error().first, read.error().count);
+    PublishedTable& table = read.value();
     ShowTable(command, table, io);
     return std::move(table);
 }
@@ -441,8 +442,7 @@ std::vector<GameImportRow> TableRows(const ImportCommand& command, std::string_v
 bool IsTableOfAnotherGame(const ImportCommand& command, std::string_view text)
 {
     const auto read = ReadPublishedTable(text, TableOptionsOf(command, std::nullopt));
-    const auto* table = std::get_if<PublishedTable>(&read);
-    return table && table->game != ProgramGame;
+    return read && read.value().game != ProgramGame;
 }
 
 // A published table of another game given for the program's own history: what the table holds
@@ -463,12 +463,12 @@ PublishedTable RequiredProgramTable(
     const ImportCommand& command, std::string_view text, const CommandIo& io)
 {
     auto read = ReadPublishedTable(text, TableOptionsOf(command, ProgramGame));
-    if (const auto* faults = std::get_if<TableFaults>(&read)) {
+    if (!read) {
         if (IsTableOfAnotherGame(command, text))
             RefuseTableOfProgram(command, text, io);
-        RefuseTable(io, command.import_file, faults->first, faults->count);
+        RefuseTable(io, command.import_file, read.error().first, read.error().count);
     }
-    return std::move(std::get<PublishedTable>(read));
+    return std::move(read.value());
 }
 
 // Whether the faults of a table show a file read further than the program's own forms read it:
@@ -535,7 +535,8 @@ void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHis
 {
     const std::string& import_path = command.import_file;
     auto outcome = CheckGameImport(stored, rows, command.options.corrections, MaxGameFileDraws);
-    if (auto* faults = std::get_if<std::vector<ImportFault>>(&outcome)) {
+    if (!outcome) {
+        std::vector<ImportFault>* faults = &outcome.error();
         const int count = int(faults->size());
         const bool correctable = std::any_of(
             faults->begin(), faults->end(), [](const ImportFault& f) { return f.correctable; });
@@ -547,7 +548,7 @@ void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHis
         throw DataError(import_path + " has " + Plural(count, "bad line")
             + ", so nothing was imported and the history is as it was");
     }
-    const GameImportResult& imported = std::get<GameImportResult>(outcome);
+    const GameImportResult& imported = outcome.value();
     const int total = int(imported.history.draws.size());
     if (total == 0)
         throw DataError(import_path + " holds no draw, so there is no history to start");
@@ -676,7 +677,7 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
     // a file that the program's own forms cannot read but that reads as such a table.
     std::optional<PublishedTable> table;
     std::string text;
-    ImportOutcome outcome;
+    std::optional<ImportOutcome> outcome;
     if (command.columns || StartsAsJson(bytes)) {
         text = WholeText(bytes);
         table = RequiredProgramTable(command, text, io);
@@ -685,20 +686,19 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
             bytes.CountIn(progress);
             outcome = reader(history.archive, bytes, options);
         });
-        if (std::holds_alternative<ImportFaults>(outcome) && bytes.Size() <= MaxTableLookSize) {
+        if (!*outcome && bytes.Size() <= MaxTableLookSize) {
             text = WholeText(bytes);
             if (!IsHistoryFileText(text)) {
                 auto read = ReadPublishedTable(text, TableOptionsOf(command, ProgramGame));
-                if (auto* read_table = std::get_if<PublishedTable>(&read))
-                    table = std::move(*read_table);
+                if (read)
+                    table = std::move(read.value());
                 // A table of another game, which the program's own forms cannot read: say which.
                 else if (IsTableOfAnotherGame(command, text))
                     RefuseTableOfProgram(command, text, io);
                 // A table whose header was understood, and which was read as far into the file
                 // as the program's own forms: its faults are the ones that tell what is wrong.
-                else if (const auto& faults = std::get<TableFaults>(read);
-                         ReadFurther(faults, std::get<ImportFaults>(outcome)))
-                    RefuseTable(io, import_path, faults.first, faults.count);
+                else if (ReadFurther(read.error(), outcome->error()))
+                    RefuseTable(io, import_path, read.error().first, read.error().count);
             }
         }
     }
@@ -721,7 +721,8 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
                     + ", some as other days; check --date-format (--dry-run shows each date as "
                       "read)\n");
     };
-    if (const auto* faults = std::get_if<ImportFaults>(&outcome)) {
+    if (!*outcome) {
+        const ImportFaults* faults = &outcome->error();
         for (const ImportFault& fault : faults->first)
             Write(
                 io.err, import_path + ":" + std::to_string(fault.line) + ": " + fault.what + "\n");
@@ -742,7 +743,7 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
         throw DataError(import_path + " has " + Plural(faults->count, "bad line")
             + ", so nothing was imported and the history is as it was");
     }
-    const ImportResult& imported = std::get<ImportResult>(outcome);
+    const ImportResult& imported = outcome->value();
     warn_dates(imported.dates);
     const int total = int(imported.draws.size());
     if (total < MinFileDraws || total > MaxFileDraws)

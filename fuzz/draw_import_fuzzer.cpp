@@ -80,7 +80,8 @@ void CheckResult(const ImportResult& result, const std::vector<Draw>& stored, st
         Require(corrections == Corrections::Allowed, "stored draws change only with corrections");
     }
     for (std::size_t i = fixed; i < result.draws.size(); ++i)
-        Require(!NumbersFault(result.draws[i]), "every draw is five different numbers of 1..36");
+        Require(
+            bool(CheckNumbers(result.draws[i])), "every draw is five different numbers of 1..36");
     Require(changed == result.changed, "the changed draws are counted");
 
     Require(result.entries.size() == std::size_t(result.added + result.changed + result.unchanged),
@@ -90,8 +91,8 @@ void CheckResult(const ImportResult& result, const std::vector<Draw>& stored, st
     ImportText bytes(text);
     options.corrections = Corrections::Refused;
     auto again = ImportDraws(result.draws, bytes, options);
-    const auto* same = std::get_if<ImportResult>(&again);
-    Require(same != nullptr, "the rows pass against the history they made");
+    Require(bool(again), "the rows pass against the history they made");
+    const ImportResult* same = &again.value();
     Require(same->added == 0 && same->changed == 0, "the second import adds and changes nothing");
     Require(same->unchanged == result.added + result.changed + result.unchanged,
         "the second import finds every draw of the file unchanged");
@@ -128,10 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const Store& store : stores) {
                 const ImportOptions options { format, separator, store.corrections };
                 auto outcome = ImportDraws(store.draws, bytes, options);
-                if (const auto* faults = std::get_if<ImportFaults>(&outcome))
-                    CheckFaults(*faults, text);
+                if (!outcome)
+                    CheckFaults(outcome.error(), text);
                 else
-                    CheckResult(std::get<ImportResult>(outcome), store.draws, text, options);
+                    CheckResult(outcome.value(), store.draws, text, options);
             }
         }
     }

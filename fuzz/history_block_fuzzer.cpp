@@ -62,9 +62,9 @@ void CheckHistory(DrawHistory& history, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto parsed = DrawHistory::FromImage(std::span(data, size));
-    if (auto* error = std::get_if<HistoryError>(&parsed))
-        CheckError(*error, size);
+    if (!parsed)
+        CheckError(parsed.error(), size);
     else
-        CheckHistory(std::get<DrawHistory>(parsed), size);
+        CheckHistory(parsed.value(), size);
     return 0;
 }

@@ -29,12 +29,11 @@ void CheckHistory(const std::vector<Draw>& draws)
     Require(draws.size() >= std::size_t(MinFileDraws), "a history holds at least a full ring");
     Require(draws.size() <= std::size_t(MaxFileDraws), "a history fits the 16-bit counters");
     for (const Draw& draw : draws)
-        Require(!NumbersFault(draw), "every draw is five different numbers of 1..36");
+        Require(bool(CheckNumbers(draw)), "every draw is five different numbers of 1..36");
 
     // What was read is written back as a file that reads as the same draws.
     auto again = ParseHistoryFile(FormatHistoryFile(draws));
-    const auto* reread = std::get_if<std::vector<Draw>>(&again);
-    Require(reread && *reread == draws, "the draws read back unchanged after writing");
+    Require(again && again.value() == draws, "the draws read back unchanged after writing");
 
     DrawHistory history = DrawHistory::FromArchive(draws);
     history.BuildRecentDraws();
@@ -54,12 +53,12 @@ void CheckGameHistory(const GameHistory& history)
     Require(!history.eras.empty() && history.eras[0].first == 0, "the first era begins at 0");
     for (int e = 0; e < history.EraCount(); ++e) {
         const Era& era = history.eras[std::size_t(e)];
-        Require(GameFault(era.game).empty(), "every era is of a game");
+        Require(bool(CheckGame(era.game)), "every era is of a game");
         Require(!history.EraDraws(e).empty(), "no era is empty");
         Require(e == 0 || history.eras[std::size_t(e - 1)].game != era.game,
             "an era begins where the game changes");
         for (const GameDraw& draw : history.EraDraws(e))
-            Require(GameDrawFault(era.game, draw).empty(), "every draw fits its era's game");
+            Require(bool(CheckGameDraw(era.game, draw)), "every draw fits its era's game");
     }
     for (std::size_t k = 1; k < history.draws.size(); ++k) {
         Require(history.draws[k].number == history.draws[k - 1].number + 1,
@@ -67,8 +66,8 @@ void CheckGameHistory(const GameHistory& history)
         Require(!(history.draws[k].date < history.draws[k - 1].date), "no date goes backwards");
     }
     auto again = ParseGameHistoryFile(FormatGameHistoryFile(history));
-    const auto* reread = std::get_if<GameHistory>(&again);
-    Require(reread && *reread == history, "a game's history reads back unchanged after writing");
+    Require(
+        again && again.value() == history, "a game's history reads back unchanged after writing");
 }
 
 } // namespace
@@ -77,18 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto parsed = ParseHistoryFile(text);
-    if (const auto* fault = std::get_if<HistoryFileFault>(&parsed))
-        CheckFault(*fault, text);
+    if (!parsed)
+        CheckFault(parsed.error(), text);
     else
-        CheckHistory(std::get<std::vector<Draw>>(parsed));
+        CheckHistory(parsed.value());
 
     auto game = ParseGameHistoryFile(text);
-    if (const auto* fault = std::get_if<HistoryFileFault>(&game)) {
-        CheckFault(*fault, text);
+    if (!game) {
+        CheckFault(game.error(), text);
     } else {
-        CheckGameHistory(std::get<GameHistory>(game));
-        if (const auto* own = std::get_if<std::vector<Draw>>(&parsed))
-            Require(std::get<GameHistory>(game) == ProgramHistory(*own),
+        CheckGameHistory(game.value());
+        if (parsed)
+            Require(game.value() == ProgramHistory(parsed.value()),
                 "the program's own form reads as its draws in either reader");
     }
     return 0;

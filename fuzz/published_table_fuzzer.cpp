@@ -38,14 +38,14 @@ void CheckFaults(const TableFaults& faults, std::string_view text)
 
 void CheckTable(const PublishedTable& table, const TableOptions& options, std::string_view text)
 {
-    Require(GameFault(table.game).empty(), "the game read is a game");
+    Require(bool(CheckGame(table.game)), "the game read is a game");
     Require(!options.game || table.game == *options.game, "a given game is the game read");
     Require(table.game_found == !options.game, "the game is found only when none is given");
     Require(!table.draws.empty(), "a table holds draws");
     Require(table.lines.size() == table.draws.size(), "each draw has its line");
     for (std::size_t k = 0; k < table.draws.size(); ++k) {
         const GameDraw& draw = table.draws[k];
-        Require(GameDrawFault(table.game, draw).empty(), "each draw is a draw of the game");
+        Require(bool(CheckGameDraw(table.game, draw)), "each draw is a draw of the game");
         Require(table.lines[k] >= 1 && table.lines[k] <= LineCount(text), "a draw is on a line");
         if (k == 0)
             continue;
@@ -73,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const std::optional<std::string>& named : columns) {
                 TableOptions options;
                 if (game)
-                    options.game = std::get<Game>(ParseGame(*game));
+                    options.game = ParseGame(*game).value();
                 options.date_format = format;
                 options.columns = named;
                 const auto read = ReadPublishedTable(text, options);
-                if (const auto* faults = std::get_if<TableFaults>(&read))
-                    CheckFaults(*faults, text);
+                if (!read)
+                    CheckFaults(read.error(), text);
                 else
-                    CheckTable(std::get<PublishedTable>(read), options, text);
+                    CheckTable(read.value(), options, text);
             }
         }
     }

@@ -10,7 +10,7 @@ const QString HistoryResource = QStringLiteral(":/resources/history.bin");
 
 } // namespace
 
-std::variant<DrawHistory, QString> ReadBuiltInHistory()
+Result<DrawHistory, QString> ReadBuiltInHistory()
 {
     QFile file(HistoryResource);
     if (!file.open(QIODevice::ReadOnly))
@@ -18,8 +18,8 @@ std::variant<DrawHistory, QString> ReadBuiltInHistory()
     const QByteArray bytes = file.readAll();
     auto parsed = DrawHistory::FromImage(std::span(
         reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
-    if (auto* error = std::get_if<HistoryError>(&parsed))
+    if (!parsed)
         return QStringLiteral("the built-in draw history is damaged: %1")
-            .arg(QString::fromStdString(error->message));
-    return std::move(std::get<DrawHistory>(parsed));
+            .arg(QString::fromStdString(parsed.error().message));
+    return std::move(parsed).value();
 }

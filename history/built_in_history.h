@@ -3,9 +3,9 @@
 #pragma once
 
 #include "history/draw_history.h"
+#include "history/result.h"
 
 #include <QString>
-#include <variant>
 
 // The built-in block read and checked, or why it cannot be used, one sentence.
-std::variant<DrawHistory, QString> ReadBuiltInHistory();
+Result<DrawHistory, QString> ReadBuiltInHistory();

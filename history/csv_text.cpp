@@ -37,7 +37,7 @@ std::string_view TrimBlanks(std::string_view text) { return TrimBlanksAround(tex
 
 bool IsBlankLine(std::string_view line) { return TrimBlanks(line).empty(); }
 
-std::optional<std::string> SplitFields(
+Result<void, std::string> SplitFields(
     std::string_view line, std::vector<std::string>& fields, char separator)
 {
     fields.clear();
@@ -72,7 +72,7 @@ std::optional<std::string> SplitFields(
             line.remove_prefix(end);
         }
         if (line.empty())
-            return std::nullopt;
+            return {};
         line.remove_prefix(1); // the separator
     }
 }

@@ -2,6 +2,8 @@
 // "\r\n", blank lines, and fields as a spreadsheet writes them (blanks around, double quotes).
 #pragma once
 
+#include "history/result.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -58,7 +60,7 @@ bool IsBlankLine(std::string_view line);
 // double quotes is its text between them, a doubled quote inside standing for one (a separator
 // inside is part of the field). Nothing, or why the quotes of a field are wrong, naming the field
 // by its place ("field 3 ...").
-std::optional<std::string> SplitFields(
+Result<void, std::string> SplitFields(
     std::string_view line, std::vector<std::string>& fields, char separator = ',');
 
 // A field of one to five ASCII digits, or nothing.

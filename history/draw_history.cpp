@@ -4,7 +4,6 @@
 #include "history/history_block.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -65,7 +64,7 @@ public:
     }
 
     // The first fault among the numbers of the draw at offset: outside 1..36 or repeated.
-    std::optional<HistoryError> CheckNumbers(std::size_t offset, const std::string& draw_name) const
+    Result<void, HistoryError> CheckNumbers(std::size_t offset, const std::string& draw_name) const
     {
         const Draw draw = DrawAt(offset);
         for (std::size_t j = 0; j < DrawSize; ++j) {
@@ -79,11 +78,11 @@ public:
                 return Fault(offset + j,
                     "number " + std::to_string(number) + " is repeated in " + draw_name);
         }
-        return std::nullopt;
+        return {};
     }
 
     // first_index is the table index of the first value, as for CheckNames.
-    std::optional<HistoryError> CheckWords(std::size_t offset,
+    Result<void, HistoryError> CheckWords(std::size_t offset,
         std::span<const std::int16_t> expected, int first_index, std::string_view table) const
     {
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -94,12 +93,12 @@ public:
                         + std::to_string(WordAt(at)) + " instead of "
                         + std::to_string(expected[i]));
         }
-        return std::nullopt;
+        return {};
     }
 
     // Each 10-byte field must be the length byte, the characters and zeros; first_index is the
     // table index of the first field.
-    std::optional<HistoryError> CheckNames(std::size_t offset,
+    Result<void, HistoryError> CheckNames(std::size_t offset,
         std::span<const std::string_view> expected, int first_index, std::string_view table) const
     {
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -112,14 +111,14 @@ public:
                     std::string(table) + " entry " + std::to_string(first_index + int(i))
                         + " is not the text " + NameText(expected[i]));
         }
-        return std::nullopt;
+        return {};
     }
 
 private:
     std::span<const std::uint8_t> image_;
 };
 
-std::optional<HistoryError> CheckImage(std::span<const std::uint8_t> image)
+Result<void, HistoryError> CheckImage(std::span<const std::uint8_t> image)
 {
     if (image.size() != HistoryImageSize)
         return Fault(std::min(image.size(), HistoryImageSize),
@@ -141,13 +140,15 @@ std::optional<HistoryError> CheckImage(std::span<const std::uint8_t> image)
                 + " draws, but the archive holds " + std::to_string(StoredArchiveCount));
 
     for (int k = 1; k <= RingSize; ++k)
-        if (auto fault
-            = reader.CheckNumbers(RingOffset * std::size_t(k), "ring slot " + std::to_string(k)))
-            return fault;
+        if (auto checked
+            = reader.CheckNumbers(RingOffset * std::size_t(k), "ring slot " + std::to_string(k));
+            !checked)
+            return checked;
     for (int i = 0; i < StoredArchiveCount; ++i)
-        if (auto fault = reader.CheckNumbers(
-                ArchiveOffset + DrawSize * std::size_t(i), "archive draw " + std::to_string(i)))
-            return fault;
+        if (auto checked = reader.CheckNumbers(
+                ArchiveOffset + DrawSize * std::size_t(i), "archive draw " + std::to_string(i));
+            !checked)
+            return checked;
 
     for (int t = StoredArchiveCount - RingSize + 1; t <= StoredArchiveCount; ++t) {
         const std::int16_t slot = SlotOfDraw(t);
@@ -162,30 +163,32 @@ std::optional<HistoryError> CheckImage(std::span<const std::uint8_t> image)
                     + DrawText(in_archive));
     }
 
-    if (auto fault = reader.CheckWords(SpanStartOffset, SpanStarts, 0, "SpanStart"))
-        return fault;
-    if (auto fault = reader.CheckWords(SpanLengthOffset, SpanLengths, 0, "SpanLength"))
-        return fault;
-    if (auto fault = reader.CheckWords(HalfSpanOffset, HalfSpans, 0, "HalfSpan"))
-        return fault;
-    if (auto fault = reader.CheckNames(DayNamesOffset, DayNames, 0, "DayNames"))
-        return fault;
+    if (auto checked = reader.CheckWords(SpanStartOffset, SpanStarts, 0, "SpanStart"); !checked)
+        return checked;
+    if (auto checked = reader.CheckWords(SpanLengthOffset, SpanLengths, 0, "SpanLength"); !checked)
+        return checked;
+    if (auto checked = reader.CheckWords(HalfSpanOffset, HalfSpans, 0, "HalfSpan"); !checked)
+        return checked;
+    if (auto checked = reader.CheckNames(DayNamesOffset, DayNames, 0, "DayNames"); !checked)
+        return checked;
     // MonthLengths and MonthNames are stored from month 1; entry 0 of the arrays is padding.
-    if (auto fault = reader.CheckWords(
-            MonthLengthsOffset, std::span(MonthLengths).subspan(1), 1, "MonthLengths"))
-        return fault;
-    if (auto fault
-        = reader.CheckNames(MonthNamesOffset, std::span(MonthNames).subspan(1), 1, "MonthNames"))
-        return fault;
-    return std::nullopt;
+    if (auto checked = reader.CheckWords(
+            MonthLengthsOffset, std::span(MonthLengths).subspan(1), 1, "MonthLengths");
+        !checked)
+        return checked;
+    if (auto checked
+        = reader.CheckNames(MonthNamesOffset, std::span(MonthNames).subspan(1), 1, "MonthNames");
+        !checked)
+        return checked;
+    return {};
 }
 
 } // namespace
 
-std::variant<DrawHistory, HistoryError> DrawHistory::FromImage(std::span<const std::uint8_t> image)
+Result<DrawHistory, HistoryError> DrawHistory::FromImage(std::span<const std::uint8_t> image)
 {
-    if (auto fault = CheckImage(image))
-        return std::move(*fault);
+    if (auto checked = CheckImage(image); !checked)
+        return std::move(checked).error();
     const BlockReader reader(image);
     DrawHistory history;
     history.ring_head_ = image[RingHeadOffset];

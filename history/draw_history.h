@@ -3,6 +3,7 @@
 #pragma once
 
 #include "history/game.h"
+#include "history/result.h"
 
 #include <array>
 #include <cstddef>
@@ -11,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 using Draw = std::array<std::uint8_t, DrawNumbers>; // numbers 1..5 of a draw at [0]..[4]; 0 = empty
@@ -67,7 +67,7 @@ public:
     // month length and month name tables holding exactly the standard values (February 28).
     // The reserved bytes and the other bytes the program never reads are not checked.
     // RecentDraws is all zero until BuildRecentDraws runs.
-    static std::variant<DrawHistory, HistoryError> FromImage(std::span<const std::uint8_t> image);
+    static Result<DrawHistory, HistoryError> FromImage(std::span<const std::uint8_t> image);
 
     // A history of the given draws, oldest first, with the standard tables. RingHead and
     // RingWraps follow from the count t as ((t - 1) mod 312) + 1 and (t - 1) div 312, and the

@@ -300,18 +300,19 @@ bool SameNumbers(Draw a, Draw b)
     return a == b;
 }
 
-// Why five numbers of a row cannot be a draw: one outside 1..36, or the smallest one repeated.
-std::optional<std::string> NumbersFault(const Draw& numbers)
+// Whether five numbers of a row can be a draw, or why not: one outside 1..36, or the smallest one
+// repeated.
+Result<void, std::string> CheckRowNumbers(const Draw& numbers)
 {
     const bool in_range = std::all_of(numbers.begin(), numbers.end(),
         [](std::uint8_t n) { return n >= LowestNumber && n <= HighestNumber; });
     if (!in_range)
-        return NumbersFault(numbers);
+        return CheckNumbers(numbers);
     Draw sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
     const auto repeat = std::adjacent_find(sorted.begin(), sorted.end());
     if (repeat == sorted.end())
-        return std::nullopt;
+        return {};
     const auto times = std::count(sorted.begin(), sorted.end(), *repeat);
     return "number " + std::to_string(*repeat) + " appears "
         + (times == 2 ? std::string("twice") : std::to_string(times) + " times");
@@ -373,8 +374,8 @@ Layout WalkLines(
             continue;
         if (!separator && !header_looked_for)
             layout.separator = LikelySeparator(*line);
-        if (std::optional<std::string> split_fault = SplitFields(*line, fields, layout.separator)) {
-            fault(number, std::move(*split_fault));
+        if (auto split = SplitFields(*line, fields, layout.separator); !split) {
+            fault(number, std::move(split).error());
             continue;
         }
         if (!header_looked_for) {
@@ -474,7 +475,7 @@ struct DateSurvey {
 };
 
 // The row of one line's fields, or why they are not one.
-std::variant<ImportRow, std::string> ParseRow(
+Result<ImportRow, std::string> ParseRow(
     const Fields& fields, DrawColumn draw_column, DateFormat format)
 {
     const bool has_draw = draw_column == DrawColumn::Present;
@@ -542,7 +543,7 @@ public:
 std::string LimitText() { return "the most draws a history holds"; }
 
 // The draw (counted from 1) that a row stands for, or why it stands for none.
-std::variant<int, std::string> DrawOfRow(const ImportRow& row, ScheduleDates& dates, int hint)
+Result<int, std::string> DrawOfRow(const ImportRow& row, ScheduleDates& dates, int hint)
 {
     const std::string read = DateRead(row.date, row.written);
     if (row.draw) {
@@ -581,18 +582,18 @@ public:
     {
     }
 
-    // Why the row cannot be imported, or nothing when it may be: the draw it names, its numbers,
-    // then the rules of a draw given before, of a stored draw or of a new one.
-    std::optional<ImportFault> Check(const ImportRow& row)
+    // Whether the row may be imported, or why not: the draw it names, its numbers, then the rules
+    // of a draw given before, of a stored draw or of a new one.
+    Result<void, ImportFault> Check(const ImportRow& row)
     {
         ++rows_;
         auto found = DrawOfRow(row, dates_, hint_);
-        if (auto* draw_fault = std::get_if<std::string>(&found))
-            return Fault(row, std::move(*draw_fault));
-        const int t = std::get<int>(found);
+        if (!found)
+            return Fault(row, std::move(found).error());
+        const int t = found.value();
         hint_ = t; // the index of the draw after this one
-        if (std::optional<std::string> numbers_fault = NumbersFault(row.numbers))
-            return Fault(row, std::move(*numbers_fault));
+        if (auto checked = CheckRowNumbers(row.numbers); !checked)
+            return Fault(row, std::move(checked).error());
         if (const auto earlier = index_.find(t); earlier != index_.end())
             return CheckRepeat(row, t, result_.entries[earlier->second]);
         if (t <= int(stored_.size()))
@@ -626,18 +627,18 @@ private:
     }
 
     // A draw given on an earlier line: the same numbers again, in any order.
-    static std::optional<ImportFault> CheckRepeat(
+    static Result<void, ImportFault> CheckRepeat(
         const ImportRow& row, int t, const ImportEntry& entry)
     {
         if (!SameNumbers(entry.numbers, row.numbers))
             return Fault(row,
                 DrawName(t) + " is given on line " + std::to_string(entry.line)
                     + " with other numbers");
-        return std::nullopt;
+        return {};
     }
 
     // A stored draw: the numbers it holds, or others where corrections may change it.
-    std::optional<ImportFault> CheckStored(const ImportRow& row, int t)
+    Result<void, ImportFault> CheckStored(const ImportRow& row, int t)
     {
         const int oldest_changeable = int(stored_.size()) - RingSize + 1;
         ImportEntry entry = EntryOf(row, t);
@@ -657,26 +658,26 @@ private:
             entry.numbers = entry.stored;
         ++(changes ? result_.changed : result_.unchanged);
         Keep(std::move(entry));
-        return std::nullopt;
+        return {};
     }
 
     // A new draw: the next after the stored ones and the new ones before it.
-    std::optional<ImportFault> CheckNew(const ImportRow& row, int t)
+    Result<void, ImportFault> CheckNew(const ImportRow& row, int t)
     {
         if (t < next_new_)
             return Fault(row,
                 DrawName(t) + " comes after draw " + std::to_string(next_new_ - 1)
                     + "; new draws must come in order");
         // After a gap the count goes on from this draw, so that the gap is named once.
-        std::optional<ImportFault> gap;
-        if (t > next_new_)
-            gap = Fault(row,
-                DrawName(t) + " leaves a gap: the draw after draw " + std::to_string(next_new_ - 1)
-                    + " is draw " + std::to_string(next_new_));
+        const int expected = next_new_;
         next_new_ = t + 1;
         ++result_.added;
         Keep(EntryOf(row, t));
-        return gap;
+        if (t > expected)
+            return Fault(row,
+                DrawName(t) + " leaves a gap: the draw after draw " + std::to_string(expected - 1)
+                    + " is draw " + std::to_string(expected));
+        return {};
     }
 
     void Keep(ImportEntry entry)
@@ -767,14 +768,14 @@ std::string EntryText(const ImportEntry& entry)
     return text + NumbersText(entry.numbers);
 }
 
-std::variant<ImportResult, ImportFaults> CheckImport(
+Result<ImportResult, ImportFaults> CheckImport(
     std::span<const Draw> stored, std::span<const ImportRow> rows, Corrections corrections)
 {
     ImportChecker checker(stored, corrections);
     FaultList faults;
     for (const ImportRow& row : rows)
-        if (std::optional<ImportFault> fault = checker.Check(row))
-            faults.Add(std::move(*fault));
+        if (auto checked = checker.Check(row); !checked)
+            faults.Add(std::move(checked).error());
     if (!faults.Empty())
         return std::move(faults).Take({});
     return std::move(checker).Finish();
@@ -803,14 +804,14 @@ ImportOutcome ImportDraws(
         file, options.separator,
         [&](int line, const Fields& fields, DrawColumn draw_column) {
             auto parsed = ParseRow(fields, draw_column, dates.format);
-            if (auto* row_fault = std::get_if<std::string>(&parsed)) {
-                faults.Add({ line, std::move(*row_fault) });
+            if (!parsed) {
+                faults.Add({ line, std::move(parsed).error() });
                 return;
             }
-            ImportRow& row = std::get<ImportRow>(parsed);
+            ImportRow& row = parsed.value();
             row.line = line;
-            if (std::optional<ImportFault> fault = checker.Check(row))
-                faults.Add(std::move(*fault));
+            if (auto checked = checker.Check(row); !checked)
+                faults.Add(std::move(checked).error());
         },
         [&faults](int line, std::string what) {
             faults.Add({ line, std::move(what) });

@@ -6,6 +6,7 @@
 
 #include "history/draw_history.h"
 #include "history/draw_schedule.h"
+#include "history/result.h"
 
 #include <compare>
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 // How the dates of an import file are written: YYYY-MM-DD, DD/MM/YYYY or MM/DD/YYYY. Day and month
@@ -155,7 +155,7 @@ struct ImportFaults {
     DateReading dates;
 };
 
-using ImportOutcome = std::variant<ImportResult, ImportFaults>;
+using ImportOutcome = Result<ImportResult, ImportFaults>;
 
 // Checks rows against `stored` (the draws oldest first; draw t is stored[t - 1]), a row at a time
 // in line order, and gives the draws after the import, or a fault for every row that breaks a
@@ -171,7 +171,7 @@ using ImportOutcome = std::variant<ImportResult, ImportFaults>;
 // The stored order of a draw's numbers is kept where the file agrees with it; a new or changed
 // draw takes the file's order. What it keeps follows the draws named, not the rows. Pure: nothing
 // outside changes, whatever the answer.
-std::variant<ImportResult, ImportFaults> CheckImport(
+ImportOutcome CheckImport(
     std::span<const Draw> stored, std::span<const ImportRow> rows, Corrections corrections);
 
 // How many times ImportDraws reads a file through, at most.

@@ -36,17 +36,19 @@ std::string PoolFault(const char* which, int count, int pool)
 
 } // namespace
 
-std::string GameFault(const Game& game)
+Result<void, std::string> CheckGame(const Game& game)
 {
     std::string fault = PoolFault("the main", game.count, game.pool);
     if (fault.empty() && game.bonus && game.count + 1 >= game.pool)
         fault = "a bonus ball needs a number left in the main pool after the draw";
     if (fault.empty() && (game.second_count != 0 || game.second_pool != 0))
         fault = PoolFault("the second", game.second_count, game.second_pool);
-    return fault;
+    if (!fault.empty())
+        return fault;
+    return {};
 }
 
-std::variant<Game, std::string> ParseGame(std::string_view text)
+Result<Game, std::string> ParseGame(std::string_view text)
 {
     const std::string quoted = "'" + std::string(text) + "'";
     const auto not_a_game = [&quoted] {
@@ -68,8 +70,8 @@ std::variant<Game, std::string> ParseGame(std::string_view text)
         if (game.HasSecondPool() || !ReadPool(part, game.second_count, game.second_pool))
             return not_a_game();
     }
-    if (std::string fault = GameFault(game); !fault.empty())
-        return quoted + " is not a game: " + fault;
+    if (const auto checked = CheckGame(game); !checked)
+        return quoted + " is not a game: " + checked.error();
     return game;
 }
 

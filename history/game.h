@@ -2,11 +2,12 @@
 // pool), written as "5/36", "6/49+bonus" or "5/69+1/26", and the program's own game.
 #pragma once
 
+#include "history/result.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 struct Game {
     // The main pool: `count` distinct numbers of 1..`pool` a draw.
@@ -36,12 +37,13 @@ constexpr Game ProgramGame { .count = 5, .pool = 36 };
 constexpr int DrawNumbers = ProgramGame.count;
 template <class T> using PerNumber = std::array<T, ProgramGame.pool + 1>;
 
-// Why `game` is no game: a pool of 1 <= count < pool <= 99 (the second pool the same), or nothing.
-std::string GameFault(const Game& game);
+// Whether `game` is a game, or why not: a pool of 1 <= count < pool <= 99 (the second pool the
+// same).
+Result<void, std::string> CheckGame(const Game& game);
 
 // Reads "K/N", with "+bonus" and "+K2/N2" after it in that order; blanks are not allowed. The
 // game, or why the text is none.
-std::variant<Game, std::string> ParseGame(std::string_view text);
+Result<Game, std::string> ParseGame(std::string_view text);
 
 // The game as ParseGame reads it: "5/36", "6/49+bonus", "5/69+1/26".
 std::string GameText(const Game& game);

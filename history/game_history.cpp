@@ -52,7 +52,7 @@ std::string PoolFault(
 
 } // namespace
 
-std::string GameDrawFault(const Game& game, const GameDraw& draw)
+Result<void, std::string> CheckGameDraw(const Game& game, const GameDraw& draw)
 {
     if (std::string fault = PoolFault(draw.main, game.count, game.pool, "the main pool");
         !fault.empty())
@@ -64,9 +64,13 @@ std::string GameDrawFault(const Game& game, const GameDraw& draw)
         if (std::find(draw.main.begin(), draw.main.end(), draw.bonus) != draw.main.end())
             return "the bonus ball " + std::to_string(draw.bonus) + " is one of the main numbers";
     } else if (draw.bonus != 0) {
-        return "the game has no bonus ball";
+        return std::string("the game has no bonus ball");
     }
-    return PoolFault(draw.second, game.second_count, game.second_pool, "the second pool");
+    if (std::string fault
+        = PoolFault(draw.second, game.second_count, game.second_pool, "the second pool");
+        !fault.empty())
+        return fault;
+    return {};
 }
 
 GameHistory ProgramHistory(std::span<const Draw> archive)
@@ -100,7 +104,7 @@ bool SameGameDraw(const GameDraw& a, const GameDraw& b)
         && Sorted(a.main) == Sorted(b.main) && Sorted(a.second) == Sorted(b.second);
 }
 
-std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const GameHistory& stored,
+Result<GameImportResult, std::vector<ImportFault>> CheckGameImport(const GameHistory& stored,
     std::span<const GameImportRow> rows, Corrections corrections, int max_draws)
 {
     GameImportResult result {
@@ -156,8 +160,8 @@ std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const G
                     + GameText(latest));
                 continue;
             }
-            if (std::string wrong = GameDrawFault(latest, row.draw); !wrong.empty()) {
-                fault(name + ": " + wrong);
+            if (const auto checked = CheckGameDraw(latest, row.draw); !checked) {
+                fault(name + ": " + checked.error());
                 continue;
             }
             if (corrections == Corrections::Refused) {
@@ -179,8 +183,8 @@ std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const G
                 + GameText(history.LatestGame()));
             continue;
         }
-        if (std::string wrong = GameDrawFault(row.game, row.draw); !wrong.empty()) {
-            fault(name + " is no draw of " + GameText(row.game) + ": " + wrong);
+        if (const auto checked = CheckGameDraw(row.game, row.draw); !checked) {
+            fault(name + " is no draw of " + GameText(row.game) + ": " + checked.error());
             continue;
         }
         if (!history.draws.empty() && row.draw.date < history.draws.back().date) {

@@ -6,6 +6,7 @@
 #include "history/draw_import.h"
 #include "history/draw_schedule.h"
 #include "history/game.h"
+#include "history/result.h"
 
 #include <cstdint>
 #include <span>
@@ -48,10 +49,10 @@ struct GameHistory {
     friend bool operator==(const GameHistory&, const GameHistory&) = default;
 };
 
-// Why `draw` cannot be a draw of `game` (the count of numbers of each pool, each within its pool
-// and none repeated in it, a bonus ball where the game has one and none where it has not, kept
-// apart from the main numbers), or an empty text when it can.
-std::string GameDrawFault(const Game& game, const GameDraw& draw);
+// Whether `draw` can be a draw of `game`, or why not (the count of numbers of each pool, each
+// within its pool and none repeated in it, a bonus ball where the game has one and none where it
+// has not, kept apart from the main numbers).
+Result<void, std::string> CheckGameDraw(const Game& game, const GameDraw& draw);
 
 // The program's own draws as a history of its game: one era of 5/36, draw k numbered k + 1 and
 // dated by the fixed schedule.
@@ -90,12 +91,12 @@ bool SameGameDraw(const GameDraw& a, const GameDraw& b);
 // row that breaks a rule (one a row, in line order):
 // - a row for a stored draw gives it as it is (SameGameDraw); with corrections allowed it may
 //   give a draw of the latest era other numbers of its game (its date stays);
-// - a new draw is a draw of its row's game (GameDrawFault), numbered one after the latest draw
+// - a new draw is a draw of its row's game (CheckGameDraw), numbered one after the latest draw
 //   (the first draw of a new history any number from 1), on the latest draw's date or later, and
 //   the history holds at most `max_draws`;
 // - a new draw is of the game of the history's latest era; only a new history takes rows of
 //   several games, each change of game beginning an era (a rule change);
 // - a draw given on several lines is the same on each.
 // Pure: nothing outside changes, whatever the answer.
-std::variant<GameImportResult, std::vector<ImportFault>> CheckGameImport(const GameHistory& stored,
+Result<GameImportResult, std::vector<ImportFault>> CheckGameImport(const GameHistory& stored,
     std::span<const GameImportRow> rows, Corrections corrections, int max_draws);

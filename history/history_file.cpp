@@ -38,7 +38,7 @@ std::string DateText(int i)
 
 // The numbers of one line's fields, or why the line is not draw `t` (counted from 1) at archive
 // index t - 1.
-std::variant<Draw, std::string> ParseDrawLine(const std::vector<std::string>& fields, int t)
+Result<Draw, std::string> ParseDrawLine(const std::vector<std::string>& fields, int t)
 {
     const auto draw_name = [t] { return "draw " + std::to_string(t); };
     if (fields.size() != FieldCount)
@@ -70,14 +70,14 @@ std::variant<Draw, std::string> ParseDrawLine(const std::vector<std::string>& fi
                 + std::to_string(LowestNumber) + ".." + std::to_string(HighestNumber);
         numbers[j] = std::uint8_t(*value);
     }
-    if (std::optional<std::string> fault = NumbersFault(numbers))
-        return *fault;
+    if (auto checked = CheckNumbers(numbers); !checked)
+        return std::move(checked).error();
     return numbers;
 }
 
 } // namespace
 
-std::optional<std::string> NumbersFault(const Draw& numbers)
+Result<void, std::string> CheckNumbers(const Draw& numbers)
 {
     // The usual case first, without building any text.
     bool fine = true;
@@ -87,7 +87,7 @@ std::optional<std::string> NumbersFault(const Draw& numbers)
                 == numbers.begin() + std::ptrdiff_t(j);
     }
     if (fine)
-        return std::nullopt;
+        return {};
     for (std::size_t j = 0; j < numbers.size(); ++j) {
         const std::string number_name = "number " + std::to_string(j + 1);
         if (numbers[j] < LowestNumber || numbers[j] > HighestNumber)
@@ -98,7 +98,7 @@ std::optional<std::string> NumbersFault(const Draw& numbers)
             return number_name + " (" + std::to_string(numbers[j]) + ") repeats number "
                 + std::to_string(earlier - numbers.begin() + 1);
     }
-    return std::nullopt;
+    return {};
 }
 
 bool IsHistoryFileHeader(const std::vector<std::string>& fields)
@@ -146,7 +146,7 @@ std::string FormatHistoryFile(std::span<const Draw> archive)
     return text;
 }
 
-std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_view text)
+Result<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_view text)
 {
     TextLines lines(text);
     std::vector<std::string> fields;
@@ -164,8 +164,8 @@ std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_v
                 "the line is longer than " + std::to_string(MaxHistoryLineLength) + " characters" };
         if (IsBlankLine(line))
             continue;
-        if (std::optional<std::string> fault = SplitFields(line, fields))
-            return HistoryFileFault { line_number, std::move(*fault) };
+        if (auto split = SplitFields(line, fields); !split)
+            return HistoryFileFault { line_number, std::move(split).error() };
         if (!header_read) {
             if (!IsHistoryFileHeader(fields))
                 return HistoryFileFault { line_number,
@@ -178,9 +178,9 @@ std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_v
             return HistoryFileFault { line_number,
                 "the file holds more than " + std::to_string(MaxFileDraws) + " draws" };
         auto parsed = ParseDrawLine(fields, t);
-        if (auto* fault = std::get_if<std::string>(&parsed))
-            return HistoryFileFault { line_number, std::move(*fault) };
-        archive.push_back(std::get<Draw>(parsed));
+        if (!parsed)
+            return HistoryFileFault { line_number, std::move(parsed).error() };
+        archive.push_back(parsed.value());
     }
     if (!header_read)
         return HistoryFileFault { 1,
@@ -303,7 +303,7 @@ std::optional<CalendarDate> IsoDate(std::string_view field)
 // Reads the `count` cells of one pool from `fields[at]` on and checks that the `width - count`
 // after them are empty; the columns are named `name` and their place from 1 (`name` alone for a
 // pool of one column). Nothing, or the fault.
-std::optional<std::string> ReadPoolCells(const std::vector<std::string>& fields, std::size_t at,
+Result<void, std::string> ReadPoolCells(const std::vector<std::string>& fields, std::size_t at,
     int count, int width, std::string_view column, std::vector<std::uint8_t>& numbers)
 {
     for (int j = 0; j < width; ++j) {
@@ -324,12 +324,12 @@ std::optional<std::string> ReadPoolCells(const std::vector<std::string>& fields,
                 + std::to_string(MaxPool);
         numbers.push_back(std::uint8_t(*value));
     }
-    return std::nullopt;
+    return {};
 }
 
 // The draw on one line of a game's file, or why the line is none: `previous` is the draw on the
 // line before (nothing on the first).
-std::variant<std::pair<Game, GameDraw>, std::string> ParseGameDrawLine(
+Result<std::pair<Game, GameDraw>, std::string> ParseGameDrawLine(
     const std::vector<std::string>& fields, const GameColumns& columns, const GameDraw* previous)
 {
     if (fields.size() != columns.FieldCount())
@@ -354,29 +354,30 @@ std::variant<std::pair<Game, GameDraw>, std::string> ParseGameDrawLine(
     draw.date = *date;
 
     auto game = ParseGameCell(fields[2]);
-    if (auto* fault = std::get_if<std::string>(&game))
-        return "the game cell: " + *fault;
-    const Game& shape = std::get<Game>(game);
+    if (!game)
+        return "the game cell: " + game.error();
+    const Game& shape = game.value();
     if (!columns.Fit(shape))
         return "the game " + GameCellText(shape) + " needs more columns than the header has ("
             + GameFileHeader(columns) + ")";
 
     std::size_t at = LeadingFieldCount;
-    if (auto fault = ReadPoolCells(fields, at, shape.count, columns.numbers, "n", draw.main))
-        return *fault;
+    if (auto read = ReadPoolCells(fields, at, shape.count, columns.numbers, "n", draw.main); !read)
+        return std::move(read).error();
     at += std::size_t(columns.numbers);
     if (columns.bonus) {
         std::vector<std::uint8_t> bonus;
-        if (auto fault = ReadPoolCells(fields, at, shape.bonus ? 1 : 0, 1, BonusColumn, bonus))
-            return *fault;
+        if (auto read = ReadPoolCells(fields, at, shape.bonus ? 1 : 0, 1, BonusColumn, bonus);
+            !read)
+            return std::move(read).error();
         draw.bonus = bonus.empty() ? 0 : bonus[0];
         ++at;
     }
-    if (auto fault
-        = ReadPoolCells(fields, at, shape.second_count, columns.second, "s", draw.second))
-        return *fault;
-    if (std::string fault = GameDrawFault(shape, draw); !fault.empty())
-        return fault;
+    if (auto read = ReadPoolCells(fields, at, shape.second_count, columns.second, "s", draw.second);
+        !read)
+        return std::move(read).error();
+    if (auto checked = CheckGameDraw(shape, draw); !checked)
+        return std::move(checked).error();
     return std::pair { shape, std::move(draw) };
 }
 
@@ -400,7 +401,7 @@ std::string GameCellText(const Game& game)
     return text;
 }
 
-std::variant<Game, std::string> ParseGameCell(std::string_view cell)
+Result<Game, std::string> ParseGameCell(std::string_view cell)
 {
     std::string text;
     for (std::size_t i = 0; i < cell.size(); ++i) {
@@ -414,7 +415,8 @@ std::variant<Game, std::string> ParseGameCell(std::string_view cell)
         text += cell[i];
     }
     auto game = ParseGame(text);
-    if (const auto* fault = std::get_if<std::string>(&game)) {
+    if (!game) {
+        const std::string* fault = &game.error();
         // ParseGame says why after this; a text not of the form at all is told the cell's form.
         constexpr std::string_view NotAGame = " is not a game: ";
         const std::size_t why = fault->find(NotAGame);
@@ -480,7 +482,7 @@ std::string FormatGameHistoryFile(const GameHistory& history)
     return text;
 }
 
-std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(
+Result<GameHistory, HistoryFileFault> ParseGameHistoryFile(
     std::string_view text, std::vector<int>* draw_lines)
 {
     TextLines lines(text);
@@ -499,19 +501,19 @@ std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(
                 "the line is longer than " + std::to_string(MaxGameLineLength) + " characters" };
         if (IsBlankLine(line))
             continue;
-        if (std::optional<std::string> fault = SplitFields(line, fields))
-            return HistoryFileFault { line_number, std::move(*fault) };
+        if (auto split = SplitFields(line, fields); !split)
+            return HistoryFileFault { line_number, std::move(split).error() };
         if (!columns) {
             if (IsHistoryFileHeader(fields)) {
                 auto own = ParseHistoryFile(text);
-                if (auto* fault = std::get_if<HistoryFileFault>(&own))
-                    return std::move(*fault);
+                if (!own)
+                    return std::move(own).error();
                 // Each line that is not blank after the header is a draw in a file it took.
                 while (draw_lines && !lines.AtEnd()) {
                     if (!IsBlankLine(lines.Next()))
                         draw_lines->push_back(lines.Number());
                 }
-                return ProgramHistory(std::get<std::vector<Draw>>(own));
+                return ProgramHistory(own.value());
             }
             columns = ReadGameFileHeader(fields);
             if (!columns)
@@ -526,9 +528,9 @@ std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(
                 "the file holds more than " + std::to_string(MaxGameFileDraws) + " draws" };
         auto parsed = ParseGameDrawLine(
             fields, *columns, history.draws.empty() ? nullptr : &history.draws.back());
-        if (auto* fault = std::get_if<std::string>(&parsed))
-            return HistoryFileFault { line_number, std::move(*fault) };
-        auto& [game, draw] = std::get<std::pair<Game, GameDraw>>(parsed);
+        if (!parsed)
+            return HistoryFileFault { line_number, std::move(parsed).error() };
+        auto& [game, draw] = parsed.value();
         if (history.eras.empty() || history.eras.back().game != game)
             history.eras.push_back(Era { game, int(history.draws.size()) });
         history.draws.push_back(std::move(draw));
@@ -547,15 +549,15 @@ std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(
 HistoryFileContents ParseAnyHistoryFile(std::string_view text)
 {
     auto own = ParseHistoryFile(text);
-    if (auto* draws = std::get_if<std::vector<Draw>>(&own))
-        return std::move(*draws);
+    if (own)
+        return std::move(own).value();
     auto game = ParseGameHistoryFile(text);
-    if (auto* history = std::get_if<GameHistory>(&game)) {
-        if (HasProgramFileForm(*history))
-            return ProgramArchive(*history);
-        return std::move(*history);
+    if (game) {
+        if (HasProgramFileForm(game.value()))
+            return ProgramArchive(game.value());
+        return std::move(game).value();
     }
-    HistoryFileFault& own_fault = std::get<HistoryFileFault>(own);
-    HistoryFileFault& game_fault = std::get<HistoryFileFault>(game);
+    HistoryFileFault& own_fault = own.error();
+    HistoryFileFault& game_fault = game.error();
     return game_fault.line > own_fault.line ? std::move(game_fault) : std::move(own_fault);
 }

@@ -5,6 +5,7 @@
 
 #include "history/draw_history.h"
 #include "history/game_history.h"
+#include "history/result.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -37,9 +38,8 @@ struct HistoryFileFault {
     std::string what;
 };
 
-// Why five numbers cannot be a stored draw (a number outside 1..36, or one repeated), or nothing
-// when they can.
-std::optional<std::string> NumbersFault(const Draw& numbers);
+// Whether five numbers can be a stored draw, or why not (a number outside 1..36, or one repeated).
+Result<void, std::string> CheckNumbers(const Draw& numbers);
 
 // Whether the fields of a line are the names of HistoryFileHeader, one by one.
 bool IsHistoryFileHeader(const std::vector<std::string>& fields);
@@ -62,7 +62,7 @@ std::string FormatHistoryFile(std::span<const Draw> archive);
 // spaces and tabs), spaces and tabs around a field, and fields in double quotes, a doubled quote
 // standing for one inside them. Anything else is a fault, and the first one is returned with the
 // number of its line in the text, blank lines counted.
-std::variant<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_view text);
+Result<std::vector<Draw>, HistoryFileFault> ParseHistoryFile(std::string_view text);
 
 // The history file of any game. The program's own game on its fixed schedule keeps the form above;
 // any other history is written as a header "draw,date,game,n1,...,nK[,bonus][,s1,...,sK2]" with
@@ -92,7 +92,7 @@ std::string CalendarDateText(const CalendarDate& date);
 // The game as its file's game cell writes it: "5 of 36", "6 of 49 + bonus", "5 of 69 + 1 of 26".
 std::string GameCellText(const Game& game);
 // The game a game cell names ("6 of 49 + bonus" or "6/49+bonus", blanks anywhere), or why none.
-std::variant<Game, std::string> ParseGameCell(std::string_view cell);
+Result<Game, std::string> ParseGameCell(std::string_view cell);
 
 // Whether the history is kept in the program's own file form: the program's game on its fixed
 // schedule, with MinFileDraws..MaxFileDraws draws.
@@ -105,9 +105,9 @@ std::string FormatGameHistoryFile(const GameHistory& history);
 // Reads either form, with the same tolerance as ParseHistoryFile: a file in the program's own form
 // gives ProgramHistory of its draws. In the game form every line is checked: the header, the
 // field count, the draw column, the date, the game cell, each cell against the game's shape
-// (GameDrawFault), then the count, 1..MaxGameFileDraws. The first fault, with its line.
+// (CheckGameDraw), then the count, 1..MaxGameFileDraws. The first fault, with its line.
 // `draw_lines`, when given, receives the line of each draw read (an importer names them).
-std::variant<GameHistory, HistoryFileFault> ParseGameHistoryFile(
+Result<GameHistory, HistoryFileFault> ParseGameHistoryFile(
     std::string_view text, std::vector<int>* draw_lines = nullptr);
 
 // What a history file holds: the program's own draws, oldest first (its own form, or the game form

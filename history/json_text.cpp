@@ -194,7 +194,7 @@ private:
 
 } // namespace
 
-std::variant<std::unique_ptr<JsonValue>, JsonFault> ParseJson(std::string_view text)
+Result<std::unique_ptr<JsonValue>, JsonFault> ParseJson(std::string_view text)
 {
     JsonFault fault;
     std::unique_ptr<JsonValue> value = JsonParser(text).Parse(fault);

@@ -2,11 +2,12 @@
 // with a limit on how deep it nests, and the line each value begins on for messages.
 #pragma once
 
+#include "history/result.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 struct JsonValue {
@@ -26,4 +27,4 @@ struct JsonFault {
 };
 
 // The value of the whole text, or its first fault.
-std::variant<std::unique_ptr<JsonValue>, JsonFault> ParseJson(std::string_view text);
+Result<std::unique_ptr<JsonValue>, JsonFault> ParseJson(std::string_view text);

@@ -160,8 +160,8 @@ RawTable ReadCsv(
             continue;
         if (!character)
             character = LikelySeparator(line);
-        if (std::optional<std::string> fault = SplitFields(line, fields, *character)) {
-            faults.push_back({ lines.Number(), "", std::move(*fault) });
+        if (auto split = SplitFields(line, fields, *character); !split) {
+            faults.push_back({ lines.Number(), "", std::move(split).error() });
             continue;
         }
         if (!header_read) {
@@ -204,11 +204,11 @@ RawTable ReadJson(std::string_view text, Faults& faults)
     RawTable table;
     table.json = true;
     auto parsed = ParseJson(text);
-    if (const auto* fault = std::get_if<JsonFault>(&parsed)) {
-        faults.push_back({ fault->line, "", fault->what });
+    if (!parsed) {
+        faults.push_back({ parsed.error().line, "", parsed.error().what });
         return table;
     }
-    const std::unique_ptr<JsonValue> top = std::move(std::get<std::unique_ptr<JsonValue>>(parsed));
+    const std::unique_ptr<JsonValue> top = std::move(parsed).value();
     const auto is_rows = [](const JsonValue& value) {
         return value.kind == JsonValue::Kind::Array && !value.items.empty()
             && value.items.front()->kind == JsonValue::Kind::Object;
@@ -305,8 +305,9 @@ std::string NameList(const std::vector<ColumnMapping>& mapping)
     return text.empty() ? "none" : text;
 }
 
-// Why the columns cannot make draws: no date, no numbers, one use twice, places with a gap.
-std::optional<std::string> ColumnsFault(const std::vector<ColumnMapping>& mapping)
+// Whether the columns can make draws, or why not: no date, no numbers, one use twice, places
+// with a gap.
+Result<void, std::string> CheckColumns(const std::vector<ColumnMapping>& mapping)
 {
     std::map<std::pair<ColumnRole, int>, const ColumnMapping*> seen;
     std::array<int, 2> places {}; // the highest place of the main pool and of the second
@@ -350,7 +351,7 @@ std::optional<std::string> ColumnsFault(const std::vector<ColumnMapping>& mappin
             return std::string(pool == 0 ? "the main" : "the second")
                 + " pool's columns leave out a place: the highest is "
                 + std::to_string(places[pool]) + " of " + std::to_string(counts[pool]) + names;
-    return std::nullopt;
+    return {};
 }
 
 // ---- Values of a row --------------------------------------------------------------------------
@@ -381,7 +382,7 @@ struct RawDraw {
 
 // Reads "5 11 17 21 38 (28)": numbers between blanks, commas, semicolons, dashes or '+', those in
 // parentheses marked. Why it cannot be read, or nothing.
-std::optional<std::string> ReadNumbersField(std::string_view field, RawDraw& draw)
+Result<void, std::string> ReadNumbersField(std::string_view field, RawDraw& draw)
 {
     bool in_parentheses = false;
     std::size_t at = 0;
@@ -409,31 +410,31 @@ std::optional<std::string> ReadNumbersField(std::string_view field, RawDraw& dra
     if (in_parentheses)
         return "the parentheses of " + QuotedField(field) + " do not pair";
     if (draw.plain.empty() && draw.marked.empty())
-        return "the field holds no numbers";
-    return std::nullopt;
+        return std::string("the field holds no numbers");
+    return {};
 }
 
 // Takes one field of a wide row into the draw; why it cannot, or nothing.
-std::optional<std::string> TakeField(const ColumnUse& use, const std::string& field, RawDraw& draw)
+Result<void, std::string> TakeField(const ColumnUse& use, const std::string& field, RawDraw& draw)
 {
     switch (use.role) {
     case ColumnRole::Ignored:
     case ColumnRole::Kind:
     case ColumnRole::Value:
-        return std::nullopt;
+        return {};
     case ColumnRole::Date:
         draw.date_text = field;
-        return std::nullopt;
+        return {};
     case ColumnRole::Draw:
         draw.draw_text = field;
-        return std::nullopt;
+        return {};
     case ColumnRole::Numbers:
         return ReadNumbersField(field, draw);
     case ColumnRole::Main:
     case ColumnRole::Bonus:
     case ColumnRole::Second: {
         if (field.empty() && use.role != ColumnRole::Main)
-            return std::nullopt; // a bonus ball or a second pool the row does not give
+            return {}; // a bonus ball or a second pool the row does not give
         const std::optional<int> value = DigitsValue(field, MaxNumberDigits);
         if (!value)
             return field.empty() ? "the field holds no number"
@@ -443,10 +444,10 @@ std::optional<std::string> TakeField(const ColumnUse& use, const std::string& fi
         else
             (use.role == ColumnRole::Main ? draw.main : draw.second)
                 .emplace_back(use.index, *value);
-        return std::nullopt;
+        return {};
     }
     }
-    return std::nullopt;
+    return {};
 }
 
 std::vector<RawDraw> WideDraws(
@@ -467,8 +468,8 @@ std::vector<RawDraw> WideDraws(
             const std::string field = k < record.fields.size() ? record.fields[k] : "";
             if (mapping[k].use.role == ColumnRole::Numbers)
                 draw.numbers_column = mapping[k].name;
-            if (std::optional<std::string> what = TakeField(mapping[k].use, field, draw)) {
-                faults.push_back({ record.line, mapping[k].name, std::move(*what) });
+            if (auto taken = TakeField(mapping[k].use, field, draw); !taken) {
+                faults.push_back({ record.line, mapping[k].name, std::move(taken).error() });
                 good = false;
             }
         }
@@ -518,7 +519,8 @@ std::vector<RawDraw> TidyDraws(
             what = "the draw gives a second bonus ball";
         } else {
             column = value;
-            what = TakeField(*use, field(record, value), draw);
+            if (auto taken = TakeField(*use, field(record, value), draw); !taken)
+                what = std::move(taken).error();
         }
         if (what) {
             faults.push_back({ record.line, mapping[column].name, std::move(*what) });
@@ -805,8 +807,8 @@ bool SettleDates(std::vector<DatedDraw>& draws, const std::optional<DateFormat>&
     return true;
 }
 
-// Why a date read is no day of the calendar, or not the day its name says.
-std::optional<std::string> CalendarFault(const DatedDraw& draw)
+// Whether a date read is a day of the calendar and the day its name says, or why not.
+Result<void, std::string> CheckCalendarDay(const DatedDraw& draw)
 {
     const CalendarDate& date = *draw.value.date;
     if (!IsCalendarDay(date) || date.year < FirstYear || date.year > LastYear)
@@ -817,7 +819,7 @@ std::optional<std::string> CalendarFault(const DatedDraw& draw)
         return QuotedField(draw.raw.date_text) + " names the wrong day: " + DateText(date)
             + " is a " + day;
     }
-    return std::nullopt;
+    return {};
 }
 
 // ---- Fitting rows to a game -------------------------------------------------------------------
@@ -864,7 +866,7 @@ std::string Counted(int count, std::string_view what)
 // The draw of a row in `game`: the numbers of its own columns, then those of its Numbers field in
 // order (the parentheses' last) for what the game still needs: the main pool, the bonus ball, the
 // second pool. Why it is none, or nothing.
-std::optional<std::string> FitDraw(const Game& game, const DatedDraw& dated, GameDraw& draw)
+Result<void, std::string> FitDraw(const Game& game, const DatedDraw& dated, GameDraw& draw)
 {
     const RawDraw& raw = dated.raw;
     draw.date = *dated.value.date;
@@ -887,9 +889,9 @@ std::optional<std::string> FitDraw(const Game& game, const DatedDraw& dated, Gam
     if (given != wanted)
         return "the row gives " + Counted(given, "number") + ", and a draw of " + GameText(game)
             + " has " + std::to_string(wanted);
-    if (std::string fault = GameDrawFault(game, draw); !fault.empty())
-        return fault;
-    return std::nullopt;
+    if (auto checked = CheckGameDraw(game, draw); !checked)
+        return std::move(checked).error();
+    return {};
 }
 
 // ---- Order ------------------------------------------------------------------------------------
@@ -955,10 +957,11 @@ std::optional<std::vector<DatedDraw>> DatedDraws(std::vector<RawDraw> raws,
     std::erase_if(dated, [&](const DatedDraw& draw) {
         if (!draw.value.date)
             return true; // its fault is named
-        std::optional<std::string> fault = CalendarFault(draw);
-        if (fault)
-            faults.push_back({ draw.raw.line, date_column, std::move(*fault) });
-        return fault.has_value();
+        auto checked = CheckCalendarDay(draw);
+        if (checked)
+            return false;
+        faults.push_back({ draw.raw.line, date_column, std::move(checked).error() });
+        return true;
     });
     return dated;
 }
@@ -971,8 +974,8 @@ void FitDraws(const std::vector<DatedDraw>& dated, PublishedTable& published, Fa
         GameDraw game_draw;
         if (!draw.raw.draw_text.empty())
             game_draw.number = *DigitsValue(draw.raw.draw_text, MaxDrawDigits);
-        if (std::optional<std::string> fault = FitDraw(published.game, draw, game_draw)) {
-            faults.push_back({ draw.raw.line, draw.raw.numbers_column, std::move(*fault) });
+        if (auto fitted = FitDraw(published.game, draw, game_draw); !fitted) {
+            faults.push_back({ draw.raw.line, draw.raw.numbers_column, std::move(fitted).error() });
             continue;
         }
         published.draws.push_back(std::move(game_draw));
@@ -1042,7 +1045,7 @@ std::string ColumnUseText(const ColumnUse& use)
 
 const std::vector<ColumnNames>& KnownColumnNames() { return NameRules(); }
 
-std::string ColumnsOptionFault(std::string_view columns)
+Result<void, std::string> CheckColumnsOption(std::string_view columns)
 {
     const bool named = NamesColumns(columns);
     for (const std::string& item : SplitList(columns)) {
@@ -1056,7 +1059,7 @@ std::string ColumnsOptionFault(std::string_view columns)
                 + "\" is no use of a column (date, draw, numbers, ball1, bonus, star1, kind,"
                   " value, skip)";
     }
-    return "";
+    return {};
 }
 
 std::string TableFaultText(const TableFault& fault)
@@ -1065,13 +1068,13 @@ std::string TableFaultText(const TableFault& fault)
         + (fault.column.empty() ? "" : ", column " + QuotedField(fault.column)) + ": " + fault.what;
 }
 
-std::variant<PublishedTable, TableFaults> ReadPublishedTable(
+Result<PublishedTable, TableFaults> ReadPublishedTable(
     std::string_view text, const TableOptions& options)
 {
     Faults faults;
     if (options.columns) {
-        if (std::string fault = ColumnsOptionFault(*options.columns); !fault.empty())
-            return Refused({ { 1, "", fault } });
+        if (auto checked = CheckColumnsOption(*options.columns); !checked)
+            return Refused({ { 1, "", checked.error() } });
     }
     const bool json = IsJsonTable(text);
     const bool has_header = !options.columns || NamesColumns(*options.columns);
@@ -1086,8 +1089,8 @@ std::variant<PublishedTable, TableFaults> ReadPublishedTable(
     PublishedTable published;
     published.json = json;
     published.columns = MapColumns(table, options.columns);
-    if (std::optional<std::string> fault = ColumnsFault(published.columns)) {
-        faults.push_back({ table.header_line, "", std::move(*fault) });
+    if (auto checked = CheckColumns(published.columns); !checked) {
+        faults.push_back({ table.header_line, "", std::move(checked).error() });
         return Refused(std::move(faults));
     }
     const std::string date_column = NameOf(published.columns, ColumnRole::Date);
@@ -1111,9 +1114,9 @@ std::variant<PublishedTable, TableFaults> ReadPublishedTable(
 
     published.game_found = !options.game;
     published.game = options.game.value_or(FoundGame(dated));
-    if (std::string fault = GameFault(published.game); !fault.empty()) {
+    if (const auto checked = CheckGame(published.game); !checked) {
         faults.push_back({ dated.front().raw.line, "",
-            "the values do not tell the game (" + GameText(published.game) + ": " + fault
+            "the values do not tell the game (" + GameText(published.game) + ": " + checked.error()
                 + "): name it with --game" });
         return Refused(std::move(faults));
     }

@@ -6,12 +6,12 @@
 #include "history/draw_import.h"
 #include "history/game.h"
 #include "history/game_history.h"
+#include "history/result.h"
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 // What a column of a table holds.
@@ -65,8 +65,8 @@ struct TableOptions {
     std::optional<Separator> separator;
 };
 
-// Why --columns cannot be read, or an empty text.
-std::string ColumnsOptionFault(std::string_view columns);
+// Whether --columns can be read, or why not.
+Result<void, std::string> CheckColumnsOption(std::string_view columns);
 
 // One column of the table and what it was taken for.
 struct ColumnMapping {
@@ -111,7 +111,7 @@ std::string TableFaultText(const TableFault& fault);
 // member holding an array of numbers is one field of them. Each row is checked against the game
 // (given or found) as the history checks a draw; dates never go backwards; draw numbers, where a
 // column gives them, grow. Every row is read before the answer, so that all faults are named.
-std::variant<PublishedTable, TableFaults> ReadPublishedTable(
+Result<PublishedTable, TableFaults> ReadPublishedTable(
     std::string_view text, const TableOptions& options);
 
 // Whether a text is read as JSON: its first character that is no blank is '[' or '{'.

@@ -83,7 +83,7 @@ struct WheelPlay {
 };
 
 // Plays every ticket of the wheel with every pick of SecondPicks(game, second) on each of
-// `draws` (draws of `game`, checked by GameDrawFault).
+// `draws` (draws of `game`, checked by CheckGameDraw).
 WheelPlay PlayWheel(const Game& game, const std::vector<int>& pool,
     const std::vector<WheelTicket>& tickets, const WheelGuarantee& guarantee,
     const std::vector<int>& second, std::span<const GameDraw> draws);

@@ -20,11 +20,12 @@ inline std::vector<Draw> StoredArchive()
     const QByteArray block = ReadAll(QStringLiteral(QV_SOURCE_DIR "/resources/history.bin"));
     const std::vector<std::uint8_t> bytes(block.begin(), block.end());
     auto parsed = DrawHistory::FromImage(bytes);
-    if (auto* error = std::get_if<HistoryError>(&parsed)) {
+    if (!parsed) {
+        const auto* error = &parsed.error();
         ADD_FAILURE() << "committed block refused: " << error->message;
         return {};
     }
-    return ArchiveOf(std::get<DrawHistory>(parsed));
+    return ArchiveOf(parsed.value());
 }
 
 // `count` draws of five different numbers each, in a varied, not always ascending order, the same

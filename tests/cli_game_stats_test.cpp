@@ -65,8 +65,8 @@ TEST_F(GameStats, ReportGivesEveryPoolItsTablesAndTheTicketsTiers)
 {
     Xoshiro256 generator(3);
     GameHistory history;
-    AddDraws(history, std::get<Game>(ParseGame("5/59+1/25")), 40, 100, generator);
-    AddDraws(history, std::get<Game>(ParseGame("5/69+1/26")), 120, 140, generator);
+    AddDraws(history, ParseGame("5/59+1/25").value(), 40, 100, generator);
+    AddDraws(history, ParseGame("5/69+1/26").value(), 120, 140, generator);
     Write(history);
 
     const QJsonObject latest = Json({ "report", "--sims", "30" });
@@ -115,7 +115,7 @@ TEST_F(GameStats, BacktestPaysByTierAndRefusesATierTheGameHasNot)
 {
     Xoshiro256 generator(4);
     GameHistory history;
-    AddDraws(history, std::get<Game>(ParseGame("6/49+bonus")), 400, 1, generator);
+    AddDraws(history, ParseGame("6/49+bonus").value(), 400, 1, generator);
     Write(history);
 
     const QJsonObject report

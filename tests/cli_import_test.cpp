@@ -466,8 +466,8 @@ TEST_F(TableImport, EachLayoutGoesIntoAHistoryWhoseExportGivesBackItsDraws)
             = RunProgram({ QStringLiteral("export"), QStringLiteral("--data"), history_ });
         ASSERT_EQ(exported.exit_code, 0) << exported.err.toStdString();
         auto parsed = ParseGameHistoryFile(exported.out.toStdString());
-        ASSERT_TRUE(std::holds_alternative<GameHistory>(parsed)) << exported.out.toStdString();
-        const GameHistory& history = std::get<GameHistory>(parsed);
+        ASSERT_TRUE(parsed) << exported.out.toStdString();
+        const GameHistory& history = parsed.value();
         EXPECT_EQ(GameText(history.LatestGame()), layout.game_read);
         // A table without draw numbers starts a new history at draw 1.
         std::vector<GameDraw> expected = layout.draws;
@@ -571,9 +571,8 @@ protected:
             = RunProgram({ QStringLiteral("export"), QStringLiteral("--data"), history_ });
         EXPECT_EQ(exported.exit_code, 0) << exported.err.toStdString();
         auto parsed = ParseGameHistoryFile(exported.out.toStdString());
-        EXPECT_TRUE(std::holds_alternative<GameHistory>(parsed)) << exported.out.toStdString();
-        return std::holds_alternative<GameHistory>(parsed) ? std::get<GameHistory>(parsed)
-                                                           : GameHistory {};
+        EXPECT_TRUE(bool(parsed)) << exported.out.toStdString();
+        return parsed ? parsed.value() : GameHistory {};
     }
 
     ProcessRun ImportInto(const QString& table, QStringList more = {}) const

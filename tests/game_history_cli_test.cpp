@@ -34,7 +34,7 @@ constexpr const char* MainPoolChangeText = "draw,date,game,n1,n2,n3,n4,n5\n"
                                            "2,2001-05-09,5 of 69,1,2,3,4,69\n"
                                            "3,2001-05-12,5 of 69,5,6,7,8,9\n";
 
-GameHistory Read(const char* text) { return std::get<GameHistory>(ParseGameHistoryFile(text)); }
+GameHistory Read(const char* text) { return ParseGameHistoryFile(text).value(); }
 
 // Runs the program without a display, so that a subcommand that made a window would fail.
 ProcessRun RunProgram(const QStringList& arguments)
@@ -384,8 +384,8 @@ TEST(GameImportCheck, AnEarlierErasDrawStaysAndADrawGivenTwiceIsTheSameOnEachLin
     const GameImportRow rows[]
         = { { 2, latest, old_draw }, { 3, latest, next }, { 4, latest, next_again } };
     auto checked = CheckGameImport(stored, rows, Corrections::Allowed, MaxGameFileDraws);
-    const auto* faults = std::get_if<std::vector<ImportFault>>(&checked);
-    ASSERT_NE(faults, nullptr);
+    ASSERT_FALSE(checked);
+    const auto* faults = &checked.error();
     ASSERT_EQ(faults->size(), 2u);
     EXPECT_EQ((*faults)[0].line, 2);
     EXPECT_NE((*faults)[0].what.find("earlier era"), std::string::npos) << (*faults)[0].what;
@@ -396,10 +396,10 @@ TEST(GameImportCheck, AnEarlierErasDrawStaysAndADrawGivenTwiceIsTheSameOnEachLin
     // The same rows but the bad ones: one draw added to the latest era, the cap holding.
     auto added = CheckGameImport(
         stored, std::span(rows).subspan(1, 1), Corrections::Refused, MaxGameFileDraws);
-    ASSERT_TRUE(std::holds_alternative<GameImportResult>(added));
-    const GameHistory& after = std::get<GameImportResult>(added).history;
+    ASSERT_TRUE(added);
+    const GameHistory& after = added.value().history;
     EXPECT_EQ(after.eras, stored.eras);
     EXPECT_EQ(after.draws.back(), next);
     auto capped = CheckGameImport(stored, std::span(rows).subspan(1, 1), Corrections::Refused, 5);
-    EXPECT_TRUE(std::holds_alternative<std::vector<ImportFault>>(capped));
+    EXPECT_FALSE(capped);
 }

@@ -23,11 +23,12 @@ constexpr std::uint32_t ArchiveSeed = 20240601;
 std::vector<Draw> ParsedDraws(const std::string& text)
 {
     auto parsed = ParseHistoryFile(text);
-    if (auto* fault = std::get_if<HistoryFileFault>(&parsed)) {
+    if (!parsed) {
+        const auto* fault = &parsed.error();
         ADD_FAILURE() << "refused at line " << fault->line << ": " << fault->what;
         return {};
     }
-    return std::get<std::vector<Draw>>(parsed);
+    return parsed.value();
 }
 
 } // namespace
@@ -259,8 +260,8 @@ TEST(HistoryFile, ASpreadsheetsFormsDoNotExcuseAWrongValueAndFaultsNameTheirLine
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto parsed = ParseHistoryFile(c.text);
-        const auto* fault = std::get_if<HistoryFileFault>(&parsed);
-        ASSERT_NE(fault, nullptr);
+        ASSERT_FALSE(parsed);
+        const auto* fault = &parsed.error();
         EXPECT_EQ(fault->line, c.line);
         EXPECT_NE(fault->what.find(c.what), std::string::npos) << fault->what;
     }
@@ -282,8 +283,8 @@ TEST(HistoryFile, ATextLongerThanAnyHistoryIsRefusedWhereItGoesPastTheLimit)
 
         long_text += '\n';
         auto parsed = ParseHistoryFile(long_text);
-        const auto* fault = std::get_if<HistoryFileFault>(&parsed);
-        ASSERT_NE(fault, nullptr);
+        ASSERT_FALSE(parsed);
+        const auto* fault = &parsed.error();
         EXPECT_EQ(fault->line, MinFileDraws + 2 + int(blank_lines));
         EXPECT_NE(fault->what.find("the file goes on past"), std::string::npos) << fault->what;
     }
@@ -307,11 +308,11 @@ TEST(HistoryFile, AFileHoldsAFullRingAtLeastAndWhatTheCountersCanCountAtMost)
         const std::vector<Draw> archive = ShuffledArchive(c.draws, ArchiveSeed);
         auto parsed = ParseHistoryFile(FormatHistoryFile(archive));
         if (c.fault_line == 0) {
-            EXPECT_EQ(std::get_if<std::vector<Draw>>(&parsed)->size(), archive.size());
+            EXPECT_EQ(parsed.value().size(), archive.size());
             continue;
         }
-        const auto* fault = std::get_if<HistoryFileFault>(&parsed);
-        ASSERT_NE(fault, nullptr);
+        ASSERT_FALSE(parsed);
+        const auto* fault = &parsed.error();
         EXPECT_EQ(fault->line, c.fault_line);
         EXPECT_NE(fault->what.find(c.what), std::string::npos) << fault->what;
     }
@@ -319,9 +320,9 @@ TEST(HistoryFile, AFileHoldsAFullRingAtLeastAndWhatTheCountersCanCountAtMost)
 
 TEST(HistoryFile, DrawNumbersFaultNamesTheNumberOutOfRangeOrRepeated)
 {
-    EXPECT_EQ(NumbersFault({ 1, 2, 3, 4, 36 }), std::nullopt);
-    EXPECT_EQ(NumbersFault({ 13, 6, 12, 15, 21 }), std::nullopt);
-    EXPECT_EQ(NumbersFault({ 0, 0, 0, 0, 0 }), "number 1 is 0, outside 1..36");
-    EXPECT_EQ(NumbersFault({ 1, 2, 3, 4, 37 }), "number 5 is 37, outside 1..36");
-    EXPECT_EQ(NumbersFault({ 5, 6, 7, 6, 8 }), "number 4 (6) repeats number 2");
+    EXPECT_TRUE(CheckNumbers({ 1, 2, 3, 4, 36 }));
+    EXPECT_TRUE(CheckNumbers({ 13, 6, 12, 15, 21 }));
+    EXPECT_EQ(CheckNumbers({ 0, 0, 0, 0, 0 }).error(), "number 1 is 0, outside 1..36");
+    EXPECT_EQ(CheckNumbers({ 1, 2, 3, 4, 37 }).error(), "number 5 is 37, outside 1..36");
+    EXPECT_EQ(CheckNumbers({ 5, 6, 7, 6, 8 }).error(), "number 4 (6) repeats number 2");
 }

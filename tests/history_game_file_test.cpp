@@ -20,8 +20,8 @@ GameDraw MakeDraw(int number, CalendarDate date, std::vector<std::uint8_t> main,
 GameHistory PoolsChange()
 {
     return GameHistory {
-        .eras = { Era { std::get<Game>(ParseGame("5/59+1/25")), 0 },
-            Era { std::get<Game>(ParseGame("5/69+1/26")), 2 } },
+        .eras
+        = { Era { ParseGame("5/59+1/25").value(), 0 }, Era { ParseGame("5/69+1/26").value(), 2 } },
         .draws = { MakeDraw(10, { 2015, 10, 3 }, { 59, 1, 20, 33, 41 }, 0, { 25 }),
             MakeDraw(11, { 2015, 10, 7 }, { 3, 4, 5, 6, 7 }, 0, { 1 }),
             MakeDraw(12, { 2015, 10, 7 }, { 69, 2, 61, 8, 9 }, 0, { 26 }),
@@ -32,11 +32,12 @@ GameHistory PoolsChange()
 GameHistory Parsed(const std::string& text)
 {
     auto parsed = ParseGameHistoryFile(text);
-    if (auto* fault = std::get_if<HistoryFileFault>(&parsed)) {
+    if (!parsed) {
+        const auto* fault = &parsed.error();
         ADD_FAILURE() << "refused at line " << fault->line << ": " << fault->what;
         return {};
     }
-    return std::get<GameHistory>(parsed);
+    return parsed.value();
 }
 
 } // namespace
@@ -44,7 +45,7 @@ GameHistory Parsed(const std::string& text)
 TEST(GameHistoryFile, AGameWithABonusBallIsWrittenWithItsGameOnEveryLine)
 {
     const GameHistory history {
-        .eras = { Era { std::get<Game>(ParseGame("6/49+bonus")), 0 } },
+        .eras = { Era { ParseGame("6/49+bonus").value(), 0 } },
         .draws = { MakeDraw(17, { 2024, 1, 3 }, { 44, 2, 17, 23, 31, 9 }, 12),
             MakeDraw(18, { 2024, 1, 3 }, { 1, 2, 3, 4, 5, 6 }, 49) },
     };
@@ -73,8 +74,8 @@ TEST(GameHistoryFile, ARuleChangeIsReadAsTwoEras)
                               "4,2001-05-08,5 of 59,1,2,3,4,5,,\n";
     const GameHistory read = Parsed(grows);
     ASSERT_EQ(read.EraCount(), 4);
-    EXPECT_EQ(read.eras[1], (Era { std::get<Game>(ParseGame("5/69")), 1 }));
-    EXPECT_EQ(read.eras[3], (Era { std::get<Game>(ParseGame("5/59")), 3 }));
+    EXPECT_EQ(read.eras[1], (Era { ParseGame("5/69").value(), 1 }));
+    EXPECT_EQ(read.eras[3], (Era { ParseGame("5/59").value(), 3 }));
     EXPECT_EQ(read.EraDraws(2)[0].second, std::vector<std::uint8_t> { 9 });
     EXPECT_EQ(FormatGameHistoryFile(read), grows);
 }
@@ -151,8 +152,8 @@ TEST(GameHistoryFile, EveryFaultNamesItsLine)
     };
     for (const auto& c : cases) {
         auto parsed = ParseGameHistoryFile(c.text);
-        const auto* fault = std::get_if<HistoryFileFault>(&parsed);
-        ASSERT_NE(fault, nullptr) << c.text;
+        ASSERT_FALSE(parsed) << c.text;
+        const auto* fault = &parsed.error();
         EXPECT_EQ(fault->line, c.line) << c.text << fault->what;
         EXPECT_NE(fault->what.find(c.what), std::string::npos) << c.text << fault->what;
     }
@@ -164,8 +165,8 @@ TEST(GameHistoryFile, TheCountOfDrawsIsCapped)
     for (int k = 1; k <= MaxGameFileDraws + 1; ++k)
         text += std::to_string(k) + ",2000-01-01,1 of 2,1\n";
     auto parsed = ParseGameHistoryFile(text);
-    const auto* fault = std::get_if<HistoryFileFault>(&parsed);
-    ASSERT_NE(fault, nullptr);
+    ASSERT_FALSE(parsed);
+    const auto* fault = &parsed.error();
     EXPECT_EQ(fault->line, MaxGameFileDraws + 2);
     EXPECT_EQ(
         Parsed(text.substr(0, text.rfind(std::to_string(MaxGameFileDraws + 1) + ","))).draws.size(),

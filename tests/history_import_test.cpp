@@ -61,12 +61,13 @@ ImportResult Imported(std::span<const Draw> stored, const std::string& text,
     std::optional<Separator> separator = std::nullopt)
 {
     auto outcome = Outcome(stored, text, format, corrections, separator);
-    if (auto* faults = std::get_if<ImportFaults>(&outcome)) {
+    if (!outcome) {
+        const auto* faults = &outcome.error();
         for (const ImportFault& fault : faults->first)
             ADD_FAILURE() << "refused at line " << fault.line << ": " << fault.what;
         return {};
     }
-    return std::get<ImportResult>(outcome);
+    return outcome.value();
 }
 
 ImportFaults Refused(std::span<const Draw> stored, const std::string& text,
@@ -74,12 +75,13 @@ ImportFaults Refused(std::span<const Draw> stored, const std::string& text,
     std::optional<Separator> separator = std::nullopt)
 {
     auto outcome = Outcome(stored, text, format, corrections, separator);
-    if (auto* result = std::get_if<ImportResult>(&outcome)) {
+    if (outcome) {
+        const auto* result = &outcome.value();
         ADD_FAILURE() << "accepted: " << result->added << " added, " << result->changed
                       << " changed, " << result->unchanged << " unchanged";
         return {};
     }
-    return std::get<ImportFaults>(outcome);
+    return outcome.error();
 }
 
 std::vector<Draw> StoredPlus(std::initializer_list<Draw> added)
@@ -421,8 +423,8 @@ TEST(DrawImport, TheCheckerAloneRefusesRowsMadeByHand)
         { 12, std::nullopt, { 1997, 5, 3 }, { 9, 8, 7, 6, 5 }, {} },
     };
     auto outcome = CheckImport(Stored(), rows, Corrections::Refused);
-    const ImportFaults* faults = std::get_if<ImportFaults>(&outcome);
-    ASSERT_NE(faults, nullptr);
+    ASSERT_FALSE(outcome);
+    const auto* faults = &outcome.error();
     ASSERT_EQ(faults->first.size(), 2u);
     EXPECT_EQ(faults->first[0].line, 10);
     EXPECT_EQ(faults->first[0].what,
@@ -433,16 +435,15 @@ TEST(DrawImport, TheCheckerAloneRefusesRowsMadeByHand)
     // The good row alone passes on the built-in history, but on an empty one draw 707 is a gap,
     // and only draw 1 starts it.
     auto good = CheckImport(Stored(), std::span(rows).subspan(2), Corrections::Refused);
-    ASSERT_NE(std::get_if<ImportResult>(&good), nullptr);
-    EXPECT_EQ(std::get<ImportResult>(good).draws, StoredPlus({ { 9, 8, 7, 6, 5 } }));
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good.value().draws, StoredPlus({ { 9, 8, 7, 6, 5 } }));
     auto gap = CheckImport({}, std::span(rows).subspan(2), Corrections::Refused);
-    ASSERT_NE(std::get_if<ImportFaults>(&gap), nullptr);
-    EXPECT_EQ(std::get<ImportFaults>(gap).first[0].what,
-        "draw 707 leaves a gap: the draw after draw 0 is draw 1");
+    ASSERT_FALSE(gap);
+    EXPECT_EQ(gap.error().first[0].what, "draw 707 leaves a gap: the draw after draw 0 is draw 1");
     const ImportRow first[] = { { 1, 1, { 1993, 11, 5 }, { 9, 8, 7, 6, 5 }, {} } };
     auto started = CheckImport({}, first, Corrections::Refused);
-    ASSERT_NE(std::get_if<ImportResult>(&started), nullptr);
-    EXPECT_EQ(std::get<ImportResult>(started).draws, (std::vector<Draw> { { 9, 8, 7, 6, 5 } }));
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started.value().draws, (std::vector<Draw> { { 9, 8, 7, 6, 5 } }));
 }
 
 namespace {
@@ -506,9 +507,9 @@ std::string WrittenLines(int first, int last, DateFormat format)
 
 std::optional<DateFormat> AlsoOf(const ImportOutcome& outcome)
 {
-    if (const auto* result = std::get_if<ImportResult>(&outcome))
-        return result->dates.also;
-    return std::get<ImportFaults>(outcome).dates.also;
+    if (outcome)
+        return outcome.value().dates.also;
+    return outcome.error().dates.also;
 }
 
 } // namespace
@@ -567,9 +568,9 @@ TEST(DrawImport, PiecesOfAnySizeReadAsTheWholeText)
             SCOPED_TRACE(::testing::Message() << "piece size " << size << ", " << text.size());
             PiecesOf pieces(text, size);
             auto outcome = ImportDraws(Stored(), pieces, {});
-            ASSERT_NE(std::get_if<ImportResult>(&outcome), nullptr);
-            EXPECT_EQ(std::get<ImportResult>(outcome).draws,
-                StoredPlus({ { 1, 2, 3, 4, 5 }, { 36, 35, 34, 33, 32 } }));
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(
+                outcome.value().draws, StoredPlus({ { 1, 2, 3, 4, 5 }, { 36, 35, 34, 33, 32 } }));
             EXPECT_EQ(pieces.Rewinds(), 2) << "read twice, from the start each time";
         }
     }
@@ -578,8 +579,8 @@ TEST(DrawImport, PiecesOfAnySizeReadAsTheWholeText)
         SCOPED_TRACE(size);
         PiecesOf pieces(long_line, size);
         auto outcome = ImportDraws(Stored(), pieces, {});
-        const auto* faults = std::get_if<ImportFaults>(&outcome);
-        ASSERT_NE(faults, nullptr);
+        ASSERT_FALSE(outcome);
+        const auto* faults = &outcome.error();
         ASSERT_EQ(faults->count, 1);
         EXPECT_EQ(faults->first[0].line, 2);
         EXPECT_EQ(faults->first[0].what, "the line is longer than 256 characters");

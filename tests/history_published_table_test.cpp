@@ -12,7 +12,7 @@
 
 namespace {
 
-Game GameOf(const std::string& text) { return std::get<Game>(ParseGame(text)); }
+Game GameOf(const std::string& text) { return ParseGame(text).value(); }
 
 // The options of --game, --date-format and --columns.
 TableOptions Given(std::optional<std::string> game, std::optional<DateFormat> format = std::nullopt,
@@ -29,21 +29,22 @@ TableOptions Given(std::optional<std::string> game, std::optional<DateFormat> fo
 PublishedTable Read(const std::string& text, const TableOptions& options = {})
 {
     auto read = ReadPublishedTable(text, options);
-    if (const auto* faults = std::get_if<TableFaults>(&read)) {
+    if (!read) {
+        const auto* faults = &read.error();
         std::string all;
         for (const TableFault& fault : faults->first)
             all += TableFaultText(fault) + "\n";
         ADD_FAILURE() << "refused:\n" << all;
         return {};
     }
-    return std::get<PublishedTable>(read);
+    return read.value();
 }
 
 std::vector<TableFault> Faults(const std::string& text, const TableOptions& options = {})
 {
     auto read = ReadPublishedTable(text, options);
-    if (const auto* faults = std::get_if<TableFaults>(&read))
-        return faults->first;
+    if (!read)
+        return read.error().first;
     ADD_FAILURE() << "read a table that should be refused";
     return {};
 }
@@ -58,7 +59,7 @@ TEST(PublishedTable, EachLayoutReadsAsTheDrawsItsRowsHold)
         EXPECT_EQ(table.game_found, !layout.game);
         EXPECT_EQ(table.draws, layout.draws);
         for (const GameDraw& draw : table.draws)
-            EXPECT_EQ(GameDrawFault(table.game, draw), "");
+            EXPECT_TRUE(CheckGameDraw(table.game, draw));
     }
 }
 
@@ -298,9 +299,9 @@ TEST(PublishedTable, ColumnsNamesWhatTheHeaderDoesNot)
     ASSERT_EQ(headerless.size(), 1U);
     EXPECT_NE(headerless[0].what.find("--columns"), std::string::npos);
 
-    EXPECT_NE(ColumnsOptionFault("date,weather"), "");
-    EXPECT_NE(ColumnsOptionFault("a=date,numbers"), "");
-    EXPECT_EQ(ColumnsOptionFault("date , ball1,BALL_TWO,skip,-"), "");
+    EXPECT_FALSE(CheckColumnsOption("date,weather"));
+    EXPECT_FALSE(CheckColumnsOption("a=date,numbers"));
+    EXPECT_TRUE(CheckColumnsOption("date , ball1,BALL_TWO,skip,-"));
     EXPECT_NE(
         Faults("[{\"date\": \"2024-01-02\"}]", Given(std::nullopt, std::nullopt, "date,numbers"))
             .at(0)

@@ -45,9 +45,9 @@ protected:
     void SetUp() override
     {
         auto parsed = DrawHistory::FromImage(CommittedBytes());
-        if (auto* error = std::get_if<HistoryError>(&parsed))
-            FAIL() << "committed block refused: " << error->message;
-        history_.emplace(std::move(std::get<DrawHistory>(parsed)));
+        if (!parsed)
+            FAIL() << "committed block refused: " << parsed.error().message;
+        history_.emplace(std::move(parsed.value()));
         history_->BuildRecentDraws();
     }
 
@@ -251,8 +251,8 @@ TEST(DrawHistoryArchive, FullRingStartsRecentDrawsAtSlot1)
 TEST(DrawHistoryArchive, StoredArchiveGivesTheStoredRing)
 {
     auto parsed = DrawHistory::FromImage(CommittedBytes());
-    ASSERT_TRUE(std::holds_alternative<DrawHistory>(parsed));
-    const DrawHistory& stored = std::get<DrawHistory>(parsed);
+    ASSERT_TRUE(parsed);
+    const DrawHistory& stored = parsed.value();
     std::vector<Draw> archive;
     for (std::int16_t i = 0; i < stored.ArchiveCount(); ++i)
         archive.push_back(stored.ArchiveDraw(i));
@@ -333,8 +333,8 @@ TEST(DrawHistoryParser, RefusesDamagedBlocksNamingTheOffset)
         Bytes block = good;
         c.damage(block);
         auto parsed = DrawHistory::FromImage(block);
-        const auto* error = std::get_if<HistoryError>(&parsed);
-        ASSERT_NE(error, nullptr);
+        ASSERT_FALSE(parsed);
+        const auto* error = &parsed.error();
         EXPECT_EQ(error->offset, c.offset);
         const std::string prefix = "history block offset " + std::to_string(c.offset) + ": ";
         EXPECT_EQ(error->message.substr(0, prefix.size()), prefix) << error->message;
@@ -351,8 +351,7 @@ TEST(DrawHistoryParser, IgnoresTheBytesNeverRead)
     for (std::size_t offset : { 2, 3, 4, 1565, 5096, 5099, 5103 })
         block[offset] = 0x55;
     auto parsed = DrawHistory::FromImage(block);
-    const auto* error = std::get_if<HistoryError>(&parsed);
-    EXPECT_EQ(error, nullptr) << error->message;
+    EXPECT_TRUE(parsed) << parsed.error().message;
 }
 
 namespace {

@@ -182,10 +182,11 @@ protected:
         }
         const std::string bytes = ReadBytes(data_file_);
         auto parsed = ParseHistoryFile(bytes);
-        if (const auto* fault = std::get_if<HistoryFileFault>(&parsed))
+        if (!parsed)
             return ::testing::AssertionFailure()
-                << "the file is damaged at line " << fault->line << ": " << fault->what;
-        count = int(std::get<std::vector<Draw>>(parsed).size());
+                << "the file is damaged at line " << parsed.error().line << ": "
+                << parsed.error().what;
+        count = int(parsed.value().size());
         if (bytes != FormatHistoryFile(HistoryOf(count)))
             return ::testing::AssertionFailure()
                 << "the file of " << count << " draws is not the history of a save";

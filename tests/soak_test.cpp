@@ -985,11 +985,11 @@ private:
         if (bytes != checked_bytes_) {
             auto parsed
                 = ParseHistoryFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-            if (const auto* fault = std::get_if<HistoryFileFault>(&parsed))
-                return "the history file is damaged at line " + std::to_string(fault->line) + ": "
-                    + fault->what;
+            if (!parsed)
+                return "the history file is damaged at line " + std::to_string(parsed.error().line)
+                    + ": " + parsed.error().what;
             checked_bytes_ = bytes;
-            checked_draws_ = std::move(std::get<std::vector<Draw>>(parsed));
+            checked_draws_ = std::move(parsed.value());
         }
         if (checked_draws_ != ArchiveOf(app_->History()))
             return "the history file does not hold the store";

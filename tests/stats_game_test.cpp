@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::uint64_t GameSeed = 4242;
 
-Game GameOf(const char* text) { return std::get<Game>(ParseGame(text)); }
+Game GameOf(const char* text) { return ParseGame(text).value(); }
 
 // `count` distinct numbers of 1..`pool`, uniform, in ascending order.
 std::vector<std::uint8_t> Pick(Xoshiro256& generator, int count, int pool)
@@ -81,7 +81,7 @@ std::vector<GameDraw> FairHistory(std::uint64_t stream, const Game& game, int le
     for (int i = 0; i < length; ++i) {
         draws.push_back(FairDraw(generator, game, hot_pool, hot, factor));
         draws.back().number = i + 1;
-        EXPECT_EQ(GameDrawFault(game, draws.back()), "");
+        EXPECT_TRUE(CheckGameDraw(game, draws.back()));
     }
     return draws;
 }

@@ -31,11 +31,11 @@ TEST(Game, ReadsAndWritesEveryShape)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto parsed = ParseGame(c.text);
-        ASSERT_TRUE(std::holds_alternative<Game>(parsed)) << std::get<std::string>(parsed);
-        EXPECT_EQ(std::get<Game>(parsed), c.game);
+        ASSERT_TRUE(parsed) << parsed.error();
+        EXPECT_EQ(parsed.value(), c.game);
         EXPECT_EQ(GameText(c.game), c.text);
     }
-    EXPECT_EQ(ProgramGame, std::get<Game>(ParseGame("5/36")));
+    EXPECT_EQ(ProgramGame, ParseGame("5/36").value());
 }
 
 TEST(Game, RefusesWhatIsNoGameSayingWhy)
@@ -65,8 +65,8 @@ TEST(Game, RefusesWhatIsNoGameSayingWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto parsed = ParseGame(c.text);
-        ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-        const std::string& reason = std::get<std::string>(parsed);
+        ASSERT_FALSE(parsed);
+        const std::string& reason = parsed.error();
         EXPECT_NE(reason.find(std::string("'") + c.text + "' is not a game"), std::string::npos)
             << reason;
         EXPECT_NE(reason.find(c.says), std::string::npos) << reason;
@@ -104,7 +104,7 @@ TEST(TicketOdds, TheProgramsGameCountedByHand)
 // 1 in 2,330,636, and five without it 1 in 55,491.33 (6 x 43 x 42 of the same).
 TEST(TicketOdds, SixOfFortyNineWithAndWithoutTheBonusBall)
 {
-    const std::vector<TierOdds> plain = TicketOdds(std::get<Game>(ParseGame("6/49")));
+    const std::vector<TierOdds> plain = TicketOdds(ParseGame("6/49").value());
     ASSERT_EQ(plain.size(), 7u);
     EXPECT_EQ(plain[0].tier, (Tier { 6, false, 0 }));
     EXPECT_EQ(plain[0].ways, 1u);
@@ -112,7 +112,7 @@ TEST(TicketOdds, SixOfFortyNineWithAndWithoutTheBonusBall)
     EXPECT_EQ(plain[3].tier, (Tier { 3, false, 0 }));
     EXPECT_EQ(plain[3].ways, 246820u);
 
-    const std::vector<TierOdds> bonus = TicketOdds(std::get<Game>(ParseGame("6/49+bonus")));
+    const std::vector<TierOdds> bonus = TicketOdds(ParseGame("6/49+bonus").value());
     // 6, 5+b, 5, 4+b, 4, 3+b, 3, 2+b, 2, 1+b, 1, 0+b, 0
     ASSERT_EQ(bonus.size(), 13u);
     EXPECT_EQ(bonus[0].tier, (Tier { 6, false, 0 }));
@@ -130,7 +130,7 @@ TEST(TicketOdds, SixOfFortyNineWithAndWithoutTheBonusBall)
 // the top tier 1 in 292,201,338 and the others 1 in ... to two decimals.
 TEST(TicketOdds, TheFiveOfSixtyNineGameAgainstItsPublishedTable)
 {
-    const std::vector<TierOdds> odds = TicketOdds(std::get<Game>(ParseGame("5/69+1/26")));
+    const std::vector<TierOdds> odds = TicketOdds(ParseGame("5/69+1/26").value());
     ASSERT_EQ(odds.size(), 12u);
     EXPECT_EQ(odds[0].tier, (Tier { 5, false, 1 }));
     EXPECT_EQ(odds[0].ways, 1u);
@@ -164,7 +164,7 @@ TEST(TicketOdds, EveryShapesTiersShareOutAllDraws)
     for (const char* text : { "5/36", "6/49+bonus", "20/80", "5/69+1/26", "5/50+2/12",
              "6/45+bonus+1/10", "1/2", "50/99", "49/99+bonus+3/99" }) {
         SCOPED_TRACE(text);
-        const Game game = std::get<Game>(ParseGame(text));
+        const Game game = ParseGame(text).value();
         const std::vector<TierOdds> odds = TicketOdds(game);
         double total = 0;
         bool exact = true;
@@ -212,11 +212,13 @@ TEST(GameHistory, ChecksADrawAgainstItsShape)
         const GameDraw draw {
             .number = 1, .date = {}, .main = c.main, .bonus = c.bonus, .second = c.second
         };
-        const std::string fault = GameDrawFault(std::get<Game>(ParseGame(c.game)), draw);
-        if (*c.fault == 0)
-            EXPECT_EQ(fault, "");
-        else
-            EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+        const auto checked = CheckGameDraw(ParseGame(c.game).value(), draw);
+        if (*c.fault == 0) {
+            EXPECT_TRUE(checked) << checked.error();
+        } else {
+            ASSERT_FALSE(checked);
+            EXPECT_NE(checked.error().find(c.fault), std::string::npos) << checked.error();
+        }
     }
 }
 
@@ -224,8 +226,7 @@ TEST(GameHistory, ChecksADrawAgainstItsShape)
 TEST(GameHistory, ErasSplitTheDrawsAndTheProgramsDrawsAreOneEra)
 {
     GameHistory history;
-    history.eras = { { std::get<Game>(ParseGame("5/59+1/25")), 0 },
-        { std::get<Game>(ParseGame("5/69+1/26")), 2 } };
+    history.eras = { { ParseGame("5/59+1/25").value(), 0 }, { ParseGame("5/69+1/26").value(), 2 } };
     history.draws.resize(5);
     EXPECT_EQ(history.EraDraws(0).size(), 2u);
     EXPECT_EQ(history.EraDraws(1).size(), 3u);
