@@ -8,6 +8,7 @@
 #include "cli/history_source.h"
 #include "cli/text_wrap.h"
 #include "history/history_file.h"
+#include "platform/file_checks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -341,6 +342,7 @@ SubcommandOptions ReadImport(const ParsedArguments& arguments)
     if (arguments.positional.size() != 1)
         throw UsageError("import needs the name of the file to import");
     command.import_file = arguments.positional.front();
+    command.shown_file = ShownName(std::filesystem::path(command.import_file)).toStdString();
     if (const std::optional<std::string> format = arguments.Value(DateFormatOption)) {
         const std::optional<DateFormat> named = DateFormatNamed(*format);
         if (!named)

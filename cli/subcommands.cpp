@@ -176,8 +176,9 @@ std::string ExportJson(std::span<const Draw> archive)
 // file ImportReadings times.
 class ImportFileBytes final : public ImportBytes {
 public:
-    explicit ImportFileBytes(const std::string& path)
-        : path_(path)
+    // `path` as the system names the file, `shown` as messages show it.
+    ImportFileBytes(const std::string& path, const std::string& shown)
+        : path_(shown)
         , fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
     {
         if (fd_ < 0)
@@ -189,7 +190,7 @@ public:
         // A file that says it is too large is not read at all; one that grows while it is read
         // is stopped by the reader at the limit.
         if (size_ > off_t(MaxHistoryFileSize))
-            throw DataError(path + " is " + std::to_string(size_)
+            throw DataError(shown + " is " + std::to_string(size_)
                 + " bytes, larger than any history needs (" + std::to_string(MaxHistoryFileSize)
                 + " bytes), so it is not read");
     }
@@ -230,7 +231,7 @@ private:
         throw DataError("cannot read " + path_ + ": " + std::strerror(error));
     }
 
-    std::string path_;
+    std::string path_; // as messages show it
     int fd_ = -1;
     off_t size_ = 0;
     Progress* progress_ = nullptr;
@@ -404,7 +405,7 @@ void ShowTable(const ImportCommand& command, const PublishedTable& table, const 
 {
     if (command.dry_run)
         for (const std::string& line : TableSummary(table, DryRunTableRows))
-            Write(io.out, command.import_file + ": " + line + "\n");
+            Write(io.out, command.shown_file + ": " + line + "\n");
 }
 
 // A published table read with the import's options (and `game`, or the one its values show), its
@@ -415,7 +416,7 @@ PublishedTable ReadTable(const ImportCommand& command, std::string_view text,
 {
     auto read = ReadPublishedTable(text, TableOptionsOf(command, game));
     if (!read)
-        RefuseTable(io, command.import_file, read.error().first, read.error().count);
+        RefuseTable(io, command.shown_file, read.error().first, read.error().count);
     PublishedTable& table = read.value();
     ShowTable(command, table, io);
     return std::move(table);
@@ -430,7 +431,7 @@ std::vector<GameImportRow> TableRows(const ImportCommand& command, std::string_v
     const std::vector<TableFault> faults = NumberByDates(stored, table);
     if (!faults.empty()) {
         const std::size_t kept = std::min(faults.size(), std::size_t(MaxFaultsKept));
-        RefuseTable(io, command.import_file, std::span(faults).first(kept), int(faults.size()));
+        RefuseTable(io, command.shown_file, std::span(faults).first(kept), int(faults.size()));
     }
     std::vector<GameImportRow> rows;
     for (std::size_t k = 0; k < table.draws.size(); ++k)
@@ -451,7 +452,7 @@ bool IsTableOfAnotherGame(const ImportCommand& command, std::string_view text)
     const ImportCommand& command, std::string_view text, const CommandIo& io)
 {
     const PublishedTable table = ReadTable(command, text, std::nullopt, io);
-    throw DataError(command.import_file + " is a table of " + GameText(table.game)
+    throw DataError(command.shown_file + " is a table of " + GameText(table.game)
         + " (as its values show), not of " + GameText(ProgramGame)
         + ", the program's own game; import it into a history of its game with --game "
         + GameText(table.game) + " --data FILE");
@@ -466,7 +467,7 @@ PublishedTable RequiredProgramTable(
     if (!read) {
         if (IsTableOfAnotherGame(command, text))
             RefuseTableOfProgram(command, text, io);
-        RefuseTable(io, command.import_file, read.error().first, read.error().count);
+        RefuseTable(io, command.shown_file, read.error().first, read.error().count);
     }
     return std::move(read.value());
 }
@@ -516,14 +517,14 @@ void RunGameImport(const ImportCommand& command, const CommandIo& io, SavedHisto
             "--game " + GameText(game) + " starts a new history: name its file with --data");
     const std::string text = WholeText(bytes);
     const std::vector<GameImportRow> rows = IsHistoryFileText(text)
-        ? GameFileRows(text, command.import_file, game, io)
+        ? GameFileRows(text, command.shown_file, game, io)
         : TableRows(command, text, game,
             history.game ? std::span<const GameDraw>(history.game->draws)
                          : std::span<const GameDraw>(),
             io);
     // A new history may begin with eras of other games; its latest is the one --game names.
     if (!history.game && rows.back().game != game)
-        throw DataError(command.import_file + " ends with draws of " + GameText(rows.back().game)
+        throw DataError(command.shown_file + " ends with draws of " + GameText(rows.back().game)
             + ", not of " + GameText(game) + " that --game names; nothing was imported");
     ImportGameDraws(command, io, file, history.game.value_or(GameHistory {}), rows);
 }
@@ -533,7 +534,7 @@ void RunGameImport(const ImportCommand& command, const CommandIo& io, SavedHisto
 void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHistory& file,
     const GameHistory& stored, std::span<const GameImportRow> rows)
 {
-    const std::string& import_path = command.import_file;
+    const std::string& import_path = command.shown_file;
     auto outcome = CheckGameImport(stored, rows, command.options.corrections, MaxGameFileDraws);
     if (!outcome) {
         std::vector<ImportFault>* faults = &outcome.error();
@@ -659,7 +660,7 @@ void RunExport(const ExportCommand& command, const CommandIo& io)
 
 void RunImport(const ImportCommand& command, const CommandIo& io, const ImportReader& reader)
 {
-    const std::string& import_path = command.import_file;
+    const std::string& import_path = command.shown_file;
     const ImportOptions& options = command.options;
     const bool dry_run = command.dry_run;
     const std::unique_ptr<SavedHistory> file = OpenHistoryFile(command.data_file);
@@ -667,7 +668,7 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
     // changes the file in between; a dry run writes nothing and needs no lock.
     if (!dry_run)
         TakeLock(*file);
-    ImportFileBytes bytes(import_path);
+    ImportFileBytes bytes(command.import_file, import_path);
     const LoadedHistory history = LoadHistory(*file);
     if (history.game || (command.game && *command.game != ProgramGame)) {
         RunGameImport(command, io, *file, history, bytes);

@@ -43,6 +43,7 @@ struct BacktestCommand {
 
 struct ImportCommand {
     std::string import_file; // the name as the system gives it, byte for byte
+    std::string shown_file; // the name as messages show it (ShownName)
     ImportOptions options; // how the file writes its dates and fields, and whether rows may correct
     bool dry_run = false; // list what the import would do, write nothing
     // --game: the game of the history the import goes into; a new history of it when --data

@@ -389,10 +389,23 @@ TEST(CommandLineNames, FileNamesAreTheSystemsBytes)
     EXPECT_EQ(imported.exit_code, 0) << imported.err;
     EXPECT_NE(ReadFile(data), history) << "the draw was not added";
 
+    // The import file's name in a message is shown as the history file's is: readably, and never
+    // with a byte that would steer the terminal.
+    const auto printable = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(),
+            [](char byte) { return byte == '\n' || (byte >= ' ' && byte < 0x7f); });
+    };
     const Ran missing = RunProgram({ "import", base + "gone\xfe.csv", "--data", data });
     EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_NE(missing.err.find("cannot read " + base + "gone\xfe.csv: "), std::string::npos)
+    EXPECT_NE(missing.err.find("cannot read " + base + "gone\\xfe.csv: "), std::string::npos)
         << missing.err;
+    EXPECT_TRUE(printable(missing.err)) << missing.err;
+    WriteFile(base + "bad\x1b[2J.csv", "garbage\n");
+    const Ran steering = RunProgram({ "import", base + "bad\x1b[2J.csv", "--data", data });
+    EXPECT_EQ(steering.exit_code, 1);
+    EXPECT_NE(steering.err.find(base + "bad\\x1b[2J.csv:1: "), std::string::npos) << steering.err;
+    EXPECT_TRUE(printable(steering.err)) << steering.err;
+    ASSERT_EQ(::unlink((base + "bad\x1b[2J.csv").c_str()), 0);
 
     const std::string odd_folder = base + "in\xc3(";
     ASSERT_EQ(::mkdir(odd_folder.c_str(), 0755), 0);
