@@ -257,6 +257,15 @@ std::string Plural(int count, const std::string& word)
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
+// What an import adds, changes and leaves ("added 2 draws, changed 0, 310 unchanged"), or would
+// in a dry run ("would add 2 draws, change 0, 310 unchanged").
+template <class Imported> std::string ImportCounts(const Imported& imported, bool dry_run)
+{
+    return (dry_run ? "would add " : "added ") + Plural(imported.added, "draw")
+        + (dry_run ? ", change " : ", changed ") + std::to_string(imported.changed) + ", "
+        + std::to_string(imported.unchanged) + " unchanged";
+}
+
 // The bad lines of a refused import on io.err, the kept ones in full and the rest counted.
 void WriteFaults(const CommandIo& io, const std::string& import_path,
     std::span<const ImportFault> first, int count)
@@ -558,15 +567,10 @@ void ImportGameDraws(const ImportCommand& command, const CommandIo& io, SavedHis
             Write(io.out,
                 import_path + ":" + std::to_string(entry.line) + ": " + GameEntryText(entry)
                     + "\n");
-        Write(io.out,
-            "would add " + Plural(imported.added, "draw") + ", change "
-                + std::to_string(imported.changed) + ", " + std::to_string(imported.unchanged)
-                + " unchanged; nothing was written (--dry-run)\n");
+        Write(io.out, ImportCounts(imported, true) + "; nothing was written (--dry-run)\n");
         return;
     }
-    const std::string counts = "added " + Plural(imported.added, "draw") + ", changed "
-        + std::to_string(imported.changed) + ", " + std::to_string(imported.unchanged)
-        + " unchanged";
+    const std::string counts = ImportCounts(imported, false);
     if (imported.added == 0 && imported.changed == 0) {
         Write(io.out, counts + "; the history file was not rewritten\n");
         return;
@@ -755,15 +759,10 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
         for (const ImportEntry& entry : imported.entries)
             Write(io.out,
                 import_path + ":" + std::to_string(entry.line) + ": " + EntryText(entry) + "\n");
-        Write(io.out,
-            "would add " + Plural(imported.added, "draw") + ", change "
-                + std::to_string(imported.changed) + ", " + std::to_string(imported.unchanged)
-                + " unchanged; nothing was written (--dry-run)\n");
+        Write(io.out, ImportCounts(imported, true) + "; nothing was written (--dry-run)\n");
         return;
     }
-    const std::string counts = "added " + Plural(imported.added, "draw") + ", changed "
-        + std::to_string(imported.changed) + ", " + std::to_string(imported.unchanged)
-        + " unchanged";
+    const std::string counts = ImportCounts(imported, false);
     if (imported.added == 0 && imported.changed == 0) {
         Write(io.out, counts + "; the history file was not rewritten\n");
         return;

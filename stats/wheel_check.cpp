@@ -2,35 +2,13 @@
 // lower bounds.
 #include "stats/wheel_check.h"
 
+// The proof walks the subsets with code of its own, which the search it checks never uses.
+#include "stats/subsets.h"
+
 #include <algorithm>
 #include <map>
 
 namespace {
-
-// C(n, k) for n <= MaxWheelPool and the k of a guarantee, by Pascal's rule: the proof keeps its
-// own table and walks, so that it shares nothing with the search it checks.
-class ChooseTable {
-public:
-    ChooseTable(int n_max, int k_max)
-        : k_max_(k_max)
-        , table_(std::size_t((n_max + 1) * (k_max + 1)), 0)
-    {
-        for (int n = 0; n <= n_max; ++n) {
-            At(n, 0) = 1;
-            for (int k = 1; k <= std::min(n, k_max); ++k)
-                At(n, k) = At(n - 1, k - 1) + (k <= n - 1 ? At(n - 1, k) : 0);
-        }
-    }
-    std::uint64_t operator()(int n, int k) const
-    {
-        return k < 0 || k > k_max_ || k > n ? 0 : table_[std::size_t(n * (k_max_ + 1) + k)];
-    }
-
-private:
-    std::uint64_t& At(int n, int k) { return table_[std::size_t(n * (k_max_ + 1) + k)]; }
-    int k_max_;
-    std::vector<std::uint64_t> table_;
-};
 
 // The colex rank of the increasing positions c[0] < c[1] < ...: sum of C(c[i], i + 1).
 std::uint64_t ColexRank(const std::vector<int>& c, const ChooseTable& choose)
@@ -39,23 +17,6 @@ std::uint64_t ColexRank(const std::vector<int>& c, const ChooseTable& choose)
     for (std::size_t i = 0; i < c.size(); ++i)
         rank += choose(c[i], int(i) + 1);
     return rank;
-}
-
-// Steps `c` (increasing positions below n) to the next subset of its size in colex order; false
-// after the last.
-bool NextSubset(std::vector<int>& c, int n)
-{
-    const int size = int(c.size());
-    for (int i = 0; i < size; ++i) {
-        const int limit = i + 1 < size ? c[std::size_t(i) + 1] : n;
-        if (c[std::size_t(i)] + 1 < limit) {
-            ++c[std::size_t(i)];
-            for (int j = 0; j < i; ++j)
-                c[std::size_t(j)] = j;
-            return true;
-        }
-    }
-    return false;
 }
 
 std::vector<int> FirstSubset(int size)
