@@ -219,10 +219,23 @@ public:
 
     off_t Size() const { return size_; }
 
-    void CountIn(Progress& progress)
+    // Counts what is read in `progress` while the returned guard lives: the progress line ends
+    // with the work it shows, and a later read must not count into it.
+    struct Counting {
+        explicit Counting(ImportFileBytes& counted)
+            : bytes(counted)
+        {
+        }
+        Counting(const Counting&) = delete;
+        Counting& operator=(const Counting&) = delete;
+        ~Counting() { bytes.progress_ = nullptr; }
+        ImportFileBytes& bytes;
+    };
+    [[nodiscard]] Counting CountIn(Progress& progress)
     {
         progress_ = &progress;
         progress.total = long(size_) * ImportReadings;
+        return Counting { *this };
     }
 
 private:
@@ -688,7 +701,7 @@ void RunImport(const ImportCommand& command, const CommandIo& io, const ImportRe
         table = RequiredProgramTable(command, text, io);
     } else {
         RunWithProgress(io, "reading " + import_path, [&](Progress& progress) {
-            bytes.CountIn(progress);
+            const ImportFileBytes::Counting counting = bytes.CountIn(progress);
             outcome = reader(history.archive, bytes, options);
         });
         if (!*outcome && bytes.Size() <= MaxTableLookSize) {
