@@ -61,7 +61,7 @@ public:
             std::fprintf(stderr, "quorvane-lottery-analyzer: the tour's wheel has no guarantee\n");
             ok = false;
         }
-        dialog->Build();
+        dialog->Build(TourWheelEffort);
         while (dialog->Building())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, ChanceWaitMs);
         Settle();
@@ -96,6 +96,9 @@ private:
     static constexpr int ChanceWaitMs = 20;
     inline static const std::vector<int> TourWheelPool { 3, 7, 12, 13, 14, 15, 16, 17, 18, 19, 20 };
     static constexpr WheelGuarantee TourWheelGuarantee { 3, 4 };
+    // Moves of the tour's search: a few, so that the tour stays quick on a slow or instrumented
+    // build; the picture shows the dialog, not the smallest wheel the default effort finds.
+    static constexpr long TourWheelEffort = 200'000;
 
     // Whole or not at all, and never through a link planted in a shared folder.
     void Write(const QPixmap& picture, const QString& name)

@@ -455,7 +455,7 @@ void WheelDialog::EnableControls()
     print_->setEnabled(shown);
 }
 
-void WheelDialog::Build()
+void WheelDialog::Build(std::optional<long> effort)
 {
     if (Building() || guarantee_->currentIndex() < 0)
         return;
@@ -469,8 +469,9 @@ void WheelDialog::Build()
     ShowSummary({ "Building the wheel..." });
     progress_->setValue(0);
     EnableControls();
-    worker_ = std::thread([job = job_] {
+    worker_ = std::thread([job = job_, effort] {
         WheelOptions options;
+        options.effort = effort;
         options.progress = &job->progress;
         job->result = BuildWheel(job->problem, options);
         if (const auto* wheel = std::get_if<WheelResult>(&job->result);

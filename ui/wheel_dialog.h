@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,8 +95,8 @@ public:
     const std::vector<WheelGuarantee>& Offered() const { return offered_; }
     // Chooses one of Offered() as the user would in the choice box; false if it is not offered.
     bool ChooseGuarantee(WheelGuarantee guarantee);
-    // Presses Build.
-    void Build();
+    // Presses Build: a search of the default effort, or of `effort` moves where one is given.
+    void Build(std::optional<long> effort = std::nullopt);
 
     // A search is running (Build pressed, and neither finished nor cancelled).
     bool Building() const { return job_ != nullptr; }
