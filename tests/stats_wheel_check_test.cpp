@@ -4,6 +4,7 @@
 #include "stats/wheel_check.h"
 #include "stats/wheel_problem.h"
 #include "stats/wheel_search.h"
+#include "wheel_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace {
-
-WheelProblem Problem(int v, int k, int t, int m)
-{
-    WheelProblem problem;
-    for (int number = 1; number <= v; ++number)
-        problem.pool.push_back(number);
-    problem.ticket_size = k;
-    problem.guarantee = { t, m };
-    return problem;
-}
 
 std::uint32_t MaskOf(const WheelTicket& ticket)
 {

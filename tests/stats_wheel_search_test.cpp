@@ -4,6 +4,7 @@
 #include "stats/wheel_check.h"
 #include "stats/wheel_records.h"
 #include "stats/wheel_search.h"
+#include "wheel_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 #include <variant>
 
 namespace {
-
-WheelProblem Problem(int v, int k, int t, int m)
-{
-    WheelProblem problem;
-    for (int number = 1; number <= v; ++number)
-        problem.pool.push_back(number);
-    problem.ticket_size = k;
-    problem.guarantee = { t, m };
-    return problem;
-}
 
 std::string Name(const WheelProblem& problem)
 {
