@@ -103,4 +103,23 @@ Tallies RunParallel(
     return total;
 }
 
+// Runs one(index) for every index 0..count - 1 on `threads` threads, each taking the next index
+// not yet begun as soon as it is free, so that long items and short ones share the threads
+// evenly; one(index) writes only what belongs to its index. The indexes begin in increasing
+// order: put the longest items first.
+template <class One> void RunEachIndex(long count, int threads, const One& one)
+{
+    std::atomic<long> next { 0 };
+    auto take = [&] {
+        for (long index = next.fetch_add(1); index < count; index = next.fetch_add(1))
+            one(index);
+    };
+    std::vector<std::thread> workers;
+    for (long part = 1; part < std::min<long>(threads, count); ++part)
+        workers.emplace_back(take);
+    take();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 } // namespace qv::stats

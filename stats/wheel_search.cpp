@@ -365,19 +365,22 @@ public:
         });
         lost_.clear();
         gained_.clear();
+        const auto swapped = [&](const int* kept, int n) {
+            lost_.push_back(ElementOf(RankWith(kept, n, out)));
+            gained_.push_back(ElementOf(RankWith(kept, n, in)));
+        };
+        if (m_ == t_)
+            ForEachCombination(rest_, t_ - 1, [&](const int* kept) { swapped(kept, t_ - 1); });
+        else
+            ForEachPair(rest_, t_ - 1, outside_, m_ - t_, swapped);
         long change = 0;
-        ForEachPair(rest_, t_ - 1, outside_, m_ - t_, [&](const int* merged, int n) {
-            const std::uint64_t lost = ElementOf(RankWith(merged, n, out));
-            const std::uint64_t gained = ElementOf(RankWith(merged, n, in));
-            lost_.push_back(lost);
-            gained_.push_back(gained);
-            change += (met_[lost] == 1) - (met_[gained] == 0);
-        });
-        if (!cycles_.Any())
+        if (!cycles_.Any()) {
+            for (std::size_t i = 0; i < lost_.size(); ++i)
+                change += (met_[lost_[i]] == 1) - (met_[gained_[i]] == 0);
             return change;
+        }
         // Under a cycle the same element may be lost or gained more than once, or both lost and
         // gained: count it by making the move on the counts and taking it back.
-        change = 0;
         for (std::uint64_t e : lost_)
             change += --met_[e] == 0;
         for (std::uint64_t e : gained_)
@@ -1011,23 +1014,16 @@ std::vector<std::vector<int>> SearchWheelRun(const WheelProblem& problem, std::u
     return AsPositions(best, problem.PoolSize());
 }
 
-// Each run's wheel (as positions), greedy size and moves made, filled by the thread that ran it.
-struct RunWheels {
-    std::vector<std::vector<std::vector<int>>> wheels;
-    std::vector<int> greedy;
-    std::vector<long> moves;
+// The run the threads take at each turn: the group runs first, as they take the longest (three to
+// ten times the moves' time of a plain run, by the kind of group), so that the short plain runs
+// fill the ends of the threads.
+int RunAtTurn(long turn) { return int((turn + FirstGroupRun) % WheelRuns); }
 
-    RunWheels& operator+=(const RunWheels& other)
-    {
-        for (std::size_t i = 0; i < wheels.size(); ++i) {
-            if (!other.wheels[i].empty()) {
-                wheels[i] = other.wheels[i];
-                greedy[i] = other.greedy[i];
-                moves[i] = other.moves[i];
-            }
-        }
-        return *this;
-    }
+// A run's wheel (as positions), greedy size and moves made.
+struct RunWheel {
+    std::vector<std::vector<int>> wheel;
+    int greedy = 0;
+    long moves = 0;
 };
 
 } // namespace
@@ -1059,32 +1055,32 @@ std::variant<WheelResult, std::string> BuildWheel(
     const long per_run = std::max(0L, effort) / WheelRuns;
     if (options.progress)
         options.progress->total = per_run * WheelRuns;
-    const RunWheels zero { std::vector<std::vector<std::vector<int>>>(WheelRuns),
-        std::vector<int>(WheelRuns, 0), std::vector<long>(WheelRuns, 0) };
     LowestAtBound lowest_at_bound { WheelRuns };
-    const RunWheels runs = RunParallel(
-        WheelRuns, ThreadsFor(options.threads, WheelRuns, 1), zero, [&](long run, RunWheels& mine) {
-            const std::size_t i = std::size_t(run);
-            mine.wheels[i]
-                = SearchWheelRun(problem, options.seed, int(run), per_run, result.lower_bound,
-                    lowest_at_bound, mine.greedy[i], mine.moves[i], options.progress);
-        });
-    for (long moves : runs.moves)
-        result.moves += moves;
+    std::vector<RunWheel> runs(WheelRuns);
+    RunEachIndex(WheelRuns, ThreadsFor(options.threads, WheelRuns, 1), [&](long turn) {
+        // A cancel leaves the runs not yet begun without a wheel.
+        if (options.progress && options.progress->Cancelled())
+            return;
+        const int run = RunAtTurn(turn);
+        RunWheel& mine = runs[std::size_t(run)];
+        mine.wheel = SearchWheelRun(problem, options.seed, run, per_run, result.lower_bound,
+            lowest_at_bound, mine.greedy, mine.moves, options.progress);
+    });
+    for (const RunWheel& run : runs)
+        result.moves += run.moves;
 
     // The smallest wheel, the lowest run among equals, and the greedy start it grew from.
     std::size_t chosen = 0;
-    for (std::size_t run = 0; run < runs.wheels.size(); ++run) {
-        if (!runs.wheels[run].empty()
-            && (runs.wheels[chosen].empty()
-                || runs.wheels[run].size() < runs.wheels[chosen].size()))
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        if (!runs[run].wheel.empty()
+            && (runs[chosen].wheel.empty() || runs[run].wheel.size() < runs[chosen].wheel.size()))
             chosen = run;
     }
     result.cancelled = options.progress && options.progress->Cancelled();
-    if (runs.wheels[chosen].empty())
+    if (runs[chosen].wheel.empty())
         return std::string("the search was cancelled before its first wheel");
-    result.greedy_size = runs.greedy[chosen];
-    for (const std::vector<int>& positions : runs.wheels[chosen]) {
+    result.greedy_size = runs[chosen].greedy;
+    for (const std::vector<int>& positions : runs[chosen].wheel) {
         WheelTicket ticket;
         for (int p : positions)
             ticket.push_back(problem.pool[std::size_t(p)]);
