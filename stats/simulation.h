@@ -106,7 +106,7 @@ Tallies RunParallel(
 // Runs one(index) for every index 0..count - 1 on `threads` threads, each taking the next index
 // not yet begun as soon as it is free, so that long items and short ones share the threads
 // evenly; one(index) writes only what belongs to its index. The indexes begin in increasing
-// order: put the longest items first.
+// order.
 template <class One> void RunEachIndex(long count, int threads, const One& one)
 {
     std::atomic<long> next { 0 };

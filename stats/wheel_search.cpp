@@ -1014,11 +1014,6 @@ std::vector<std::vector<int>> SearchWheelRun(const WheelProblem& problem, std::u
     return AsPositions(best, problem.PoolSize());
 }
 
-// The run the threads take at each turn: the group runs first, as they take the longest (three to
-// ten times the moves' time of a plain run, by the kind of group), so that the short plain runs
-// fill the ends of the threads.
-int RunAtTurn(long turn) { return int((turn + FirstGroupRun) % WheelRuns); }
-
 // A run's wheel (as positions), greedy size and moves made.
 struct RunWheel {
     std::vector<std::vector<int>> wheel;
@@ -1057,13 +1052,12 @@ std::variant<WheelResult, std::string> BuildWheel(
         options.progress->total = per_run * WheelRuns;
     LowestAtBound lowest_at_bound { WheelRuns };
     std::vector<RunWheel> runs(WheelRuns);
-    RunEachIndex(WheelRuns, ThreadsFor(options.threads, WheelRuns, 1), [&](long turn) {
-        // A cancel leaves the runs not yet begun without a wheel.
-        if (options.progress && options.progress->Cancelled())
-            return;
-        const int run = RunAtTurn(turn);
+    // The runs begin in their order, so that a low run that meets the bound stops the rest
+    // soonest; a thread takes the next run as soon as it is free, since a group run takes three
+    // to ten times as long as a plain one.
+    RunEachIndex(WheelRuns, ThreadsFor(options.threads, WheelRuns, 1), [&](long run) {
         RunWheel& mine = runs[std::size_t(run)];
-        mine.wheel = SearchWheelRun(problem, options.seed, run, per_run, result.lower_bound,
+        mine.wheel = SearchWheelRun(problem, options.seed, int(run), per_run, result.lower_bound,
             lowest_at_bound, mine.greedy, mine.moves, options.progress);
     });
     for (const RunWheel& run : runs)
