@@ -46,6 +46,10 @@ constexpr double HottestTemperature = 0.45;
 // the subsets a move counts, over a covering's).
 constexpr double MovesPerElement = 120'000;
 constexpr double MaxDefaultWork = 120'000'000;
+// Pair coverings ("2 if 2") get this many times the moves and the most of them: a pair's move
+// takes well under half the time of a triple's, and 29 numbers reached 44 tickets (2.3 % above
+// the best known) only with twice the moves (measured).
+constexpr double PairCoveringMoves = 2;
 // Moves between two reports to the progress counter and two looks at the cancel flag.
 constexpr long ReportEvery = 4096;
 
@@ -1029,9 +1033,10 @@ long WheelEffortFor(const WheelProblem& problem)
     const WheelGuarantee g = problem.guarantee;
     const double elements = ChooseReal(v, g.drawn);
     const double scale = std::max(1.0, ChooseReal(v - k - 1, g.drawn - g.hits));
-    const double moves = std::clamp(MovesPerElement * elements / scale,
-        double(MinDefaultWheelEffort), double(MaxDefaultWheelEffort));
-    return long(std::min(moves, MaxDefaultWork / scale));
+    const double more = g.hits == 2 && g.drawn == 2 ? PairCoveringMoves : 1;
+    const double moves = std::clamp(more * MovesPerElement * elements / scale,
+        double(MinDefaultWheelEffort), more * double(MaxDefaultWheelEffort));
+    return long(std::min(moves, more * MaxDefaultWork / scale));
 }
 
 std::variant<WheelResult, std::string> BuildWheel(

@@ -19,7 +19,8 @@ namespace qv::stats {
 // The runs the moves are shared among: a fixed count, so that the threads change only the wall
 // time, never the wheel.
 constexpr int WheelRuns = 30;
-// The fewest and the most moves of the default effort (WheelEffortFor).
+// The fewest and the most moves of the default effort (WheelEffortFor; pair coverings may get
+// twice the most).
 constexpr long MinDefaultWheelEffort = 42'000'000;
 constexpr long MaxDefaultWheelEffort = 120'000'000;
 // A wheel of more tickets than this is refused unless the caller allows more.
@@ -57,9 +58,10 @@ struct WheelResult {
 };
 
 // The moves a search of `problem` gets by default: 120,000 for each drawn-subset, at least 42 and
-// at most 120 million; and where a move counts more subsets than a covering's (a lotto design's
-// counts C(v - k - 1, m - t) times as many), fewer, so that the moves times that factor stay
-// within 120 million: no search gets more work than the largest coverings.
+// at most 120 million (for a pair covering, whose moves are cheaper, twice the moves and the
+// most); and where a move counts more subsets than a covering's (a lotto design's counts
+// C(v - k - 1, m - t) times as many), fewer, so that the moves times that factor stay within 120
+// million: no lotto design gets more work than the largest coverings.
 long WheelEffortFor(const WheelProblem& problem);
 
 // The smallest wheel the runs found, proved by CheckWheel; or why there is none: a WheelFault, a
