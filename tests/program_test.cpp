@@ -24,9 +24,11 @@ QString LockFilePath()
         + QStringLiteral("/quorvane-lottery-analyzer/draws.csv.lock");
 }
 
+// Waits as long as RunProcess does by default: the screenshot tour under AddressSanitizer takes
+// about a minute on two cores with another tour beside it.
 ProcessRun RunToEnd(const QStringList& arguments)
 {
-    return RunProcess(Program, arguments, { .merged = true, .wait_ms = 60000 });
+    return RunProcess(Program, arguments, { .merged = true });
 }
 
 } // namespace
