@@ -252,28 +252,34 @@ public:
     void RandomUnmetMembers(Xoshiro256& random, std::vector<std::vector<int>>& members) const
     {
         const std::uint32_t element = unmet_[std::size_t(Pick(random, unmet_.size()))];
-        members.resize(1);
+        const bool all = cycles_.length <= MostShiftsLooked;
+        // The same count at every call of a search, so that the members' lists are kept.
+        members.resize(!cycles_.Any() ? 1 : std::size_t(all ? cycles_.length : MostShiftsLooked));
         if (!cycles_.Any()) {
             UnrankSubset(element, members[0]);
             return;
         }
-        UnrankSubset(representative_[element], members[0]);
-        const std::vector<int> representative = members[0];
-        const bool all = cycles_.length <= MostShiftsLooked;
-        members.resize(std::size_t(all ? cycles_.length : MostShiftsLooked));
+        UnrankSubset(representative_[element], member_scratch_);
         for (std::size_t i = 0; i < members.size(); ++i) {
             const int shift = all ? int(i) : Pick(random, std::size_t(cycles_.length));
-            members[i] = Shifted(representative, shift);
+            members[i] = member_scratch_;
+            Turn(members[i], shift);
         }
     }
 
     // `positions` turned by `shift`, increasing.
     std::vector<int> Shifted(std::vector<int> positions, int shift) const
     {
+        Turn(positions, shift);
+        return positions;
+    }
+
+    // Turns `positions` by `shift` and puts them in increasing order.
+    void Turn(std::vector<int>& positions, int shift) const
+    {
         for (int& p : positions)
             p = cycles_.Turn(p, shift);
         std::sort(positions.begin(), positions.end());
-        return positions;
     }
 
     // The positions of the drawn-subset of colex rank `rank`, increasing, into `c`.
@@ -522,7 +528,7 @@ private:
     // no order.
     int key_size_;
     std::vector<std::vector<std::int32_t>> holders_;
-    mutable std::vector<int> key_scratch_;
+    mutable std::vector<int> key_scratch_, member_scratch_;
     // Scratch space of Prepare and Evaluate, kept to spare an allocation a move.
     std::vector<std::uint64_t> lost_, gained_;
     std::vector<int> rest_, outside_;
