@@ -20,6 +20,16 @@
 // turns the 50 tickets that held it (an S(2, 4, 25)) into quadruples, each of which takes the
 // lowest number it lacks as its fifth: every three of 0..24 still lie on a ticket.
 //
+// TripleWheelOf23. The wheel search's group runs under two cycles of 11 and a fixed number found a
+// wheel of 23 numbers "3 if 3" of 187 tickets, the best size known: the shifts of the 17 base
+// tickets below, as positions 0..10 of the first cycle, 11..21 of the second and the fixed 22.
+//
+// TripleWheelOf24. The pair quadruples of 23 numbers are the shifts mod 23 of {0, 1, 3, 10} and
+// {0, 4, 9, 15}, whose 24 differences take in every nonzero residue mod 23 (an exhaustive search
+// of pairs of base quadruples found them): 46 quadruples, Schönheim's bound
+// ceil(23/4 * ceil(22/3)). With number 23 added to each they grow the 187 tickets to a wheel of 24
+// numbers of 233, none of them redundant.
+//
 // TripleWheelGrown. Adding a number to a wheel "3 if 3" takes a set of quadruples that holds every
 // pair of the old numbers (a pair covering), each with the new number. The pair coverings:
 // - 26 numbers: the 50 tickets of the Steiner system through number 25, less 25 (an S(2, 4, 25)),
@@ -91,6 +101,35 @@ constexpr std::array<std::array<int, 5>, 10> TripleBase { {
     { 0, 3, 7, 10, 18 },
 } };
 
+// The wheel of 23 numbers: two cycles of 11 and the fixed number after them.
+constexpr int Cycle23 = 11;
+constexpr int Cycles23 = 2;
+constexpr int TriplePool23 = Cycle23 * Cycles23 + 1;
+constexpr std::array<std::array<int, 5>, 17> TripleBase23 { {
+    { 0, 1, 2, 6, 9 },
+    { 0, 1, 3, 12, 20 },
+    { 0, 1, 4, 15, 16 },
+    { 0, 1, 7, 13, 17 },
+    { 0, 1, 11, 14, 21 },
+    { 0, 1, 18, 19, 22 },
+    { 0, 2, 5, 13, 15 },
+    { 0, 2, 7, 16, 21 },
+    { 0, 2, 12, 14, 17 },
+    { 0, 2, 18, 20, 22 },
+    { 0, 3, 16, 17, 19 },
+    { 0, 3, 18, 21, 22 },
+    { 0, 4, 11, 18, 22 },
+    { 0, 4, 12, 13, 19 },
+    { 0, 5, 11, 16, 20 },
+    { 0, 5, 12, 18, 22 },
+    { 11, 12, 13, 17, 20 },
+} };
+// The base quadruples, mod 23, of the pair quadruples of 23 numbers.
+constexpr std::array<std::array<int, 4>, 2> PairBase23 { {
+    { 0, 1, 3, 10 },
+    { 0, 4, 9, 15 },
+} };
+
 // The resolvable design's points: the 27 of Z_9 on three rows and the fixed point after them.
 constexpr int DesignPoints = FirstNew + 1;
 constexpr int FixedPoint = FirstNew;
@@ -103,6 +142,26 @@ void SortWheel(PositionWheel& wheel)
         std::sort(ticket.begin(), ticket.end());
     std::sort(wheel.begin(), wheel.end());
     wheel.erase(std::unique(wheel.begin(), wheel.end()), wheel.end());
+}
+
+// The shifts of the `base` tickets under `cycles` cycles of `length` positions side by side, each
+// turned by the same step, and the positions after them fixed.
+template <std::size_t Size, std::size_t Count>
+PositionWheel ShiftsOf(
+    const std::array<std::array<int, Size>, Count>& base, int length, int cycles = 1)
+{
+    PositionWheel wheel;
+    for (int shift = 0; shift < length; ++shift) {
+        for (const auto& ticket : base) {
+            std::vector<int> shifted;
+            for (const int p : ticket)
+                shifted.push_back(
+                    p < length * cycles ? p - p % length + (p % length + shift) % length : p);
+            wheel.push_back(shifted);
+        }
+    }
+    SortWheel(wheel);
+    return wheel;
 }
 
 // The lowest number that `ticket` lacks.
@@ -171,19 +230,13 @@ PositionWheel PairWheelOf36()
     return wheel;
 }
 
-PositionWheel TripleSystemOf26()
+PositionWheel TripleSystemOf26() { return ShiftsOf(TripleBase, TriplePool); }
+
+PositionWheel TripleWheelOf23() { return ShiftsOf(TripleBase23, Cycle23, Cycles23); }
+
+PositionWheel TripleWheelOf24()
 {
-    PositionWheel wheel;
-    for (int shift = 0; shift < TriplePool; ++shift) {
-        for (const auto& base : TripleBase) {
-            std::vector<int> ticket;
-            for (const int p : base)
-                ticket.push_back((p + shift) % TriplePool);
-            wheel.push_back(ticket);
-        }
-    }
-    SortWheel(wheel);
-    return wheel;
+    return WithNumberAdded(TripleWheelOf23(), TriplePool23, PairQuadruples(TriplePool23));
 }
 
 PositionWheel TripleWheelOf25()
@@ -215,7 +268,9 @@ PositionWheel PairQuadruples(int v)
 {
     constexpr int Steiner25 = TriplePool - 1;
     PositionWheel quadruples;
-    if (v == TriplePool) {
+    if (v == TriplePool23) {
+        quadruples = ShiftsOf(PairBase23, TriplePool23);
+    } else if (v == TriplePool) {
         for (std::vector<int> ticket : TripleSystemOf26()) {
             const auto held = std::find(ticket.begin(), ticket.end(), Steiner25);
             if (held == ticket.end())
@@ -290,6 +345,10 @@ PositionWheel DesignStart(const WheelProblem& problem)
             return TripleSystemOf26();
         if (v == TriplePool - 1)
             return TripleWheelOf25();
+        if (v == TriplePool23)
+            return TripleWheelOf23();
+        if (v == TriplePool23 + 1)
+            return TripleWheelOf24();
         return TripleWheelGrown(v);
     }
     return {};

@@ -21,6 +21,14 @@ PositionWheel PairWheelOf36();
 // Schönheim's bound, so no wheel of 26 numbers "3 if 3" is smaller.
 PositionWheel TripleSystemOf26();
 
+// 187 tickets of five of 23 numbers "3 if 3", the best size known: the shifts of 17 base tickets
+// under two cycles of 11 numbers turned together, number 22 fixed (see the .cpp file).
+PositionWheel TripleWheelOf23();
+
+// 233 tickets of five of 24 numbers "3 if 3" (the best known size is 231): TripleWheelOf23 with
+// number 23 added, with the pair quadruples of 23 numbers.
+PositionWheel TripleWheelOf24();
+
 // The same for 25 numbers: the Steiner system less its last number, whose 50 tickets get another
 // number in its place (260 tickets; the best known size is 256).
 PositionWheel TripleWheelOf25();
@@ -34,9 +42,9 @@ PositionWheel WithNumberAdded(const PositionWheel& wheel, int v, const PositionW
 // ticket not yet dropped: what is left holds every three still, and no ticket of it can go.
 PositionWheel WithoutRedundantTickets(const PositionWheel& wheel, int v);
 
-// Quadruples of 0..v-1 that hold every pair of them, for 26 <= v <= 29 (empty for any other v):
-// 59, 63 and 73 for 26, 28 and 29 numbers, the fewest possible, and 63 for 27 numbers, whose
-// bound is 61 (see the .cpp file).
+// Quadruples of 0..v-1 that hold every pair of them, for v = 23 and 26 <= v <= 29 (empty for any
+// other v): 46, 59, 63 and 73 for 23, 26, 28 and 29 numbers, the fewest possible, and 63 for 27
+// numbers, whose bound is 61 (see the .cpp file).
 PositionWheel PairQuadruples(int v);
 
 // The wheels of 27 to 30 numbers "3 if 3" grown from the Steiner system of 26 one number at a
@@ -46,7 +54,7 @@ PositionWheel PairQuadruples(int v);
 PositionWheel TripleWheelGrown(int v);
 
 // The construction's wheel for `problem`, or an empty one where none fits: tickets of five,
-// 36 numbers "2 if 2", and 25 to 30 numbers "3 if 3".
+// 36 numbers "2 if 2", and 23 to 30 numbers "3 if 3".
 PositionWheel DesignStart(const WheelProblem& problem);
 
 } // namespace qv::stats

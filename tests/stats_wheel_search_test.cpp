@@ -254,8 +254,10 @@ TEST(WheelDesignsTest, EachDesignIsProvedAndNoTicketOfItCanGo)
     // Each design is proved by the checker, and each of its tickets holds a subset that no other
     // ticket holds. 66 is the best size known for C(36, 5, 2) (Schönheim's bound is 65); 260 is
     // C(26, 5, 3), Schönheim's bound, met by a Steiner system, and 319 = 260 + 59 is C(27, 5, 3),
-    // its bound too. The wheels of 28 to 30 numbers add 63, 63 and 73 tickets, one for each
-    // quadruple of the pair covering of the numbers before, and lose those made redundant.
+    // its bound too. 187 is the best size known for C(23, 5, 3); the wheel of 24 numbers adds 46
+    // tickets to it, one for each pair quadruple of 23 numbers. The wheels of 28 to 30 numbers add
+    // 63, 63 and 73 tickets, one for each quadruple of the pair covering of the numbers before,
+    // and lose those made redundant.
     const struct {
         WheelProblem problem;
         PositionWheel wheel;
@@ -263,6 +265,8 @@ TEST(WheelDesignsTest, EachDesignIsProvedAndNoTicketOfItCanGo)
     } designs[] = {
         { Problem(36, 5, 2, 2), PairWheelOf36(), 66 },
         { Problem(26, 5, 3, 3), TripleSystemOf26(), 260 },
+        { Problem(23, 5, 3, 3), TripleWheelOf23(), 187 },
+        { Problem(24, 5, 3, 3), TripleWheelOf24(), 233 },
         { Problem(25, 5, 3, 3), TripleWheelOf25(), 260 },
         { Problem(27, 5, 3, 3), TripleWheelGrown(27), 319 },
         { Problem(28, 5, 3, 3), TripleWheelGrown(28), 381 },
@@ -289,13 +293,14 @@ TEST(WheelDesignsTest, EachDesignIsProvedAndNoTicketOfItCanGo)
 TEST(WheelDesignsTest, PairQuadruplesHoldEveryPairAndNoneCanGo)
 {
     // Each set of quadruples, as a wheel of four numbers "2 if 2", is proved by the checker and
-    // loses its proof without any one of them. 59, 63 and 73 are Schönheim's bound
-    // ceil(v/4 * ceil((v-1)/3)) for 26, 28 and 29 numbers; for 27 it is 61.
+    // loses its proof without any one of them. 46, 59, 63 and 73 are Schönheim's bound
+    // ceil(v/4 * ceil((v-1)/3)) for 23, 26, 28 and 29 numbers; for 27 it is 61.
     const struct {
         int v;
         std::size_t size;
         std::uint64_t bound;
     } coverings[] = {
+        { 23, 46, 46 },
         { 26, 59, 59 },
         { 27, 63, 61 },
         { 28, 63, 63 },
@@ -373,7 +378,7 @@ TEST(WheelDesignsTest, TheSearchStartsFromADesignOnlyWhereItFits)
     EXPECT_EQ(grown.tickets, Numbered(TripleWheelGrown(27)));
     EXPECT_LT(grown.moves, 1000);
     for (const WheelProblem& other : { Problem(35, 5, 2, 2), Problem(36, 5, 3, 3),
-             Problem(36, 6, 2, 2), Problem(36, 5, 2, 3), Problem(24, 5, 3, 3), Problem(25, 5, 3, 4),
+             Problem(36, 6, 2, 2), Problem(36, 5, 2, 3), Problem(22, 5, 3, 3), Problem(25, 5, 3, 4),
              Problem(26, 6, 3, 3), Problem(31, 5, 3, 3), Problem(27, 5, 2, 2) })
         EXPECT_TRUE(DesignStart(other).empty()) << Name(other);
 }
