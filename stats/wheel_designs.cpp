@@ -30,6 +30,17 @@
 // ceil(23/4 * ceil(22/3)). With number 23 added to each they grow the 187 tickets to a wheel of 24
 // numbers of 233, none of them redundant.
 //
+// PairWheelOf32, PairWheelOf33, TripleWheelOf31. Base tickets found by simulated annealing over
+// the base tickets of a group, with the orbits of the pairs (or triples) as the elements to meet:
+// the method of the wheel search's group runs, run for longer under groups that the search does
+// not try, and each wheel proved by the checker (tests). 32 numbers: six cycles of 5 turned
+// together and two fixed numbers; three of the base tickets are whole cycles, which the shifts
+// leave as they are, so 53 = 3 + 10 * 5 tickets. 33 numbers: ten cycles of 3 and three fixed
+// numbers, 54 = 18 * 3 tickets; every number but the six on nine tickets meets each other number
+// exactly once, and 54 is the lower bound of stats/wheel_check (Schönheim's, 53, and one more), so
+// no wheel of 33 numbers is smaller. 31 numbers: the shifts mod 31 of 16 base tickets, 496; the
+// wheel is also invariant under doubling mod 31.
+//
 // TripleWheelGrown. Adding a number to a wheel "3 if 3" takes a set of quadruples that holds every
 // pair of the old numbers (a pair covering), each with the new number. The pair coverings:
 // - 26 numbers: the 50 tickets of the Steiner system through number 25, less 25 (an S(2, 4, 25)),
@@ -128,6 +139,71 @@ constexpr std::array<std::array<int, 5>, 17> TripleBase23 { {
 constexpr std::array<std::array<int, 4>, 2> PairBase23 { {
     { 0, 1, 3, 10 },
     { 0, 4, 9, 15 },
+} };
+
+// The pair wheels of 32 and 33 numbers: six cycles of 5 and two fixed numbers; ten cycles of 3
+// and three fixed numbers.
+constexpr int Cycle32 = 5;
+constexpr int Cycles32 = 6;
+constexpr int PairPool32 = 32;
+constexpr std::array<std::array<int, 5>, 13> PairBase32 { {
+    { 0, 1, 2, 3, 4 },
+    { 0, 6, 10, 20, 22 },
+    { 0, 11, 15, 19, 26 },
+    { 1, 5, 18, 30, 31 },
+    { 2, 7, 10, 27, 29 },
+    { 3, 5, 10, 16, 26 },
+    { 3, 19, 22, 24, 27 },
+    { 4, 7, 13, 21, 22 },
+    { 5, 6, 7, 8, 9 },
+    { 5, 12, 17, 19, 23 },
+    { 7, 17, 24, 25, 26 },
+    { 10, 11, 12, 13, 14 },
+    { 13, 22, 26, 30, 31 },
+} };
+constexpr int Cycle33 = 3;
+constexpr int Cycles33 = 10;
+constexpr int PairPool33 = 33;
+constexpr std::array<std::array<int, 5>, 18> PairBase33 { {
+    { 0, 4, 18, 23, 32 },
+    { 0, 6, 8, 11, 27 },
+    { 1, 2, 14, 17, 26 },
+    { 1, 3, 24, 27, 29 },
+    { 1, 4, 20, 30, 31 },
+    { 1, 10, 11, 12, 18 },
+    { 2, 6, 16, 21, 23 },
+    { 3, 5, 6, 10, 13 },
+    { 3, 8, 16, 17, 18 },
+    { 3, 12, 21, 23, 28 },
+    { 4, 10, 16, 24, 26 },
+    { 6, 18, 20, 25, 29 },
+    { 7, 13, 23, 24, 30 },
+    { 8, 13, 26, 31, 32 },
+    { 9, 16, 27, 30, 32 },
+    { 10, 15, 21, 27, 31 },
+    { 11, 20, 21, 23, 26 },
+    { 13, 14, 15, 18, 28 },
+} };
+
+// The wheel of 31 numbers, mod 31.
+constexpr int TriplePool31 = 31;
+constexpr std::array<std::array<int, 5>, 16> TripleBase31 { {
+    { 0, 1, 2, 6, 24 },
+    { 0, 1, 3, 12, 16 },
+    { 0, 1, 4, 10, 26 },
+    { 0, 1, 5, 21, 28 },
+    { 0, 1, 7, 14, 27 },
+    { 0, 1, 8, 18, 22 },
+    { 0, 1, 9, 20, 26 },
+    { 0, 1, 11, 13, 19 },
+    { 0, 1, 15, 21, 23 },
+    { 0, 1, 17, 25, 29 },
+    { 0, 2, 4, 12, 17 },
+    { 0, 2, 5, 13, 16 },
+    { 0, 2, 7, 22, 26 },
+    { 0, 2, 9, 18, 21 },
+    { 0, 2, 14, 23, 28 },
+    { 0, 3, 6, 10, 21 },
 } };
 
 // The resolvable design's points: the 27 of Z_9 on three rows and the fixed point after them.
@@ -230,7 +306,13 @@ PositionWheel PairWheelOf36()
     return wheel;
 }
 
+PositionWheel PairWheelOf32() { return ShiftsOf(PairBase32, Cycle32, Cycles32); }
+
+PositionWheel PairWheelOf33() { return ShiftsOf(PairBase33, Cycle33, Cycles33); }
+
 PositionWheel TripleSystemOf26() { return ShiftsOf(TripleBase, TriplePool); }
+
+PositionWheel TripleWheelOf31() { return ShiftsOf(TripleBase31, TriplePool31); }
 
 PositionWheel TripleWheelOf23() { return ShiftsOf(TripleBase23, Cycle23, Cycles23); }
 
@@ -338,8 +420,15 @@ PositionWheel DesignStart(const WheelProblem& problem)
     if (problem.ticket_size != TicketSize)
         return {};
     const int v = problem.PoolSize();
-    if (v == PairPool && problem.guarantee == WheelGuarantee { 2, 2 })
-        return PairWheelOf36();
+    if (problem.guarantee == WheelGuarantee { 2, 2 }) {
+        if (v == PairPool32)
+            return PairWheelOf32();
+        if (v == PairPool33)
+            return PairWheelOf33();
+        if (v == PairPool)
+            return PairWheelOf36();
+        return {};
+    }
     if (problem.guarantee == WheelGuarantee { 3, 3 }) {
         if (v == TriplePool)
             return TripleSystemOf26();
@@ -349,6 +438,8 @@ PositionWheel DesignStart(const WheelProblem& problem)
             return TripleWheelOf23();
         if (v == TriplePool23 + 1)
             return TripleWheelOf24();
+        if (v == TriplePool31)
+            return TripleWheelOf31();
         return TripleWheelGrown(v);
     }
     return {};

@@ -16,6 +16,16 @@ using PositionWheel = std::vector<std::vector<int>>;
 // nine parallel classes, less one of its points (see the .cpp file).
 PositionWheel PairWheelOf36();
 
+// 53 tickets of five of 32 numbers "2 if 2" (the best known size is 52, Schönheim's bound): the
+// shifts of 13 base tickets under six cycles of 5 numbers turned together, numbers 30 and 31
+// fixed (see the .cpp file).
+PositionWheel PairWheelOf32();
+
+// 54 tickets of five of 33 numbers "2 if 2", the fewest possible (the best known size in our table
+// is 55): the shifts of 18 base tickets under ten cycles of 3 numbers turned together, numbers 30
+// to 32 fixed (see the .cpp file).
+PositionWheel PairWheelOf33();
+
 // The 260 tickets of five of 26 numbers that hold every three of them exactly once: a Steiner
 // system S(3, 5, 26), the shifts mod 26 of ten base tickets (see the .cpp file). It meets
 // Schönheim's bound, so no wheel of 26 numbers "3 if 3" is smaller.
@@ -32,6 +42,10 @@ PositionWheel TripleWheelOf24();
 // The same for 25 numbers: the Steiner system less its last number, whose 50 tickets get another
 // number in its place (260 tickets; the best known size is 256).
 PositionWheel TripleWheelOf25();
+
+// 496 tickets of five of 31 numbers "3 if 3" (the best known size in our table is 504): the
+// shifts mod 31 of 16 base tickets (see the .cpp file).
+PositionWheel TripleWheelOf31();
 
 // A wheel of v numbers "3 if 3" with number v added: its tickets and, for each quadruple of a set
 // that holds every pair of 0..v-1, the quadruple with v. Every three of 0..v either lie among
@@ -54,7 +68,7 @@ PositionWheel PairQuadruples(int v);
 PositionWheel TripleWheelGrown(int v);
 
 // The construction's wheel for `problem`, or an empty one where none fits: tickets of five,
-// 36 numbers "2 if 2", and 23 to 30 numbers "3 if 3".
+// 32, 33 and 36 numbers "2 if 2", and 23 to 31 numbers "3 if 3".
 PositionWheel DesignStart(const WheelProblem& problem);
 
 } // namespace qv::stats

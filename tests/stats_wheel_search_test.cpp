@@ -252,17 +252,20 @@ std::vector<WheelTicket> Numbered(const PositionWheel& wheel)
 TEST(WheelDesignsTest, EachDesignIsProvedAndNoTicketOfItCanGo)
 {
     // Each design is proved by the checker, and each of its tickets holds a subset that no other
-    // ticket holds. 66 is the best size known for C(36, 5, 2) (Schönheim's bound is 65); 260 is
+    // ticket holds. 66 is the best size known for C(36, 5, 2) (Schönheim's bound is 65), 53 one
+    // above it for C(32, 5, 2), and 54 one below it for C(33, 5, 2); 260 is
     // C(26, 5, 3), Schönheim's bound, met by a Steiner system, and 319 = 260 + 59 is C(27, 5, 3),
     // its bound too. 187 is the best size known for C(23, 5, 3); the wheel of 24 numbers adds 46
     // tickets to it, one for each pair quadruple of 23 numbers. The wheels of 28 to 30 numbers add
     // 63, 63 and 73 tickets, one for each quadruple of the pair covering of the numbers before,
-    // and lose those made redundant.
+    // and lose those made redundant. 496 for 31 numbers is below the best size of our table, 504.
     const struct {
         WheelProblem problem;
         PositionWheel wheel;
         std::size_t size;
     } designs[] = {
+        { Problem(32, 5, 2, 2), PairWheelOf32(), 53 },
+        { Problem(33, 5, 2, 2), PairWheelOf33(), 54 },
         { Problem(36, 5, 2, 2), PairWheelOf36(), 66 },
         { Problem(26, 5, 3, 3), TripleSystemOf26(), 260 },
         { Problem(23, 5, 3, 3), TripleWheelOf23(), 187 },
@@ -272,6 +275,7 @@ TEST(WheelDesignsTest, EachDesignIsProvedAndNoTicketOfItCanGo)
         { Problem(28, 5, 3, 3), TripleWheelGrown(28), 381 },
         { Problem(29, 5, 3, 3), TripleWheelGrown(29), 435 },
         { Problem(30, 5, 3, 3), TripleWheelGrown(30), 508 },
+        { Problem(31, 5, 3, 3), TripleWheelOf31(), 496 },
     };
     for (const auto& d : designs) {
         SCOPED_TRACE(Name(d.problem));
@@ -364,7 +368,8 @@ TEST(WheelDesignsTest, AddingANumberNeedsAPairCovering)
 TEST(WheelDesignsTest, TheSearchStartsFromADesignOnlyWhereItFits)
 {
     // With no moves at all, the search gives the design, far below any greedy start; for 26
-    // numbers "3 if 3" it meets the bound, so no effort goes on. No design fits the others.
+    // numbers "3 if 3" (and 27, and 33 numbers "2 if 2") it meets the bound, so no effort goes on.
+    // No design fits the others.
     WheelOptions options;
     options.effort = 0;
     const WheelResult pairs = Built(Problem(36, 5, 2, 2), options);
@@ -377,9 +382,13 @@ TEST(WheelDesignsTest, TheSearchStartsFromADesignOnlyWhereItFits)
     const WheelResult grown = Built(Problem(27, 5, 3, 3), options);
     EXPECT_EQ(grown.tickets, Numbered(TripleWheelGrown(27)));
     EXPECT_LT(grown.moves, 1000);
+    const WheelResult pairs33 = Built(Problem(33, 5, 2, 2), options);
+    EXPECT_EQ(pairs33.tickets, Numbered(PairWheelOf33()));
+    EXPECT_EQ(pairs33.tickets.size(), pairs33.lower_bound);
+    EXPECT_LT(pairs33.moves, 1000);
     for (const WheelProblem& other : { Problem(35, 5, 2, 2), Problem(36, 5, 3, 3),
              Problem(36, 6, 2, 2), Problem(36, 5, 2, 3), Problem(22, 5, 3, 3), Problem(25, 5, 3, 4),
-             Problem(26, 6, 3, 3), Problem(31, 5, 3, 3), Problem(27, 5, 2, 2) })
+             Problem(26, 6, 3, 3), Problem(32, 5, 3, 3), Problem(27, 5, 2, 2) })
         EXPECT_TRUE(DesignStart(other).empty()) << Name(other);
 }
 
