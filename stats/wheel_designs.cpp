@@ -30,16 +30,21 @@
 // ceil(23/4 * ceil(22/3)). With number 23 added to each they grow the 187 tickets to a wheel of 24
 // numbers of 233, none of them redundant.
 //
-// PairWheelOf32, PairWheelOf33, TripleWheelOf31. Base tickets found by simulated annealing over
-// the base tickets of a group, with the orbits of the pairs (or triples) as the elements to meet:
-// the method of the wheel search's group runs, run for longer under groups that the search does
-// not try, and each wheel proved by the checker (tests). 32 numbers: six cycles of 5 turned
-// together and two fixed numbers; three of the base tickets are whole cycles, which the shifts
-// leave as they are, so 53 = 3 + 10 * 5 tickets. 33 numbers: ten cycles of 3 and three fixed
-// numbers, 54 = 18 * 3 tickets; every number but the six on nine tickets meets each other number
-// exactly once, and 54 is the lower bound of stats/wheel_check (Schönheim's, 53, and one more), so
-// no wheel of 33 numbers is smaller. 31 numbers: the shifts mod 31 of 16 base tickets, 496; the
-// wheel is also invariant under doubling mod 31.
+// PairWheelOf32, PairWheelOf33. Base tickets found by simulated annealing over the base tickets of
+// a group, with the orbits of the pairs as the elements to meet: the method of the wheel search's
+// group runs, run for longer under groups that the search does not try, and each wheel proved by
+// the checker (tests). 32 numbers: six cycles of 5 turned together and two fixed numbers; three
+// of the base tickets are whole cycles, which the shifts leave as they are, so 53 = 3 + 10 * 5
+// tickets. 33 numbers: ten cycles of 3 and three fixed numbers, 54 = 18 * 3 tickets; every number
+// but the six on nine tickets meets each other number exactly once, and 54 is the lower bound of
+// stats/wheel_check (Schönheim's, 53, and one more), so no wheel of 33 numbers is smaller.
+//
+// TripleWheelOf31. A wheel invariant under the 155 maps p -> 2^i p + b mod 31: under them the
+// triples fall into 29 orbits and the 5-sets into 1101, and a backtracking search over the orbits
+// of 5-sets for a set that meets every orbit of triples found four, of [0 1 2 6 24],
+// [0 1 4 10 26], [0 1 7 14 27] (155 tickets each) and [0 1 17 25 29] (31). As shifts mod 31 alone
+// they are the 16 base tickets below, 496 tickets; 4030 of the 4495 triples lie on one ticket and
+// 465 on two. None of 495 or fewer is invariant under that group (the same search, exhausted).
 //
 // TripleWheelGrown. Adding a number to a wheel "3 if 3" takes a set of quadruples that holds every
 // pair of the old numbers (a pair covering), each with the new number. The pair coverings:
