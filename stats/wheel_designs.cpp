@@ -20,6 +20,11 @@
 // turns the 50 tickets that held it (an S(2, 4, 25)) into quadruples, each of which takes the
 // lowest number it lacks as its fifth: every three of 0..24 still lie on a ticket.
 //
+// TripleWheelOf21. Base tickets found by simulated annealing over the base tickets of four cycles
+// of 5 turned together and a fixed number, with the orbits of triples as the elements to meet
+// (as for the pair wheels of 32 and 33 numbers below); three of them are whole cycles, which the
+// shifts leave as they are, so 153 = 3 + 30 * 5 tickets.
+//
 // TripleWheelOf23. The wheel search's group runs under two cycles of 11 and a fixed number found a
 // wheel of 23 numbers "3 if 3" of 187 tickets, the best size known: the shifts of the 17 base
 // tickets below, as positions 0..10 of the first cycle, 11..21 of the second and the fixed 22.
@@ -115,6 +120,46 @@ constexpr std::array<std::array<int, 5>, 10> TripleBase { {
     { 0, 2, 6, 13, 18 },
     { 0, 2, 10, 15, 22 },
     { 0, 3, 7, 10, 18 },
+} };
+
+// The wheel of 21 numbers: four cycles of 5 and the fixed number after them.
+constexpr int Cycle21 = 5;
+constexpr int Cycles21 = 4;
+constexpr int TriplePool21 = Cycle21 * Cycles21 + 1;
+constexpr std::array<std::array<int, 5>, 33> TripleBase21 { {
+    { 0, 1, 2, 3, 4 },
+    { 0, 1, 11, 12, 18 },
+    { 0, 1, 13, 14, 16 },
+    { 0, 3, 10, 13, 19 },
+    { 0, 4, 5, 14, 20 },
+    { 0, 4, 6, 7, 14 },
+    { 0, 5, 6, 16, 17 },
+    { 1, 2, 5, 6, 11 },
+    { 1, 3, 6, 9, 16 },
+    { 1, 4, 5, 8, 19 },
+    { 1, 5, 8, 12, 14 },
+    { 2, 4, 9, 17, 20 },
+    { 2, 4, 10, 15, 19 },
+    { 2, 4, 11, 13, 16 },
+    { 2, 5, 10, 13, 20 },
+    { 2, 5, 18, 19, 20 },
+    { 2, 6, 14, 16, 20 },
+    { 2, 7, 8, 10, 13 },
+    { 2, 7, 9, 14, 16 },
+    { 3, 4, 15, 17, 18 },
+    { 3, 6, 9, 10, 17 },
+    { 4, 6, 8, 15, 16 },
+    { 4, 13, 14, 17, 19 },
+    { 5, 6, 7, 8, 9 },
+    { 5, 7, 12, 13, 17 },
+    { 5, 9, 11, 17, 19 },
+    { 6, 8, 9, 17, 20 },
+    { 6, 12, 13, 17, 20 },
+    { 7, 8, 11, 12, 16 },
+    { 7, 9, 12, 15, 18 },
+    { 8, 12, 15, 18, 20 },
+    { 10, 11, 12, 13, 14 },
+    { 11, 14, 16, 17, 18 },
 } };
 
 // The wheel of 23 numbers: two cycles of 11 and the fixed number after them.
@@ -319,6 +364,8 @@ PositionWheel TripleSystemOf26() { return ShiftsOf(TripleBase, TriplePool); }
 
 PositionWheel TripleWheelOf31() { return ShiftsOf(TripleBase31, TriplePool31); }
 
+PositionWheel TripleWheelOf21() { return ShiftsOf(TripleBase21, Cycle21, Cycles21); }
+
 PositionWheel TripleWheelOf23() { return ShiftsOf(TripleBase23, Cycle23, Cycles23); }
 
 PositionWheel TripleWheelOf24()
@@ -439,6 +486,8 @@ PositionWheel DesignStart(const WheelProblem& problem)
             return TripleSystemOf26();
         if (v == TriplePool - 1)
             return TripleWheelOf25();
+        if (v == TriplePool21)
+            return TripleWheelOf21();
         if (v == TriplePool23)
             return TripleWheelOf23();
         if (v == TriplePool23 + 1)

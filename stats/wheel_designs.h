@@ -31,6 +31,10 @@ PositionWheel PairWheelOf33();
 // Schönheim's bound, so no wheel of 26 numbers "3 if 3" is smaller.
 PositionWheel TripleSystemOf26();
 
+// 153 tickets of five of 21 numbers "3 if 3" (the best known size is 151): the shifts of 33 base
+// tickets under four cycles of 5 numbers turned together, number 20 fixed (see the .cpp file).
+PositionWheel TripleWheelOf21();
+
 // 187 tickets of five of 23 numbers "3 if 3", the best size known: the shifts of 17 base tickets
 // under two cycles of 11 numbers turned together, number 22 fixed (see the .cpp file).
 PositionWheel TripleWheelOf23();
@@ -68,7 +72,7 @@ PositionWheel PairQuadruples(int v);
 PositionWheel TripleWheelGrown(int v);
 
 // The construction's wheel for `problem`, or an empty one where none fits: tickets of five,
-// 32, 33 and 36 numbers "2 if 2", and 23 to 31 numbers "3 if 3".
+// 32, 33 and 36 numbers "2 if 2", and 21 and 23 to 31 numbers "3 if 3".
 PositionWheel DesignStart(const WheelProblem& problem);
 
 } // namespace qv::stats

@@ -252,13 +252,14 @@ std::vector<WheelTicket> Numbered(const PositionWheel& wheel)
 TEST(WheelDesignsTest, EachDesignIsProvedAndNoTicketOfItCanGo)
 {
     // Each design is proved by the checker, and each of its tickets holds a subset that no other
-    // ticket holds. 66 is the best size known for C(36, 5, 2) (Schönheim's bound is 65), 53 one
-    // above it for C(32, 5, 2), and 54 one below it for C(33, 5, 2); 260 is
-    // C(26, 5, 3), Schönheim's bound, met by a Steiner system, and 319 = 260 + 59 is C(27, 5, 3),
-    // its bound too. 187 is the best size known for C(23, 5, 3); the wheel of 24 numbers adds 46
-    // tickets to it, one for each pair quadruple of 23 numbers. The wheels of 28 to 30 numbers add
-    // 63, 63 and 73 tickets, one for each quadruple of the pair covering of the numbers before,
-    // and lose those made redundant. 496 for 31 numbers is below the best size of our table, 504.
+    // ticket holds. The best sizes known (Gordon's repository): C(36, 5, 2) = 66 (Schönheim's
+    // bound is 65), C(32, 5, 2) = 52, and C(33, 5, 2) = 55, one above the 54 here, which is the
+    // lower bound. 260 is C(26, 5, 3), Schönheim's bound, met by a Steiner system, and
+    // 319 = 260 + 59 is C(27, 5, 3), its bound too. For 21 and 23 numbers "3 if 3" the best known
+    // are 151 and 187; the wheel of 24 numbers adds 46 tickets to the 187, one for each pair
+    // quadruple of 23 numbers. The wheels of 28 to 30 numbers add 63, 63 and 73 tickets, one for
+    // each quadruple of the pair covering of the numbers before, and lose those made redundant.
+    // 496 for 31 numbers is below the table's best known, 504.
     const struct {
         WheelProblem problem;
         PositionWheel wheel;
@@ -268,6 +269,7 @@ TEST(WheelDesignsTest, EachDesignIsProvedAndNoTicketOfItCanGo)
         { Problem(33, 5, 2, 2), PairWheelOf33(), 54 },
         { Problem(36, 5, 2, 2), PairWheelOf36(), 66 },
         { Problem(26, 5, 3, 3), TripleSystemOf26(), 260 },
+        { Problem(21, 5, 3, 3), TripleWheelOf21(), 153 },
         { Problem(23, 5, 3, 3), TripleWheelOf23(), 187 },
         { Problem(24, 5, 3, 3), TripleWheelOf24(), 233 },
         { Problem(25, 5, 3, 3), TripleWheelOf25(), 260 },
