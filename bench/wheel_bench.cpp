@@ -26,9 +26,10 @@ struct WheelCase {
     int m;
 };
 
-// 17 numbers "3 if 3": its best-known size is Schönheim's bound, so the minimum. 19, 23 and 35
-// numbers "3 if 3" and 33 numbers "2 if 2": where the plain annealing stays far from the best
-// known and the group runs matter.
+// 17 numbers "3 if 3": its best-known size is Schönheim's bound, so the minimum. 19 and 35
+// numbers "3 if 3": where the plain annealing stays far from the best known and the group runs
+// matter. 23 and 25 numbers "3 if 3" and 33 and 36 numbers "2 if 2" start from known designs
+// (those of 23 and 33 numbers found by group searches; 33 numbers meet the lower bound at once).
 constexpr WheelCase Cases[] = { { 14, 3, 3 }, { 15, 3, 3 }, { 16, 3, 3 }, { 17, 3, 3 },
     { 19, 3, 3 }, { 20, 3, 3 }, { 23, 3, 3 }, { 25, 3, 3 }, { 35, 3, 3 }, { 36, 3, 3 },
     { 21, 2, 2 }, { 25, 2, 2 }, { 33, 2, 2 }, { 36, 2, 2 }, { 20, 3, 4 } };
