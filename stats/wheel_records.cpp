@@ -6,7 +6,8 @@
 // 33 and 36 numbers, and "3 if 3" for 6 to 11, 17, 18, 26 and 27 numbers. Two of those minima
 // are designs of stats/wheel_designs, which the program builds itself: the Steiner system
 // S(3, 5, 26) (260 tickets) and the wheel of 27 numbers grown from it (319), both Schönheim's
-// bound.
+// bound. Two designs there are smaller than the sizes here: 54 tickets for 33 numbers "2 if 2"
+// (the lower bound) and 496 for 31 numbers "3 if 3"; the table keeps the published sizes.
 #include "stats/wheel_records.h"
 
 #include <array>
