@@ -22,8 +22,8 @@
 //
 // TripleWheelOf21. Base tickets found by simulated annealing over the base tickets of four cycles
 // of 5 turned together and a fixed number, with the orbits of triples as the elements to meet
-// (as for the pair wheels of 32 and 33 numbers below); three of them are whole cycles, which the
-// shifts leave as they are, so 153 = 3 + 30 * 5 tickets.
+// (as for the pair wheels of 32 and 33 numbers below); two of them are whole cycles, which the
+// shifts leave as they are, so 152 = 2 + 30 * 5 tickets.
 //
 // TripleWheelOf23. The wheel search's group runs under two cycles of 11 and a fixed number found a
 // wheel of 23 numbers "3 if 3" of 187 tickets, the best size known: the shifts of the 17 base
@@ -126,40 +126,39 @@ constexpr std::array<std::array<int, 5>, 10> TripleBase { {
 constexpr int Cycle21 = 5;
 constexpr int Cycles21 = 4;
 constexpr int TriplePool21 = Cycle21 * Cycles21 + 1;
-constexpr std::array<std::array<int, 5>, 33> TripleBase21 { {
+constexpr std::array<std::array<int, 5>, 32> TripleBase21 { {
     { 0, 1, 2, 3, 4 },
-    { 0, 1, 11, 12, 18 },
-    { 0, 1, 13, 14, 16 },
-    { 0, 3, 10, 13, 19 },
-    { 0, 4, 5, 14, 20 },
-    { 0, 4, 6, 7, 14 },
-    { 0, 5, 6, 16, 17 },
-    { 1, 2, 5, 6, 11 },
-    { 1, 3, 6, 9, 16 },
-    { 1, 4, 5, 8, 19 },
-    { 1, 5, 8, 12, 14 },
-    { 2, 4, 9, 17, 20 },
-    { 2, 4, 10, 15, 19 },
-    { 2, 4, 11, 13, 16 },
-    { 2, 5, 10, 13, 20 },
-    { 2, 5, 18, 19, 20 },
-    { 2, 6, 14, 16, 20 },
-    { 2, 7, 8, 10, 13 },
-    { 2, 7, 9, 14, 16 },
-    { 3, 4, 15, 17, 18 },
-    { 3, 6, 9, 10, 17 },
-    { 4, 6, 8, 15, 16 },
-    { 4, 13, 14, 17, 19 },
+    { 0, 1, 10, 13, 20 },
+    { 0, 2, 9, 14, 17 },
+    { 0, 2, 15, 16, 20 },
+    { 0, 4, 7, 13, 19 },
+    { 0, 4, 8, 11, 18 },
+    { 0, 7, 9, 10, 18 },
+    { 1, 3, 12, 13, 14 },
+    { 1, 6, 13, 18, 19 },
+    { 1, 7, 8, 10, 15 },
+    { 2, 3, 4, 8, 15 },
+    { 2, 3, 9, 13, 18 },
+    { 2, 4, 5, 12, 16 },
+    { 2, 4, 7, 9, 12 },
+    { 2, 5, 6, 10, 17 },
+    { 2, 5, 9, 19, 20 },
+    { 2, 7, 8, 16, 18 },
+    { 2, 7, 11, 15, 17 },
+    { 2, 10, 11, 15, 18 },
+    { 3, 6, 9, 10, 19 },
+    { 3, 7, 9, 14, 20 },
+    { 4, 8, 9, 10, 20 },
+    { 4, 10, 16, 18, 19 },
+    { 4, 11, 14, 15, 16 },
     { 5, 6, 7, 8, 9 },
-    { 5, 7, 12, 13, 17 },
-    { 5, 9, 11, 17, 19 },
-    { 6, 8, 9, 17, 20 },
-    { 6, 12, 13, 17, 20 },
-    { 7, 8, 11, 12, 16 },
-    { 7, 9, 12, 15, 18 },
-    { 8, 12, 15, 18, 20 },
-    { 10, 11, 12, 13, 14 },
-    { 11, 14, 16, 17, 18 },
+    { 5, 9, 10, 11, 13 },
+    { 6, 9, 13, 14, 15 },
+    { 6, 9, 16, 17, 18 },
+    { 6, 10, 14, 18, 20 },
+    { 7, 12, 14, 16, 17 },
+    { 8, 14, 16, 19, 20 },
+    { 11, 12, 14, 17, 20 },
 } };
 
 // The wheel of 23 numbers: two cycles of 11 and the fixed number after them.

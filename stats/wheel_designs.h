@@ -31,7 +31,7 @@ PositionWheel PairWheelOf33();
 // Schönheim's bound, so no wheel of 26 numbers "3 if 3" is smaller.
 PositionWheel TripleSystemOf26();
 
-// 153 tickets of five of 21 numbers "3 if 3" (the best known size is 151): the shifts of 33 base
+// 152 tickets of five of 21 numbers "3 if 3" (the best known size is 151): the shifts of 32 base
 // tickets under four cycles of 5 numbers turned together, number 20 fixed (see the .cpp file).
 PositionWheel TripleWheelOf21();
 

@@ -269,7 +269,7 @@ TEST(WheelDesignsTest, EachDesignIsProvedAndNoTicketOfItCanGo)
         { Problem(33, 5, 2, 2), PairWheelOf33(), 54 },
         { Problem(36, 5, 2, 2), PairWheelOf36(), 66 },
         { Problem(26, 5, 3, 3), TripleSystemOf26(), 260 },
-        { Problem(21, 5, 3, 3), TripleWheelOf21(), 153 },
+        { Problem(21, 5, 3, 3), TripleWheelOf21(), 152 },
         { Problem(23, 5, 3, 3), TripleWheelOf23(), 187 },
         { Problem(24, 5, 3, 3), TripleWheelOf24(), 233 },
         { Problem(25, 5, 3, 3), TripleWheelOf25(), 260 },
