@@ -245,11 +245,11 @@ TEST_F(WheelDialogTest, TheGuaranteesOfferedAreThoseThatFitThePool)
 // with the count, the best known size, the bound and the figures beside it.
 TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
 {
-    // Every 3 of 17 numbers on a ticket: 68 tickets are the best known (the tables' C(17, 5, 3))
-    // and Schönheim's bound, which the search meets within a small part of its default effort,
-    // so that the two searches stay short under the sanitizers too.
-    const std::vector<int> pool = Range(11, 27);
-    const stats::WheelGuarantee guarantee { 3, 3 };
+    // Every pair of 21 numbers on a ticket: 21 tickets are the fewest possible (C(21, 2) / C(5, 2),
+    // met by the projective plane of order 4), which the search meets within a small part of its
+    // default effort, so that the two searches stay short under the sanitizers too.
+    const std::vector<int> pool = Range(11, 31);
+    const stats::WheelGuarantee guarantee { 2, 2 };
     WheelDialog* dialog = OpenOn(Main());
     ASSERT_NE(dialog, nullptr);
     dialog->Board()->SetPool({});
@@ -269,11 +269,11 @@ TEST_F(WheelDialogTest, BuildListsTheTicketsTheSearchGivesForTheSameSeed)
     EXPECT_NE(text.find("fewer than " + std::to_string(expected.lower_bound) + " tickets"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.find("The best known such wheel has 68 tickets."), std::string::npos) << text;
-    // By hand: at least 3 of the five drawn in a pool of 17 of 36 is the sum over j >= 3 of
-    // C(17, j) C(19, 5 - j) / C(36, 5) = (680 * 171 + 2380 * 19 + 6188) / 376992
-    // = 167688 / 376992.
-    EXPECT_NE(text.find("pool, so that the guarantee applies: 0.444805"), std::string::npos)
+    EXPECT_NE(text.find("The best known such wheel has 21 tickets."), std::string::npos) << text;
+    // By hand: at least 2 of the five drawn in a pool of 21 of 36 is the sum over j >= 2 of
+    // C(21, j) C(15, 5 - j) / C(36, 5) = (210 * 455 + 1330 * 105 + 5985 * 15 + 20349) / 376992
+    // = 345324 / 376992.
+    EXPECT_NE(text.find("pool, so that the guarantee applies: 0.915998"), std::string::npos)
         << text;
     // The best ticket's chances and the sentence are the figures' own.
     const stats::WheelFigures figures
