@@ -466,36 +466,40 @@ PositionWheel TripleWheelGrown(int v)
     return WithoutRedundantTickets(wheel, v);
 }
 
+namespace {
+
+// The designs by the problem they fit, with tickets of five: "t if t" of `hits` numbers for a
+// pool of `v`. The wheels of 27 to 30 numbers "3 if 3" are grown (TripleWheelGrown).
+struct KnownDesign {
+    int hits;
+    int v;
+    PositionWheel (*make)();
+};
+constexpr KnownDesign KnownDesigns[] = {
+    { 2, PairPool32, PairWheelOf32 },
+    { 2, PairPool33, PairWheelOf33 },
+    { 2, PairPool, PairWheelOf36 },
+    { 3, TriplePool21, TripleWheelOf21 },
+    { 3, TriplePool23, TripleWheelOf23 },
+    { 3, TriplePool23 + 1, TripleWheelOf24 },
+    { 3, TriplePool - 1, TripleWheelOf25 },
+    { 3, TriplePool, TripleSystemOf26 },
+    { 3, TriplePool31, TripleWheelOf31 },
+};
+constexpr int GrownHits = 3;
+
+} // namespace
+
 PositionWheel DesignStart(const WheelProblem& problem)
 {
-    if (problem.ticket_size != TicketSize)
+    if (problem.ticket_size != TicketSize || !problem.guarantee.IsCovering())
         return {};
     const int v = problem.PoolSize();
-    if (problem.guarantee == WheelGuarantee { 2, 2 }) {
-        if (v == PairPool32)
-            return PairWheelOf32();
-        if (v == PairPool33)
-            return PairWheelOf33();
-        if (v == PairPool)
-            return PairWheelOf36();
-        return {};
+    for (const KnownDesign& design : KnownDesigns) {
+        if (design.hits == problem.guarantee.hits && design.v == v)
+            return design.make();
     }
-    if (problem.guarantee == WheelGuarantee { 3, 3 }) {
-        if (v == TriplePool)
-            return TripleSystemOf26();
-        if (v == TriplePool - 1)
-            return TripleWheelOf25();
-        if (v == TriplePool21)
-            return TripleWheelOf21();
-        if (v == TriplePool23)
-            return TripleWheelOf23();
-        if (v == TriplePool23 + 1)
-            return TripleWheelOf24();
-        if (v == TriplePool31)
-            return TripleWheelOf31();
-        return TripleWheelGrown(v);
-    }
-    return {};
+    return problem.guarantee.hits == GrownHits ? TripleWheelGrown(v) : PositionWheel {};
 }
 
 } // namespace qv::stats
