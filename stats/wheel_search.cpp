@@ -150,13 +150,20 @@ Mask MaskOf(const std::vector<int>& positions)
     return mask;
 }
 
-std::vector<int> Positions(const Mask& mask, int v, bool inside)
+// The positions of 0..v-1 that `mask` holds (`inside`) or lacks, increasing, into `positions`.
+void FillPositions(const Mask& mask, int v, bool inside, std::vector<int>& positions)
 {
-    std::vector<int> positions;
+    positions.clear();
     for (int i = 0; i < v; ++i) {
         if (mask.Has(i) == inside)
             positions.push_back(i);
     }
+}
+
+std::vector<int> Positions(const Mask& mask, int v, bool inside)
+{
+    std::vector<int> positions;
+    FillPositions(mask, v, inside, positions);
     return positions;
 }
 
@@ -540,6 +547,8 @@ private:
 void Greedy(Cover& cover, Xoshiro256& random)
 {
     const int v = cover.V();
+    // Kept from one candidate to the next: an allocation each would be most of the work.
+    std::vector<int> inside, outside;
     while (cover.Unmet() > 0) {
         std::vector<int> start;
         cover.RandomUnmet(random, start);
@@ -550,7 +559,7 @@ void Greedy(Cover& cover, Xoshiro256& random)
             start.erase(start.begin() + at);
         }
         for (int size = cover.T(); size < cover.K(); ++size) {
-            const std::vector<int> inside = Positions(ticket, v, true);
+            FillPositions(ticket, v, true, inside);
             long best_gain = -1;
             int best = -1, ties = 0;
             for (int p = 0; p < v; ++p) {
@@ -558,7 +567,7 @@ void Greedy(Cover& cover, Xoshiro256& random)
                     continue;
                 Mask grown = ticket;
                 grown.Set(p);
-                const std::vector<int> outside = Positions(grown, v, false);
+                FillPositions(grown, v, false, outside);
                 long gain = 0;
                 cover.ForEachUnion(p, inside, cover.T() - 1, outside, cover.M() - cover.T(),
                     [&](std::uint64_t e) { gain += cover.MetCount(e) == 0; });
