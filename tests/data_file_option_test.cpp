@@ -10,8 +10,7 @@ TEST_F(SavedHistoryTest, TheCommandLineDataFileIsUsedAndTheTourNeverWaitsForAMes
     WriteBytes(DataFile(), damaged);
     QTemporaryDir shots;
     const ProcessRun program = RunProcess(Program,
-        { QStringLiteral("--data"), DataFile(), QStringLiteral("--screenshots"), shots.path() },
-        { .wait_ms = 60000 });
+        { QStringLiteral("--data"), DataFile(), QStringLiteral("--screenshots"), shots.path() });
     ASSERT_TRUE(program.finished) << "the tour waited";
     const std::string errors = program.err.toStdString();
     EXPECT_EQ(program.exit_code, 0) << errors;

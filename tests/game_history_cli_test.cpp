@@ -202,8 +202,7 @@ TEST_F(GameFile, TheWindowsRefuseItInOneMessageAndOpenNothing)
         const ProcessRun program
             = RunProcess(Program, QStringList { QStringLiteral("--data"), path_ } + extra,
                 { .environment = { { QStringLiteral("QT_QPA_PLATFORM"), std::nullopt },
-                      { QStringLiteral("DISPLAY"), std::nullopt } },
-                    .wait_ms = 60000 });
+                      { QStringLiteral("DISPLAY"), std::nullopt } } });
         ASSERT_TRUE(program.finished);
         EXPECT_EQ(program.exit_code, 2);
         const std::string err = program.err.toStdString();

@@ -268,7 +268,7 @@ inline TourRun RunTour(const QStringList& arguments,
     QTemporaryDir shots;
     TourRun run { RunProcess(Program,
                       arguments + QStringList { QStringLiteral("--screenshots"), shots.path() },
-                      { .environment = environment, .wait_ms = 60000 }),
+                      { .environment = environment }),
         {} };
     if (run.finished)
         run.screenshots = QDir(shots.path()).entryList(QDir::Files);
