@@ -280,8 +280,7 @@ PositionWheel ShiftsOf(
         for (const auto& ticket : base) {
             std::vector<int> shifted;
             for (const int p : ticket)
-                shifted.push_back(
-                    p < length * cycles ? p - p % length + (p % length + shift) % length : p);
+                shifted.push_back(TurnedPosition(p, shift, length, cycles));
             wheel.push_back(shifted);
         }
     }

@@ -11,6 +11,17 @@ namespace qv::stats {
 // A wheel as the increasing positions of each ticket.
 using PositionWheel = std::vector<std::vector<int>>;
 
+// `position` turned by `shift` under `count` cycles of `length` positions side by side (0..length
+// - 1, then length..2 length - 1, ...), each turned by the same step mod length; the positions
+// after the cycles stay fixed. The designs' base tickets and the search's cyclic starts both
+// shift this way.
+constexpr int TurnedPosition(int position, int shift, int length, int count)
+{
+    if (position >= length * count)
+        return position;
+    return position - position % length + (position % length + shift) % length;
+}
+
 // 66 tickets of five of 36 numbers that hold every pair of them ("2 if 2"), the best size known:
 // a resolvable design of pairs by quadruples on 28 points with a new point added to each of its
 // nine parallel classes, less one of its points (see the .cpp file).

@@ -177,9 +177,7 @@ struct Cycles {
     bool Any() const { return length > 0; }
     int Turn(int position, int shift) const
     {
-        if (position >= length * count)
-            return position;
-        return position - position % length + (position % length + shift) % length;
+        return TurnedPosition(position, shift, length, count);
     }
 };
 
